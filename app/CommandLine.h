@@ -1,0 +1,47 @@
+#pragma once
+// The command line of miru-pusher: global options, then an optional command
+// with its own options. Parsing never exits; errors come back as text that
+// names the offending word.
+
+#include <map>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct ParsedCommandLine {
+    std::vector<std::string> command;              ///< e.g. {"save", "dump"}; empty: play
+    std::map<std::string, std::string> options;    ///< "--save-dir" -> "DIR"; flags map to ""
+    std::string error;                             ///< empty when parsing succeeded
+    bool has(const std::string& option) const { return options.count(option) > 0; }
+    std::string get(const std::string& option, const std::string& fallback = "") const {
+        auto it = options.find(option);
+        return it == options.end() ? fallback : it->second;
+    }
+};
+
+/// The options a command accepts: name -> takes a value.
+using OptionSpec = std::map<std::string, bool>;
+
+/// The commands (as word lists) and the options each accepts besides the global ones.
+struct CommandSpec {
+    std::vector<std::string> words;
+    OptionSpec options;
+    std::string usage;
+    std::string summary;
+};
+
+const std::vector<CommandSpec>& commands();
+const OptionSpec& globalOptions();
+
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& args);
+void printHelp(std::ostream& out);
+
+/// Runs the program with the given arguments (without the program name);
+/// returns the exit status.
+int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace app

@@ -1,0 +1,78 @@
+#include "app/Commands.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/DemoScene.h"
+#include "app/GameApp.h"
+#include "platform/core/Random.h"
+#include "platform/store/SaveDump.h"
+#include "platform/store/SaveLocation.h"
+
+namespace app {
+
+bool parseCount(const std::string& option, const std::string& text, uint64_t& out, std::ostream& err) {
+    errno = 0;
+    char* end = nullptr;
+    unsigned long long v = std::strtoull(text.c_str(), &end, 10);
+    if (text.empty() || text[0] == '-' || errno == ERANGE || *end != '\0') {
+        err << "miru-pusher: bad value '" << text << "' for " << option << " (a whole number is needed)\n";
+        return false;
+    }
+    out = v;
+    return true;
+}
+
+bool parseSeconds(const std::string& option, const std::string& text, double& out, std::ostream& err) {
+    errno = 0;
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || errno == ERANGE || *end != '\0' || !std::isfinite(v) || v < 0) {
+        err << "miru-pusher: bad value '" << text << "' for " << option << " (seconds, 0 or more)\n";
+        return false;
+    }
+    out = v;
+    return true;
+}
+
+int runSaveDump(const ParsedCommandLine& cl, std::ostream& out, std::ostream& err) {
+    engine::SaveLocation where = engine::SaveLocation::choose(cl.get("--save-dir"));
+    if (!where.ok()) {
+        err << "miru-pusher: " << where.error << "\n";
+        return 1;
+    }
+    std::error_code ec;
+    if (!std::filesystem::exists(where.file, ec)) {
+        // Nothing saved yet; do not create a save just to show it is empty.
+        out << "{}\n";
+        return 0;
+    }
+    engine::PreferenceStore store;
+    engine::StoreResult r = store.open(where.file);
+    if (!r.ok()) {
+        err << "miru-pusher: " << r.message << "\n";
+        return 1;
+    }
+    out << engine::SaveDump(store) << "\n";
+    return 0;
+}
+
+int runPlay(const ParsedCommandLine& cl, std::ostream& out, std::ostream& err) {
+    uint64_t seed = 0;
+    double seconds = 5;
+    if (cl.has("--seed") && !parseCount("--seed", cl.get("--seed"), seed, err)) return 2;
+    if (cl.has("--seconds") && !parseSeconds("--seconds", cl.get("--seconds"), seconds, err)) return 2;
+    engine::Random::InitState(cl.has("--seed") ? seed : static_cast<uint64_t>(std::time(nullptr)));
+
+    GameApp game;
+    if (!game.openSave({cl.get("--save-dir"), cl.has("--discard-bad-save")}, err)) return 1;
+    out << "The game window is not built yet: running the engine headlessly instead.\n";
+    DemoReport report = runDemo(game.engine(), seconds);
+    out << report.text;
+    game.quit();
+    return 0;
+}
+
+}  // namespace app
