@@ -12,6 +12,7 @@ TestGame::TestGame(uint64_t seed, engine::DateTime start) : clock_(start) {
     engine_.device().setReachability([] { return true; });
     engine_.device().setUrlOpener([](const std::string&) {});
     engine_.setSteppedClock(&clock_);
+    store_.openInMemory();
 }
 
 void TestGame::step(int frames, double dt) {

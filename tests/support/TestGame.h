@@ -10,6 +10,7 @@
 #include "platform/core/Device.h"
 #include "platform/core/Random.h"
 #include "platform/scene/Engine.h"
+#include "platform/store/PreferenceStore.h"
 
 namespace testing_support {
 
@@ -22,6 +23,8 @@ public:
 
     engine::Engine& engine() { return engine_; }
     engine::SimulatedClock& clock() { return clock_; }
+    /// An in-memory store; nothing touches the disk.
+    engine::PreferenceStore& store() { return store_; }
 
     void registerScene(const std::string& name, engine::SceneBuilder builder) {
         engine_.registerScene(name, std::move(builder));
@@ -46,6 +49,7 @@ public:
 
 private:
     engine::SimulatedClock clock_;
+    engine::PreferenceStore store_;
     engine::Engine engine_;
 };
 

@@ -37,7 +37,8 @@ void makeSqliteFile(const fs::path& p, const std::string& sql) {
 void makeLargeStore(const fs::path& p) {
     PreferenceStore store;
     ASSERT_EQ(store.open(p).status, StoreStatus::Created);
-    for (int i = 0; i < 300; ++i) store.SetString("key" + std::to_string(i), std::string(200, static_cast<char>('a' + i % 26)));
+    for (int i = 0; i < 300; ++i)
+        store.SetString("key" + std::to_string(i), std::string(200, static_cast<char>('a' + i % 26)));
     ASSERT_TRUE(store.Save().ok());
 }
 
@@ -278,17 +279,18 @@ TEST(PreferenceStore, KilledWriterLeavesOneWholeGeneration) {
         }
         ::close(fds[1]);
 
-        // Most kills land within the first flushes; every eighth run lets the
-        // writer go long enough to fold its log back into the file.
-        const int flushes = iterations % 8 == 0 ? 32 : engine::Random::Range(1, 4);
+        // Wait for a number of marks, odd to kill in a flush, even to kill
+        // between two. Every eighth run lets the writer go long enough to fold
+        // its log back into the file.
+        const int marks = iterations % 8 == 0 ? 64 + engine::Random::Range(0, 2) : engine::Random::Range(1, 7);
         int begun = 0, ended = 0;
         char last = 0, c = 0;
-        while (begun < flushes && ::read(fds[0], &c, 1) == 1) {
+        while (begun + ended < marks && ::read(fds[0], &c, 1) == 1) {
             last = c;
             (c == 'B' ? begun : ended)++;
         }
-        ASSERT_EQ(begun, flushes) << "the writer stopped early";
-        ::usleep(static_cast<useconds_t>(engine::Random::Range(0, 4000)));
+        ASSERT_EQ(begun + ended, marks) << "the writer stopped early";
+        ::usleep(static_cast<useconds_t>(engine::Random::Range(0, 400)));
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
@@ -327,32 +329,37 @@ void garbage(const fs::path& p) {
     writeBytes(p, bytes);
 }
 
-void cutTo(const fs::path& p, size_t keep) {
+// A store of several pages, cut to `keep(size)` bytes.
+void cut(const fs::path& p, size_t (*keep)(size_t)) {
     makeLargeStore(p);
-    std::string bytes = readBytes(p);
-    ASSERT_GT(bytes.size(), keep);
-    writeBytes(p, bytes.substr(0, keep));
+    const std::string bytes = readBytes(p);
+    writeBytes(p, bytes.substr(0, keep(bytes.size())));
 }
+
+// Our marks (application id, format version) on SQLite files of other layouts.
+const std::string kOurs = "PRAGMA application_id=1347568966; PRAGMA user_version=1; ";
+const std::string kPrefsTable = "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);";
 
 const BadFile kBadFiles[] = {
     {"garbage", garbage, "not a preference store"},
     {"text", [](const fs::path& p) { writeBytes(p, "coinCount=100\n"); }, "not a preference store"},
     {"empty", [](const fs::path& p) { writeBytes(p, ""); }, "empty"},
-    {"header only", [](const fs::path& p) { cutTo(p, 100); }, "not a preference store"},
-    {"cut in half", [](const fs::path& p) { makeLargeStore(p); writeBytes(p, readBytes(p).substr(0, readBytes(p).size() / 2)); }, "damaged"},
-    {"last page lost", [](const fs::path& p) { makeLargeStore(p); writeBytes(p, readBytes(p).substr(0, readBytes(p).size() - 4096)); }, "damaged"},
-    {"other program's database", [](const fs::path& p) { makeSqliteFile(p, "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('a', 1);"); }, "application id"},
-    {"newer format", [](const fs::path& p) {
-         makeSqliteFile(p, "PRAGMA application_id=1347568966; PRAGMA user_version=2;"
-                           " CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);");
-     }, "newer"},
-    {"unknown format", [](const fs::path& p) { makeSqliteFile(p, "PRAGMA application_id=1347568966; CREATE TABLE prefs(a, b);"); }, "unknown format version 0"},
-    {"other layout", [](const fs::path& p) { makeSqliteFile(p, "PRAGMA application_id=1347568966; PRAGMA user_version=1; CREATE TABLE prefs(a, b);"); }, "layout"},
-    {"bad entry", [](const fs::path& p) {
-         makeSqliteFile(p, "PRAGMA application_id=1347568966; PRAGMA user_version=1;"
-                           " CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);"
-                           " INSERT INTO prefs VALUES('coinCount', 0, 'lots');");
-     }, "\"coinCount\""},
+    {"header only", [](const fs::path& p) { cut(p, [](size_t) -> size_t { return 100; }); }, "damaged"},
+    {"cut in half", [](const fs::path& p) { cut(p, [](size_t n) { return n / 2; }); }, "damaged"},
+    {"last page lost", [](const fs::path& p) { cut(p, [](size_t n) { return n - 4096; }); }, "damaged"},
+    {"other program's database",
+     [](const fs::path& p) { makeSqliteFile(p, "CREATE TABLE scores(name TEXT); INSERT INTO scores VALUES('a');"); },
+     "application id"},
+    {"newer format",
+     [](const fs::path& p) { makeSqliteFile(p, "PRAGMA application_id=1347568966; PRAGMA user_version=2; " + kPrefsTable); },
+     "newer"},
+    {"unknown format",
+     [](const fs::path& p) { makeSqliteFile(p, "PRAGMA application_id=1347568966; " + kPrefsTable); },
+     "unknown format version 0"},
+    {"other layout", [](const fs::path& p) { makeSqliteFile(p, kOurs + "CREATE TABLE prefs(a, b);"); }, "layout"},
+    {"bad entry",
+     [](const fs::path& p) { makeSqliteFile(p, kOurs + kPrefsTable + " INSERT INTO prefs VALUES('coinCount', 0, 'x');"); },
+     "\"coinCount\""},
 };
 
 TEST(PreferenceStore, RefusesFilesItCannotReadAndLeavesThemUntouched) {
