@@ -1,0 +1,35 @@
+#include "platform/audio/AudioSystem.h"
+
+#include "platform/scene/Engine.h"
+
+namespace engine {
+
+AudioSystem::AudioSystem() : audio_(std::make_unique<AudioEngine>()) {}
+
+AudioSystem::~AudioSystem() { audio_->detach(); }
+
+AudioMixer& AudioSystem::mixer() { return audio_->mixer(); }
+
+bool AudioSystem::attach(AudioBackend& backend, std::function<void(double)> step) {
+    step_ = std::move(step);
+    return audio_->attach(backend);
+}
+
+void AudioSystem::setPaused(bool paused) {
+    gamePaused_ = paused;
+    apply();
+}
+
+void AudioSystem::applicationPause(Engine&, bool paused) {
+    appPaused_ = paused;
+    apply();
+}
+
+void AudioSystem::apply() { audio_->setPaused(gamePaused_ || appPaused_); }
+
+void AudioSystem::render(Engine& engine) {
+    if (step_) step_(engine.time().unscaledDeltaTime);
+    audio_->update();
+}
+
+}  // namespace engine
