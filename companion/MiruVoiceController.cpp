@@ -1,0 +1,7 @@
+#include "companion/MiruVoiceController.h"
+
+namespace miru {
+
+void MiruVoiceController::MiruSpeach(MiRuVoiceName /*voiceKey*/) {}
+
+}  // namespace miru

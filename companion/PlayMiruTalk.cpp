@@ -1,0 +1,7 @@
+#include "companion/PlayMiruTalk.h"
+
+namespace miru {
+
+void PlayMiruTalk::MessageUpdate(TalkIndex /*idx*/) {}
+
+}  // namespace miru

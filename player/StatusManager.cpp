@@ -1,0 +1,57 @@
+#include "player/StatusManager.h"
+
+#include "items/Inventory.h"
+#include "platform/core/Logger.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/Text.h"
+#include "player/StatusStore.h"
+
+namespace miru {
+
+StatusManager::StatusManager() : playingStatus(&Status::playing()), defaultStatus(&Status::defaults()) {}
+
+void StatusManager::Awake() {
+    if (prefs == nullptr) {
+        LOG_ERROR("StatusManager on ", gameObject().path(), ": no preference store wired");
+        return;
+    }
+    const ItemCatalogue& source = catalogue ? *catalogue : ItemCatalogue::shared();
+    hpLevel = prefs->GetInt(StatusKeys::hpLevel, 0);
+    playingStatus->resetFrom(*defaultStatus, hpLevel);
+    if (prefs->HasKey(StatusKeys::coinCount))
+        StatusStore::Load(*playingStatus, *prefs, source, engine().device().now(), false);
+    show();
+
+    items.clear();
+    items.reserve(source.size());
+    for (const Item& item : source.items()) items.push_back(&item);
+    // The presence rule once more, so the counts follow the store even when
+    // no record was saved yet.
+    Inventory::LoadCounts(playingStatus->itemNum, *prefs, source);
+}
+
+void StatusManager::CoinAdd(int num) {
+    playingStatus->coinCount += num;
+    if (prefs) prefs->SetInt(StatusKeys::coinCount, playingStatus->coinCount);
+    show();
+}
+
+void StatusManager::StoneAdd(int num) {
+    playingStatus->stoneCount += num;
+    if (prefs) prefs->SetInt(StatusKeys::stoneCount, playingStatus->stoneCount);
+    show();
+}
+
+void StatusManager::ItemAdd(const std::string& itemCodeName, int num) {
+    LOG_DEBUG(itemCodeName, ",", num);
+    Inventory::Add(playingStatus->itemNum, itemCodeName, num);
+    if (prefs) Inventory::SaveCounts(playingStatus->itemNum, *prefs);
+}
+
+void StatusManager::show() {
+    if (coinText) coinText->setText(std::to_string(playingStatus->coinCount));
+    if (stoneText) stoneText->setText(std::to_string(playingStatus->stoneCount));
+}
+
+}  // namespace miru

@@ -1,0 +1,140 @@
+#pragma once
+// A headless table scene with the real status components: UseStatus, the
+// status bar ShowStatus with its texts and gauges, and the ItemManager, wired
+// as a table scene wires them. Miru's reactions and the trophy checks go to
+// recording stand-ins, so tests can see which ones a change asked for.
+
+#include <string>
+#include <vector>
+
+#include "companion/NekoAnimationManager.h"
+#include "items/ItemManager.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "player/ShowStatus.h"
+#include "player/Status.h"
+#include "player/UseStatus.h"
+#include "progression/TrophyManager.h"
+#include "tests/support/TestGame.h"
+
+namespace player_test {
+
+/// Records the sweat and HP reactions by name, with their voice argument.
+class RecordingNeko : public miru::NekoAnimationManager {
+public:
+    std::vector<std::string> calls;
+    void AseStart() override { calls.push_back("AseStart"); }
+    void AseStop() override { calls.push_back("AseStop"); }
+    void Genkai() override { calls.push_back("Genkai"); }
+    void Onakasuita(bool voice) override { calls.push_back(voice ? "Onakasuita(true)" : "Onakasuita(false)"); }
+};
+
+/// Records each trophy check with the kick power the record held at that moment.
+class RecordingTrophies : public miru::TrophyManager {
+public:
+    struct Check {
+        miru::Trophy::KindOfValue kind;
+        float kickPower;
+    };
+    std::vector<Check> checks;
+    void TrophyCheck(miru::Trophy::KindOfValue kof) override {
+        checks.push_back({kof, miru::Status::playing().kickPower});
+    }
+    std::vector<miru::Trophy::KindOfValue> kinds() const {
+        std::vector<miru::Trophy::KindOfValue> out;
+        for (const Check& c : checks) out.push_back(c.kind);
+        return out;
+    }
+};
+
+class TableStatusScene {
+public:
+    testing_support::TestGame game;
+
+    miru::UseStatus* use = nullptr;
+    miru::ShowStatus* show = nullptr;
+    miru::ItemManager* itemManager = nullptr;
+    RecordingNeko* neko = nullptr;
+    RecordingTrophies* trophies = nullptr;
+
+    engine::Text* coinText = nullptr;
+    engine::Text* stoneText = nullptr;
+    engine::Text* hpText = nullptr;
+    engine::GameObject* energyLabel = nullptr;
+    engine::Text* energyText = nullptr;
+    engine::GameObject* powerLabel = nullptr;
+    engine::Text* powerText = nullptr;
+    engine::Text* bridgeText = nullptr;
+    engine::Text* pushText = nullptr;
+    engine::Image* kickButton = nullptr;
+    engine::Image* redHP = nullptr;
+    engine::Image* greenHP = nullptr;
+
+    TableStatusScene() {
+        miru::Status::resetForTests();
+        game.registerScene("GameMain", [this](engine::Scene& scene) { build(scene); });
+    }
+    ~TableStatusScene() { miru::Status::resetForTests(); }
+
+    engine::PreferenceStore& store() { return game.store(); }
+    miru::Status& status() { return miru::Status::playing(); }
+
+    /// Builds the scene (UseStatus loads in its Awake) and runs its first
+    /// frame, in which the status bar starts and saves.
+    void open() {
+        game.load("GameMain");
+        game.step();
+    }
+
+private:
+    static engine::Text& text(engine::GameObject& parent, const std::string& name) {
+        return parent.createChild(name).addComponent<engine::Text>();
+    }
+
+    void build(engine::Scene& scene) {
+        engine::GameObject& canvas = scene.createObject("IndicatorCanvas");
+        coinText = &text(canvas, "CoinCount");
+        stoneText = &text(canvas, "StoneCount");
+        hpText = &text(canvas, "HP");
+        energyLabel = &canvas.createChild("KickEnergy");
+        energyText = &text(*energyLabel, "Text");
+        powerLabel = &canvas.createChild("KickPower");
+        powerText = &text(*powerLabel, "Text");
+        bridgeText = &text(canvas, "BridgeStock");
+        pushText = &text(canvas, "PushStock");
+        kickButton = &canvas.createChild("KickButton").addComponent<engine::Image>();
+        redHP = &canvas.createChild("RedHP").addComponent<engine::Image>();
+        greenHP = &canvas.createChild("GreenHP").addComponent<engine::Image>();
+
+        engine::GameObject& system = scene.createObject("StatusSystem");
+        neko = &scene.createObject("nekoパーツ").addComponent<RecordingNeko>();
+        trophies = &system.addComponent<RecordingTrophies>();
+        use = &system.addComponent<miru::UseStatus>();
+        show = &canvas.addComponent<miru::ShowStatus>();
+        itemManager = &system.addComponent<miru::ItemManager>();
+
+        use->prefs = &game.store();
+        use->sStatus = show;
+        use->tm = trophies;
+        use->nekoAni = neko;
+
+        show->prefs = &game.store();
+        show->coinCount = coinText;
+        show->stoneCount = stoneText;
+        show->HP = hpText;
+        show->kickEnergy = energyLabel;  // its text is found when the bar starts
+        show->kickPower = powerLabel;
+        show->bridgeStock = bridgeText;
+        show->pushStock = pushText;
+        show->kickButton = kickButton;
+        show->redHP = redHP;
+        show->greenHP = greenHP;
+
+        itemManager->sStatus = show;
+        itemManager->useStatus = use;
+        itemManager->tm = trophies;
+    }
+};
+
+}  // namespace player_test
