@@ -1,0 +1,52 @@
+#pragma once
+// Contacts between two cylinders lying face on face (coins in a pile).
+//
+// Bullet's general convex test finds one point per step for two flat faces,
+// and the faces of stacked coins then rock on points at their rims: a pile
+// never comes to rest. When the two axes are nearly parallel and the faces
+// overlap more than the rims do, this algorithm puts the whole overlap of the
+// two discs into the manifold at once (up to four points around it); any
+// other pose goes to Bullet's convex algorithm, which shares the manifold.
+// Internal to the physics layer.
+
+#include <btBulletCollisionCommon.h>
+#include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
+
+namespace engine {
+
+class CylinderPairAlgorithm : public btActivatingCollisionAlgorithm {
+public:
+    CylinderPairAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0,
+                          const btCollisionObjectWrapper* body1, btCollisionAlgorithmCreateFunc& fallback);
+    ~CylinderPairAlgorithm() override;
+
+    void processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
+                          const btDispatcherInfo& info, btManifoldResult* result) override;
+    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                   btManifoldResult*) override {
+        return 1;
+    }
+    void getAllContactManifolds(btManifoldArray& manifolds) override {
+        if (manifold_) manifolds.push_back(manifold_);
+    }
+
+    /// Makes the algorithm for cylinder pairs; `fallback` makes the convex one.
+    struct CreateFunc : public btCollisionAlgorithmCreateFunc {
+        explicit CreateFunc(btCollisionAlgorithmCreateFunc& fallbackFunc) : fallback(fallbackFunc) {}
+        btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                       const btCollisionObjectWrapper* body0,
+                                                       const btCollisionObjectWrapper* body1) override;
+        btCollisionAlgorithmCreateFunc& fallback;
+    };
+
+private:
+    /// Adds the face contacts; false when the pose is not face on face.
+    bool faceContacts(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
+                      btManifoldResult& result);
+
+    btPersistentManifold* manifold_ = nullptr;
+    btCollisionAlgorithm* fallback_ = nullptr;
+    bool faceLastStep_ = false;
+};
+
+}  // namespace engine

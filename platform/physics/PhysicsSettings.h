@@ -1,0 +1,43 @@
+#pragma once
+// Settings of a physics world, fixed when the world is made.
+
+#include "platform/core/Math.h"
+
+namespace engine {
+
+/// How the physics world is set up. The defaults suit a table of flat coins:
+/// thin cylinders resting in deep piles on boxes, all of them awake.
+struct PhysicsSettings {
+    Vec3 gravity{0, -9.81f, 0};
+    /// Constraint solver passes per step.
+    int solverIterations = 10;
+    /// Penetration is corrected by moving bodies apart without adding speed
+    /// (split impulse) rather than by pushing them apart with velocity.
+    bool splitImpulse = true;
+    /// Share of a contact's penetration corrected per step. Bullet's 0.2 lets
+    /// a fast shot coin that slid under another stay sunk in the table for
+    /// half a second; 0.8 pushes it out in a step or two.
+    float penetrationRecovery = 0.8f;
+    /// Convex pairs gather extra contact points in one step by probing
+    /// slightly turned copies of a shape. Without it a cylinder lying on a
+    /// box gets one new point per step and sinks under a pile. 0 turns it off.
+    int multipointIterations = 3;
+    /// Probe only while a pair has fewer points than this.
+    int multipointThreshold = 3;
+    /// The broadphase divides this box; bodies outside still collide, slowly.
+    Vec3 worldMin{-500, -500, -500};
+    Vec3 worldMax{500, 500, 500};
+    /// Broadphase entries reserved up front (bodies plus static colliders and triggers).
+    int maxObjects = 8192;
+    /// Contact manifolds and pair algorithms reserved up front, so that a
+    /// crowded table does not allocate while it runs.
+    int contactPoolSize = 8192;
+    /// A body slower than these (units and radians per second) for
+    /// `sleepTime` seconds, with all it touches, goes to sleep.
+    float sleepLinearSpeed = 0.1f;
+    float sleepAngularSpeed = 0.15f;
+    /// Shared by every world of the process (Bullet keeps it globally).
+    float sleepTime = 1.0f;
+};
+
+}  // namespace engine
