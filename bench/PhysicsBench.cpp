@@ -1,0 +1,57 @@
+// One physics step of the coin-pusher table through our layer: the engine's
+// frame with one fixed step, the pusher moving, N coins settled on a table
+// closed at the front (so that N stays N).
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/GameObject.h"
+#include "tests/platform/physics/CoinPusherFixture.h"
+
+namespace {
+
+using pusher_fixture::CoinPusher;
+using pusher_fixture::Options;
+
+void reportSteps(benchmark::State& state, std::vector<double>& ms) {
+    if (ms.empty()) return;
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
+}
+
+void BM_PhysicsStep(benchmark::State& state) {
+    const int coins = static_cast<int>(state.range(0));
+    Options options;
+    options.closedFront = true;
+    CoinPusher table(options);
+    table.layPile(coins);
+    for (int i = 0; i < 250; ++i) table.engine.frame(0.02);  // 5 s to settle
+    std::vector<double> ms;
+    ms.reserve(1 << 16);
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        table.engine.frame(0.02);
+        if (ms.size() < ms.capacity())
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    reportSteps(state, ms);
+    state.counters["through_table"] = table.coinsThroughTable();
+    state.counters["inside_pusher"] = table.coinsInsidePusher();
+    state.counters["pairs"] = static_cast<double>(table.world->contactPairCount());
+    int awake = 0;
+    for (const auto& c : table.coinParent->children())
+        if (c->activeInHierarchy() && !c->getComponent<engine::Rigidbody>()->IsSleeping()) ++awake;
+    state.counters["awake"] = awake;
+    state.counters["first_coin_x"] = table.coinParent->child(0)->transform().position().x;
+}
+
+}  // namespace
+
+// The same 1000 steps after settling in every run (as BM_PlainBulletStep).
+BENCHMARK(BM_PhysicsStep)->Arg(30)->Arg(100)->Arg(300)->Iterations(1000)->Unit(benchmark::kMillisecond);
