@@ -1,6 +1,6 @@
 // One physics step of the coin-pusher table through our layer: the engine's
 // frame with one fixed step, the pusher moving, N coins settled on a table
-// closed at the front (so that N stays N).
+// closed at the front and the gutters (so that N stays N).
 
 #include <benchmark/benchmark.h>
 
@@ -28,7 +28,7 @@ void reportSteps(benchmark::State& state, std::vector<double>& ms) {
 void BM_PhysicsStep(benchmark::State& state) {
     const int coins = static_cast<int>(state.range(0));
     Options options;
-    options.closedFront = true;
+    options.closedTable = true;
     CoinPusher table(options);
     table.layPile(coins);
     for (int i = 0; i < 250; ++i) table.engine.frame(0.02);  // 5 s to settle
@@ -48,6 +48,7 @@ void BM_PhysicsStep(benchmark::State& state) {
     for (const auto& c : table.coinParent->children())
         if (c->activeInHierarchy() && !c->getComponent<engine::Rigidbody>()->IsSleeping()) ++awake;
     state.counters["awake"] = awake;
+    state.counters["coins"] = static_cast<double>(table.coinParent->childCount());
     state.counters["first_coin_x"] = table.coinParent->child(0)->transform().position().x;
 }
 

@@ -89,7 +89,10 @@ public:
             solid({side * wallX, top + Layout::kWallHeight / 2, Layout::kSideWallStartZ + wallLength / 2},
                   {Layout::kWallThickness, Layout::kWallHeight, wallLength}, Layout::kTableFriction);
         solid({0, plateTop + 0.02f + 1.0f, 12.5f}, {Layout::kTableWidth, 2.0f, 0.2f}, Layout::kTableFriction);
-        solid({0, top + 0.3f, -0.1f}, {Layout::kTableWidth + 0.4f, 0.6f, 0.2f}, Layout::kTableFriction);
+        solid({0, top + 1.0f, -0.1f}, {Layout::kTableWidth + 0.4f, 2.0f, 0.2f}, Layout::kTableFriction);
+        for (float side : {-1.0f, 1.0f})
+            solid({side * wallX, top + Layout::kWallHeight / 2, Layout::kSideWallStartZ / 2},
+                  {Layout::kWallThickness, Layout::kWallHeight, Layout::kSideWallStartZ}, Layout::kTableFriction);
         trigger({0, top - 1.5f, -1.2f}, {Layout::kTableWidth + 1, 1.5f, 2.0f});
         trigger({-5.2f, top - 1.5f, 1.5f}, {2.0f, 1.5f, 6.0f});
         trigger({5.2f, top - 1.5f, 1.5f}, {2.0f, 1.5f, 6.0f});

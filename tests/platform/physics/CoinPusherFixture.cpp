@@ -80,9 +80,14 @@ CoinPusher::CoinPusher(const Options& options) {
         const float plateTop = top + Layout::kPusherGap + Layout::kPusherHeight;
         staticBox(s, "BackWall", {0, plateTop + 0.02f + 1.0f, 12.5f}, {Layout::kTableWidth, 2.0f, 0.2f},
                   Layout::kTableFriction);
-        if (options.closedFront)
-            staticBox(s, "FrontWall", {0, top + 0.3f, -0.1f}, {Layout::kTableWidth + 0.4f, 0.6f, 0.2f},
+        if (options.closedTable) {
+            staticBox(s, "FrontWall", {0, top + 1.0f, -0.1f}, {Layout::kTableWidth + 0.4f, 2.0f, 0.2f},
                       Layout::kTableFriction);
+            for (float side : {-1.0f, 1.0f})
+                staticBox(s, side < 0 ? "LeftGutterWall" : "RightGutterWall",
+                          {side * wallX, top + Layout::kWallHeight / 2, Layout::kSideWallStartZ / 2},
+                          {Layout::kWallThickness, Layout::kWallHeight, Layout::kSideWallStartZ}, Layout::kTableFriction);
+        }
 
         GameObject& poolObject = s.createObject("CoinPool");
         pool = &poolObject.addComponent<engine::SpawnPool>("CoinPool");

@@ -87,8 +87,8 @@ private:
 
 struct Options {
     engine::PhysicsSettings settings{};
-    /// A low wall along the front edge keeps every coin on the table (benchmarks).
-    bool closedFront = false;
+    /// Walls along the front edge and the gutters keep every coin on the table (benchmarks).
+    bool closedTable = false;
     bool pusherMoves = true;
     /// Coins sweep their fast moves (Bullet then allocates in steps in which
     /// a sweep hits something).

@@ -135,7 +135,7 @@ TEST(CoinPusher, DeepPileDoesNotSinkThroughTheTable) {
     // Bullet's defaults let flat cylinders under a pile sink (one new contact
     // point per step); the multipoint setting holds them.
     Options options;
-    options.closedFront = true;
+    options.closedTable = true;
     CoinPusher table(options);
     table.layPile(100);
     for (double t = 0; t < 20; t += 0.02) {
