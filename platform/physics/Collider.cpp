@@ -62,6 +62,9 @@ bool Collider::applyScale(Vec3 lossyScale) {
 
 void Collider::OnEnable() {
     wantsWorld_ = true;
+    // Settings are read when the collider enters the world: a shape left from
+    // an earlier stay is remade, so a changed size takes effect.
+    if (!pending_ && !inWorld() && !body_) shape_.reset();
     if (!world_) world_ = PhysicsWorld::of(engine());
     if (world_) {
         world_->colliderEnabled(*this);

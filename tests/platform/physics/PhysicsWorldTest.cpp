@@ -208,3 +208,22 @@ TEST_F(Raycast, FindsTheColliderOfABodyMadeOfSeveral) {
 }
 
 }  // namespace
+
+// The offering box widens its collider by changing the size and re-entering
+// the world; the new size must be the one that collides.
+TEST(Collider, SizeChangedWhileOutOfTheWorldTakesEffectOnReentry) {
+    physics_test::PhysicsScene s;
+    engine::GameObject& wall = s.box("Wall", {0, 0, 0}, {1, 1, 1});
+    s.steps(1);
+    auto hitsAt = [&](float x) {
+        engine::RaycastHit hit;
+        return s.world.raycast({{x, 5, 0}, {0, -1, 0}}, 10, hit);
+    };
+    EXPECT_FALSE(hitsAt(1.5f));
+    auto* c = wall.getComponent<engine::BoxCollider>();
+    c->size = {4, 1, 1};
+    c->setEnabled(false);
+    c->setEnabled(true);
+    s.steps(1);
+    EXPECT_TRUE(hitsAt(1.5f));
+}
