@@ -127,6 +127,7 @@ void RokuyoSystem::setColliderWidth(float x) {
     engine::Vec3 size = saisenCollider->size;
     size.x = x;
     saisenCollider->size = size;
+    saisenCollider->markShapeChanged();
     // A collider reads its size when it enters the world: re-enter it.
     if (saisenCollider->enabled()) {
         saisenCollider->setEnabled(false);

@@ -62,9 +62,13 @@ bool Collider::applyScale(Vec3 lossyScale) {
 
 void Collider::OnEnable() {
     wantsWorld_ = true;
-    // Settings are read when the collider enters the world: a shape left from
-    // an earlier stay is remade, so a changed size takes effect.
-    if (!pending_ && !inWorld() && !body_) shape_.reset();
+    // A shape marked stale is remade as the collider re-enters the world, so
+    // a changed size takes effect; otherwise it is reused (pooled bodies
+    // re-enter without allocating).
+    if (shapeStale_ && !pending_ && !inWorld() && !body_) {
+        shape_.reset();
+        shapeStale_ = false;
+    }
     if (!world_) world_ = PhysicsWorld::of(engine());
     if (world_) {
         world_->colliderEnabled(*this);

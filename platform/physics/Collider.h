@@ -44,6 +44,9 @@ public:
     Rigidbody* attachedRigidbody() const { return body_; }
     /// True while it takes part in the simulation (also as part of a body).
     bool inWorld() const { return slot_ >= 0; }
+    /// The size or centre changed: the shape is remade when the collider next
+    /// enters the world (disable and enable it to apply the change now).
+    void markShapeChanged() { shapeStale_ = true; }
     const std::string& tag() const;
     bool compareTag(std::string_view t) const;
 
@@ -73,6 +76,7 @@ private:
     Vec3 scaledCenter() const { return center.scaled(objectScale_); }
 
     std::unique_ptr<btCollisionShape> shape_;
+    bool shapeStale_ = false;
     std::unique_ptr<btCollisionObject> object_;  // own world object (static collider or trigger)
     PhysicsWorld* world_ = nullptr;
     Rigidbody* body_ = nullptr;  // body that holds this collider's shape

@@ -222,6 +222,7 @@ TEST(Collider, SizeChangedWhileOutOfTheWorldTakesEffectOnReentry) {
     EXPECT_FALSE(hitsAt(1.5f));
     auto* c = wall.getComponent<engine::BoxCollider>();
     c->size = {4, 1, 1};
+    c->markShapeChanged();
     c->setEnabled(false);
     c->setEnabled(true);
     s.steps(1);
