@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/Commands.h"
+#include "app/ScreenshotCommand.h"
 #include "platform/core/Logger.h"
 
 namespace app {
@@ -22,7 +23,21 @@ const OptionSpec& globalOptions() {
 const std::vector<CommandSpec>& commands() {
     static const std::vector<CommandSpec> list = {
         {{}, {{"--seed", true}, {"--seconds", true}}, "miru-pusher [--seed N] [--seconds S]",
-         "start the game (for now a short headless run of what the game can already do)"},
+         "open the game window (a demonstration table for now); with --seconds, or without a\n"
+         "      display, run S simulated seconds headlessly instead and print what happened"},
+        {{"screenshot"},
+         {{"--scene", true}, {"--seconds", true}, {"--out", true}, {"--size", true}, {"--coins", true}, {"--stats", false}},
+         "miru-pusher screenshot --scene NAME --seconds S --out FILE.png [--size WxH] [--coins N] [--stats]",
+         "run a scene (Demo) headlessly for S simulated seconds and write its last frame as a\n"
+         "      PNG (default size 720x1280); --coins sets the demo's starting coins, --stats\n"
+         "      draws every frame and prints the time of logic, physics and drawing"},
+        {{"sim"},
+         {{"--table", true}, {"--seconds", true}, {"--seed", true}, {"--taps-per-second", true}, {"--now", true}},
+         "miru-pusher sim --table normal|high --seconds S --seed N [--taps-per-second R] [--now TIME]\n"
+         "                [--save-dir DIR]",
+         "play a table headlessly for S simulated seconds, tapping the lane R times a second\n"
+         "      (default 2), and print a JSON report; TIME (YYYY-MM-DDTHH:MM) sets the clock.\n"
+         "      It plays on the save: give it a --save-dir of its own to keep yours untouched"},
         {{"save", "dump"}, {}, "miru-pusher save dump [--save-dir DIR]",
          "print every saved key with its type and value as JSON, sorted by key"},
         {{"help"}, {}, "miru-pusher help", "show this text"},
@@ -118,6 +133,8 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         engine::Logger::setLevel(level);
     }
     if (p.command == std::vector<std::string>{"save", "dump"}) return runSaveDump(p, out, err);
+    if (p.command == std::vector<std::string>{"sim"}) return runSim(p, out, err);
+    if (p.command == std::vector<std::string>{"screenshot"}) return runScreenshot(p, out, err);
     return runPlay(p, out, err);
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/DemoScene.h"
 #include "app/GameApp.h"
+#include "app/GameWindow.h"
 #include "platform/core/Random.h"
 #include "platform/store/SaveDump.h"
 #include "platform/store/SaveLocation.h"
@@ -68,7 +69,14 @@ int runPlay(const ParsedCommandLine& cl, std::ostream& out, std::ostream& err) {
 
     GameApp game;
     if (!game.openSave({cl.get("--save-dir"), cl.has("--discard-bad-save")}, err)) return 1;
-    out << "The game window is not built yet: running the engine headlessly instead.\n";
+    if (!cl.has("--seconds")) {
+        switch (runWindow(game.engine(), out, err)) {
+            case WindowOutcome::Closed: game.quit(); return 0;
+            case WindowOutcome::Failed: game.quit(); return 1;
+            case WindowOutcome::NoDisplay: break;
+        }
+        out << "Running the engine headlessly instead.\n";
+    }
     DemoReport report = runDemo(game.engine(), seconds);
     out << report.text;
     game.quit();

@@ -1,0 +1,103 @@
+#include "app/GameWindow.h"
+
+#include <chrono>
+#include <memory>
+
+#include "app/DemoScene.h"
+#include "app/FrontEnd.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/NullAudioBackend.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Logger.h"
+#include "platform/sdl/FramePacer.h"
+#include "platform/sdl/GlRenderer.h"
+#include "platform/sdl/SdlAudioBackend.h"
+#include "platform/sdl/SdlInput.h"
+
+namespace app {
+
+WindowOutcome runWindow(engine::Engine& engine, std::ostream& out, std::ostream& err) {
+    FrontEnd front;
+    engine::SdlWindow::Options options;
+    options.title = engine.device().isJapanese() ? "みるプッシャー" : "Miru Pusher";
+    std::string error;
+    if (!front.openWindow(options, error)) {
+        out << "No window could be opened (" << error << ").\n";
+        return WindowOutcome::NoDisplay;
+    }
+    // Without a display SDL falls back to drawing offscreen: nobody would see it.
+    if (!front.window().showsWindows() && !engine::SdlWindow::driverFromEnvironment()) {
+        out << "No display to open the window on (SDL's video driver is '" << front.window().videoDriver() << "').\n";
+        return WindowOutcome::NoDisplay;
+    }
+    if (!front.attach(engine, error)) {
+        err << "miru-pusher: the window cannot draw: " << error << "\n";
+        return WindowOutcome::Failed;
+    }
+
+    // Sound: a machine without a device plays muted, and that is not an
+    // error. The engine's sound system pauses itself with the application.
+    engine::AudioSystem* sound = engine.subsystem<engine::AudioSystem>();
+    if (!sound) sound = &engine.addSubsystem<engine::AudioSystem>();
+    engine::SdlAudioBackend speaker;
+    if (!sound->attach(speaker, [&speaker](double seconds) {
+            if (speaker.isMuted()) speaker.update(seconds);
+        }))
+        LOG_INFO("no sound device: playing muted");
+    engine::ClipLibrary& clips = sound->clips();
+    if (auto data = FrontEnd::dataFolder(); !data.empty() && clips.names().empty())
+        clips.loadFolder((data / "sounds").string());
+    engine::AudioSource effects(sound->audio());
+    effects.setOutputGroup(engine::AudioMixer::Effects);
+
+    DemoOptions demo;
+    demo.playSound = [&](std::string_view clip) {
+        if (clips.contains(clip))
+            if (auto c = clips.get(clip)) effects.PlayOneShot(std::move(c));
+    };
+    registerDemoScene(engine, demo);
+    engine.loadScene(kDemoSceneName);
+
+    engine::SdlInput input;
+    auto resize = [&] {
+        int ww = 0, wh = 0, dw = 0, dh = 0;
+        front.window().windowSize(ww, wh);
+        front.window().drawableSize(dw, dh);
+        input.setWindowSize(ww, wh, dw, dh);
+        front.matchScreenSize(engine);
+    };
+    resize();
+    LOG_INFO("window: ", engine.screenWidth(), "x", engine.screenHeight(), " pixels on '",
+             front.window().videoDriver(), "'");
+
+    engine::FramePacer pacer;
+    unsigned long frames = 0;
+    const double started = engine.time().unscaledTime;
+    const auto wallStart = std::chrono::steady_clock::now();
+    while (!engine.quitRequested()) {
+        input.pollEvents(engine);
+        if (input.takeResized()) resize();
+        if (input.minimized()) {
+            // A phone in the background runs no frames: neither do we.
+            input.waitForEvents(engine, 0.1);
+            pacer.reset();
+            continue;
+        }
+        engine.frame(pacer.step());
+        front.window().swap();
+        pacer.waitForNextFrame();
+        ++frames;
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    LOG_INFO("window closed: ", frames, " frames in ", wall, " s (", wall > 0 ? frames / wall : 0.0,
+             " per second), game time ", engine.time().unscaledTime - started, " s; schedule moved ", pacer.slips(),
+             " times");
+    engine.quit();
+    // The speaker goes with the window; the engine keeps a silent back end.
+    static engine::NullAudioBackend silence;
+    sound->attach(silence);
+    front.close();
+    return WindowOutcome::Closed;
+}
+
+}  // namespace app

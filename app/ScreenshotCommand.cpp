@@ -1,0 +1,173 @@
+#include "app/ScreenshotCommand.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <iomanip>
+
+#include "app/Commands.h"
+#include "app/FrontEnd.h"
+#include "app/GameApp.h"
+#include "app/SceneRegistry.h"
+#include "platform/core/Random.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/sdl/GlRenderer.h"
+
+namespace app {
+namespace {
+
+constexpr uint64_t kScreenshotSeed = 1;
+
+// The physics world, timed: the seconds its steps took.
+class TimedPhysicsWorld : public engine::PhysicsWorld {
+public:
+    double seconds = 0;
+    void fixedStep(engine::Engine& engine, double dt) override {
+        auto t0 = std::chrono::steady_clock::now();
+        PhysicsWorld::fixedStep(engine, dt);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+};
+
+}  // namespace
+
+bool parseSize(const std::string& option, const std::string& text, int& width, int& height, std::ostream& err) {
+    const size_t x = text.find('x');
+    auto whole = [](const std::string& s, int& out) {
+        if (s.empty() || s.size() > 5 || s.find_first_not_of("0123456789") != std::string::npos) return false;
+        out = std::atoi(s.c_str());
+        return out >= 1 && out <= 8192;
+    };
+    if (x == std::string::npos || !whole(text.substr(0, x), width) || !whole(text.substr(x + 1), height)) {
+        err << "miru-pusher: bad value '" << text << "' for " << option
+            << " (WIDTHxHEIGHT in pixels, 1 to 8192 each, e.g. 720x1280)\n";
+        return false;
+    }
+    return true;
+}
+
+bool takeScreenshot(engine::Engine& engine, const ScreenshotRequest& request, Screenshot& shot, std::string& error) {
+    TimedPhysicsWorld* physics = nullptr;
+    if (request.measure && !engine::PhysicsWorld::of(engine)) physics = &engine.addSubsystem<TimedPhysicsWorld>();
+    if (!registerNamedScene(engine, request.scene, request.demo)) {
+        error = "no scene named '" + request.scene + "'";
+        return false;
+    }
+    FrontEnd front;
+    engine::SdlWindow::Options options;
+    options.title = "miru-pusher screenshot";
+    options.width = request.width;
+    options.height = request.height;
+    options.visible = false;
+    options.resizable = false;
+    options.preferOffscreen = true;
+    if (!front.openWindow(options, error) || !front.attach(engine, error)) return false;
+    engine::GlRenderer& renderer = front.renderer();
+    if (!renderer.useOffscreenTarget(request.width, request.height, error)) return false;
+    engine.setScreenSize(request.width, request.height);
+    engine.loadScene(request.scene);
+
+    const int frames = std::max(1, static_cast<int>(std::lround(request.seconds * 60)));
+    renderer.setFinishEachFrame(request.measure);
+    double total = 0, drawing = 0, stepping = 0, worst = 0;
+    for (int i = 0; i < frames; ++i) {
+        renderer.setDrawing(request.measure || i == frames - 1);
+        const double physicsBefore = physics ? physics->seconds : 0;
+        auto t0 = std::chrono::steady_clock::now();
+        engine.frame(1.0 / 60);
+        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        // The first frames build the scene and fill the glyph atlas: not a steady frame.
+        if (i >= 10 || frames <= 10) {
+            total += ms;
+            drawing += renderer.lastFrame().seconds * 1000.0;
+            stepping += physics ? (physics->seconds - physicsBefore) * 1000.0 : 0;
+            worst = std::max(worst, ms);
+        }
+    }
+    const int counted = frames > 10 ? frames - 10 : frames;
+    if (!renderer.readPixels(request.width, request.height, shot.picture)) {
+        error = "the drawn picture could not be read back";
+        return false;
+    }
+    shot.picture.makeOpaque();
+    shot.frames = static_cast<unsigned long>(frames);
+    shot.renderer = front.window().glDescription() + " on SDL's '" + front.window().videoDriver() + "' driver";
+    if (request.measure) {
+        shot.phases.drawing = drawing / counted;
+        shot.phases.physics = stepping / counted;
+        shot.phases.logic = total / counted - shot.phases.drawing - shot.phases.physics;
+        shot.phases.worstFrame = worst;
+        shot.phases.drawCalls = renderer.lastFrame().drawCalls;
+        shot.phases.meshInstances = renderer.lastFrame().meshInstances;
+    }
+    front.close();
+    return true;
+}
+
+int runScreenshot(const ParsedCommandLine& cl, std::ostream& out, std::ostream& err) {
+    for (const char* required : {"--scene", "--seconds", "--out"})
+        if (!cl.has(required)) {
+            err << "miru-pusher: screenshot needs " << required << " (see --help)\n";
+            return 2;
+        }
+    ScreenshotRequest request;
+    request.scene = cl.get("--scene");
+    const auto& names = sceneNames();
+    if (std::find(names.begin(), names.end(), request.scene) == names.end()) {
+        err << "miru-pusher: bad value '" << request.scene << "' for --scene (known scenes:";
+        for (const auto& n : names) err << " " << n;
+        err << ")\n";
+        return 2;
+    }
+    if (!parseSeconds("--seconds", cl.get("--seconds"), request.seconds, err)) return 2;
+    if (request.seconds > 3600) {
+        err << "miru-pusher: bad value '" << cl.get("--seconds") << "' for --seconds (at most 3600)\n";
+        return 2;
+    }
+    const std::string file = cl.get("--out");
+    std::string ext = std::filesystem::path(file).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (ext != ".png") {
+        err << "miru-pusher: bad value '" << file << "' for --out (a .png file is written)\n";
+        return 2;
+    }
+    if (cl.has("--size") && !parseSize("--size", cl.get("--size"), request.width, request.height, err)) return 2;
+    if (cl.has("--coins")) {
+        uint64_t coins = 0;
+        if (!parseCount("--coins", cl.get("--coins"), coins, err)) return 2;
+        if (coins > 2000) {
+            err << "miru-pusher: bad value '" << cl.get("--coins") << "' for --coins (at most 2000)\n";
+            return 2;
+        }
+        request.demo.coins = static_cast<int>(coins);
+    }
+    request.measure = cl.has("--stats");
+
+    engine::Random::InitState(kScreenshotSeed);
+    GameApp game;
+    if (!game.openSave({cl.get("--save-dir"), cl.has("--discard-bad-save")}, err)) return 1;
+    Screenshot shot;
+    std::string error;
+    if (!takeScreenshot(game.engine(), request, shot, error)) {
+        err << "miru-pusher: no screenshot: " << error << "\n";
+        return 1;
+    }
+    if (!shot.picture.writePng(file, error)) {
+        err << "miru-pusher: " << error << "\n";
+        return 1;
+    }
+    out << "Wrote " << file << ": " << request.width << "x" << request.height << ", scene " << request.scene
+        << " after " << request.seconds << " s (" << shot.frames << " frames), drawn by " << shot.renderer << ".\n";
+    if (request.measure) {
+        const FramePhases& p = shot.phases;
+        out << std::fixed << std::setprecision(2) << "Per frame (mean over " << (shot.frames > 10 ? shot.frames - 10 : shot.frames)
+            << " steady frames): logic " << p.logic << " ms, physics " << p.physics << " ms, drawing " << p.drawing
+            << " ms (the GPU's work included); worst frame " << p.worstFrame << " ms; " << p.drawCalls << " draw calls, "
+            << p.meshInstances << " meshes.\n";
+    }
+    game.quit();
+    return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,50 @@
+#pragma once
+// `miru-pusher screenshot`: runs a scene headlessly for some simulated
+// seconds, draws its last frame offscreen and writes it as a PNG file.
+// Nothing is shown: the picture is drawn with SDL's offscreen video driver,
+// or in a hidden window when that driver cannot draw. The run is seeded, so
+// the same command gives the same picture.
+
+#include <ostream>
+#include <string>
+
+#include "app/CommandLine.h"
+#include "app/DemoScene.h"
+#include "platform/scene/Engine.h"
+#include "platform/sdl/Picture.h"
+
+namespace app {
+
+struct ScreenshotRequest {
+    std::string scene = kDemoSceneName;
+    double seconds = 0;
+    int width = 720, height = 1280;
+    DemoOptions demo;
+    /// Draw and time every frame (otherwise only the last one is drawn).
+    bool measure = false;
+};
+
+struct FramePhases {
+    double logic = 0, physics = 0, drawing = 0;  ///< mean milliseconds per frame
+    double worstFrame = 0;                       ///< milliseconds
+    int drawCalls = 0;                           ///< in the last frame
+    int meshInstances = 0;
+};
+
+struct Screenshot {
+    engine::Picture picture;  ///< opaque, top row first
+    unsigned long frames = 0;
+    std::string renderer;     ///< the GL driver and the video driver
+    FramePhases phases;       ///< filled when measuring
+};
+
+/// Runs the request's scene in `engine` and draws its last frame. False with
+/// the reason in `error` (an unknown scene, no way to draw).
+bool takeScreenshot(engine::Engine& engine, const ScreenshotRequest& request, Screenshot& shot, std::string& error);
+
+/// Parses "WIDTHxHEIGHT" (1 to 8192 each); false with a message naming the option.
+bool parseSize(const std::string& option, const std::string& text, int& width, int& height, std::ostream& err);
+
+int runScreenshot(const ParsedCommandLine& cl, std::ostream& out, std::ostream& err);
+
+}  // namespace app

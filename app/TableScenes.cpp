@@ -1,0 +1,763 @@
+#include "app/TableScenes.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bonus/CandyDestroer.h"
+#include "bonus/CandyHolder.h"
+#include "bonus/CapsuleParameter.h"
+#include "bonus/GetItemMotion.h"
+#include "bonus/LuckyChance.h"
+#include "bonus/StoneGetManager.h"
+#include "calendar/CalendarBuilder.h"
+#include "calendar/RokuyoSystem.h"
+#include "companion/MiruVoiceController.h"
+#include "companion/NekoAnimationManager.h"
+#include "companion/PlayMiruTalk.h"
+#include "continuity/ContinuityBuilder.h"
+#include "continuity/ResumeProcess.h"
+#include "items/ItemCatalogue.h"
+#include "items/ItemManager.h"
+#include "platform/anim/AnimatorComponent.h"
+#include "platform/anim/AnimatorControllerLoader.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/data/DataError.h"
+#include "platform/data/DataLoader.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CylinderCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/PoolManager.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/physics/SpawnPool.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/scene/Camera.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UIRect.h"
+#include "platform/ui/UISystem.h"
+#include "player/ShowStatus.h"
+#include "player/Status.h"
+#include "player/UseStatus.h"
+#include "progression/CosPowerManager.h"
+#include "progression/TrophyManager.h"
+#include "table/AtariTotalAnimation.h"
+#include "table/CoinCollider.h"
+#include "table/CoinCountUpManager.h"
+#include "table/CoinMachineAnimationManager.h"
+#include "table/PlayTableSettings.h"
+#include "table/Pusher.h"
+#include "table/Shooter.h"
+#include "table/SlotController.h"
+#include "table/TotalCoinGet.h"
+
+namespace app {
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Material;
+using engine::MeshRenderer;
+using engine::PrimitiveShape;
+using engine::Quat;
+using engine::Vec2;
+using engine::Vec3;
+
+// ---------------------------------------------------------------- measures
+
+// The table as the physics layer's coin pusher has it: the front edge (the
+// player's side) at z = 0, the back at z = 12, the plate behind.
+constexpr float kTop = -5.68f;
+constexpr float kTableWidth = 8.0f;
+constexpr float kTableLength = 12.0f;
+constexpr float kTableThickness = 1.0f;
+constexpr float kWallThickness = 0.2f;
+constexpr float kWallHeight = 3.0f;
+constexpr float kSideWallStartZ = 4.0f;  // open sides before this: the gutters
+constexpr float kPusherFrontZ = 9.4f;
+constexpr float kPusherDepth = 5.0f;
+constexpr float kPusherHeight = 1.0f;
+constexpr float kPusherGap = 0.005f;
+constexpr float kCoinRadius = 0.5f;
+constexpr float kCoinThickness = 0.12f;
+constexpr float kCoinFriction = 0.6f;
+constexpr float kTableFriction = 0.6f;
+constexpr float kPusherFriction = 0.3f;
+constexpr float kRestitution = 0.05f;
+constexpr float kCoinDrag = 0.05f;
+constexpr float kCoinAngularDrag = 0.2f;
+constexpr float kShotHeight = 1.4f;  // above the table top
+// The pieces do not sweep their moves: nothing on the table is thin enough
+// for them to pass through in a step, and sweeps make Bullet allocate.
+constexpr float kShotZ = 12.2f;
+
+// The offering box hangs over the plate in the shots' way.
+constexpr Vec3 kOfferingBoxAt{0, kTop + 1.53f, 11.0f};
+constexpr Vec3 kOfferingBoxScale{1.0f, 0.6f, 0.6f};
+// The bridge's rails along the open sides, down under the table's edge or up.
+constexpr float kRailDownY = kTop - 0.4f;
+constexpr float kRailUpY = kTop + 0.3f;
+// The push bar rests inside the plate and reaches this far in front of it.
+constexpr float kPushBarRestZ = -2.0f;
+constexpr float kPushBarReach = 2.5f;
+
+// Seconds after the table starts until the welcome check runs.
+constexpr double kWelcomeDelay = 0.5;
+
+constexpr const char* kPoolName = "CoinPool";
+constexpr const char* kPopupPoolName = "PopupPool";
+
+struct CoinKind {
+    const char* tag;
+    Color color;
+    size_t prewarm;
+};
+constexpr CoinKind kCoinKinds[] = {
+    {"Coin", {1.0f, 0.80f, 0.36f, 1}, 300},  {"Coin2", {0.84f, 0.88f, 0.95f, 1}, 60},
+    {"Coin5", {1.0f, 0.52f, 0.42f, 1}, 20},  {"Coin10", {0.45f, 0.85f, 0.50f, 1}, 4},
+    {"Coin20", {0.45f, 0.65f, 1.0f, 1}, 4},  {"Coin50", {0.78f, 0.50f, 1.0f, 1}, 4},
+    {"Coin100", {1.0f, 0.60f, 0.85f, 1}, 4},
+};
+constexpr size_t kPrewarmPieces = 4;
+constexpr size_t kPrewarmPopups = 24;
+
+struct TableSetup {
+    const char* sceneName;
+    int coinRate;
+    bool highRate;
+};
+
+// ---------------------------------------------------------------- data
+
+struct TableAssets {
+    std::shared_ptr<const miru::ItemCatalogue> catalogue;
+    std::shared_ptr<engine::AnimatorController> rankan, pushPlate, chochin, itemGet;
+};
+
+std::shared_ptr<engine::AnimatorController> loadController(const engine::DataLoader& loader, const char* file) {
+    const std::string path = (loader.root() / "table" / file).string();
+    std::string error;
+    auto c = engine::AnimatorControllerLoader::fromFile(path, error);
+    if (!c) throw engine::DataError(path, error);
+    return c;
+}
+
+std::shared_ptr<const TableAssets> loadAssets(const GameContext& context) {
+    engine::DataLoader loader(context.dataRoot.empty() ? engine::DataLoader::findRoot() : context.dataRoot);
+    auto assets = std::make_shared<TableAssets>();
+    assets->catalogue = std::make_shared<const miru::ItemCatalogue>(miru::ItemCatalogue::load(loader));
+    assets->rankan = loadController(loader, "Rankan.json");
+    assets->pushPlate = loadController(loader, "PushPlate.json");
+    assets->chochin = loadController(loader, "Chochin.json");
+    assets->itemGet = loadController(loader, "ItemGet.json");
+    return assets;
+}
+
+// ---------------------------------------------------------------- scene helpers
+
+// Owns the scene's sound sources, which are plain objects, for the scene's life.
+class SoundSources : public engine::Component {
+public:
+    explicit SoundSources(engine::AudioSystem* audio) : audio_(audio) {}
+
+    engine::AudioSource* make(int group = engine::AudioMixer::Effects) {
+        if (audio_ == nullptr) return nullptr;
+        sources_.push_back(std::make_unique<engine::AudioSource>(audio_->audio()));
+        sources_.back()->setOutputGroup(group);
+        return sources_.back().get();
+    }
+    std::shared_ptr<const engine::AudioClip> clip(const char* name) {
+        return audio_ ? audio_->clips().get(name) : nullptr;
+    }
+    engine::ClipLibrary* clips() { return audio_ ? &audio_->clips() : nullptr; }
+    engine::AudioEngine* engineOf() { return audio_ ? &audio_->audio() : nullptr; }
+
+private:
+    engine::AudioSystem* audio_;
+    std::vector<std::unique_ptr<engine::AudioSource>> sources_;
+};
+
+// Fills the pool before the shooter lays the starting coins, then asks for
+// the welcome check once the table has settled.
+class TableOpening : public engine::Component {
+public:
+    engine::SpawnPool* pool = nullptr;
+    engine::SpawnPool* popupPool = nullptr;
+    std::vector<std::pair<GameObject*, size_t>> prewarm;
+    GameObject* popupTemplate = nullptr;
+    miru::ResumeProcess* resume = nullptr;
+
+    void Start() override {
+        for (auto& [original, count] : prewarm) pool->Prewarm(*original, count);
+        if (popupPool && popupTemplate) popupPool->Prewarm(*popupTemplate, kPrewarmPopups);
+        if (resume) resume->Invoke("StartCheck", kWelcomeDelay);
+    }
+};
+
+std::shared_ptr<Material> material(const char* name, Color c, float gloss = 0, const char* shader = "Standard") {
+    auto m = std::make_shared<Material>(name, shader);
+    m->setColor(c);
+    if (gloss > 0) m->SetFloat("_Glossiness", gloss);
+    return m;
+}
+
+GameObject& object(engine::Scene& s, GameObject* parent, const char* name, Vec3 position) {
+    GameObject& o = parent ? parent->createChild(name) : s.createObject(name);
+    o.transform().setLocalPosition(position);
+    return o;
+}
+
+// A drawn shape on a child of its own, so the object keeps scale 1 for its colliders.
+MeshRenderer& mesh(GameObject& owner, PrimitiveShape shape, Vec3 scale, std::shared_ptr<Material> m,
+                   Vec3 euler = {}, Vec3 offset = {}) {
+    GameObject& o = owner.createChild("Mesh");
+    o.transform().setLocalPosition(offset);
+    o.transform().setLocalScale(scale);
+    o.transform().setLocalEulerAngles(euler);
+    return o.addComponent<MeshRenderer>(shape, std::move(m));
+}
+
+engine::BoxCollider& box(GameObject& o, Vec3 size, float friction) {
+    auto& b = o.addComponent<engine::BoxCollider>();
+    b.size = size;
+    b.friction = friction;
+    b.restitution = kRestitution;
+    return b;
+}
+
+GameObject& solidBox(engine::Scene& s, GameObject* parent, const char* name, Vec3 position, Vec3 size, float friction,
+                     std::shared_ptr<Material> m) {
+    GameObject& o = object(s, parent, name, position);
+    box(o, size, friction);
+    if (m) mesh(o, PrimitiveShape::Box, size, std::move(m));
+    return o;
+}
+
+GameObject& trigger(engine::Scene& s, GameObject* parent, const char* name, Vec3 position, Vec3 size) {
+    GameObject& o = object(s, parent, name, position);
+    box(o, size, 0).isTrigger = true;
+    return o;
+}
+
+engine::Rigidbody& kinematic(GameObject& o) {
+    auto& rb = o.addComponent<engine::Rigidbody>();
+    rb.setIsKinematic(true);
+    return rb;
+}
+
+// --- interface
+
+GameObject& element(GameObject& parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size) {
+    GameObject& o = parent.createChild(name);
+    auto& r = o.addComponent<engine::UIRect>();
+    r.setAnchors(anchor, anchor);
+    r.sizeDelta = size;
+    r.setAnchoredPosition(position);
+    return o;
+}
+
+engine::Image& image(GameObject& parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size, const char* sprite,
+                     Color color = Color::white()) {
+    auto& i = element(parent, name, anchor, position, size).addComponent<engine::Image>();
+    i.sprite = sprite;
+    i.color = color;
+    i.raycastTarget = false;
+    return i;
+}
+
+engine::Text& text(GameObject& parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size, int fontSize,
+                   const std::string& value = "") {
+    auto& t = element(parent, name, anchor, position, size).addComponent<engine::Text>(value);
+    t.fontSize = fontSize;
+    t.alignment = engine::TextAnchor::MiddleCenter;
+    t.outlineColor = {0.22f, 0.05f, 0.03f, 0.9f};
+    t.outlineWidth = 2.0f;
+    return t;
+}
+
+engine::Button& button(GameObject& parent, const char* name, Vec2 position, const std::string& label) {
+    GameObject& o = element(parent, name, {0.5f, 0}, position, {150, 110});
+    o.addComponent<engine::Image>().color = {0.80f, 0.17f, 0.12f, 1};
+    auto& b = o.addComponent<engine::Button>();
+    text(o, "Label", {0.5f, 0.5f}, {0, 18}, {150, 40}, 26, label);
+    return b;
+}
+
+// ---------------------------------------------------------------- pieces
+
+GameObject& coinTemplate(engine::Scene& s, GameObject& templates, const CoinKind& kind, SoundSources& sounds) {
+    GameObject& coin = templates.createChild(kind.tag);
+    coin.setTag(kind.tag);
+    coin.setActive(false);
+    auto& rb = coin.addComponent<engine::Rigidbody>();
+    rb.setDrag(kCoinDrag);
+    rb.setAngularDrag(kCoinAngularDrag);
+    auto& cyl = coin.addComponent<engine::CylinderCollider>();
+    cyl.radius = kCoinRadius;
+    cyl.height = kCoinThickness;
+    cyl.direction = engine::CylinderCollider::Axis::Z;  // flat once turned 90 degrees about x
+    cyl.friction = kCoinFriction;
+    cyl.restitution = kRestitution;
+    auto& clink = coin.addComponent<miru::CoinCollider>();
+    clink.audio = sounds.engineOf();
+    clink.clink = sounds.clip("clinkSE");
+    // The drawn cylinder stands along its y; turned onto the collider's z.
+    mesh(coin, PrimitiveShape::Cylinder, {kCoinRadius * 2, kCoinThickness * 0.5f, kCoinRadius * 2},
+         material(kind.tag, kind.color, 0.75f), {90, 0, 0});
+    (void)s;
+    return coin;
+}
+
+GameObject& capsuleTemplate(GameObject& templates, const char* name, miru::CapsuleParameter::CupsuleType rarity,
+                            Color color) {
+    GameObject& c = templates.createChild(name);
+    c.setTag("Capsule");
+    c.setActive(false);
+    auto& rb = c.addComponent<engine::Rigidbody>();
+    rb.setDrag(0.1f);
+    rb.setAngularDrag(0.5f);
+    auto& sphere = c.addComponent<engine::SphereCollider>();
+    sphere.radius = 0.4f;
+    sphere.friction = kCoinFriction;
+    sphere.rollingFriction = 0.05f;
+    sphere.restitution = kRestitution;
+    c.addComponent<miru::CapsuleParameter>().isRare = rarity;
+    mesh(c, PrimitiveShape::Sphere, {0.8f, 0.8f, 0.8f}, material(name, color, 0.8f));
+    return c;
+}
+
+GameObject& stoneTemplate(GameObject& templates) {
+    GameObject& st = templates.createChild("Stone");
+    st.setTag("Stone");
+    st.setActive(false);
+    auto& rb = st.addComponent<engine::Rigidbody>();
+    rb.setDrag(kCoinDrag);
+    rb.setAngularDrag(kCoinAngularDrag);
+    box(st, {0.7f, 0.35f, 0.5f}, kCoinFriction);
+    mesh(st, PrimitiveShape::Box, {0.7f, 0.35f, 0.5f}, material("Stone", {0.55f, 0.25f, 0.85f, 1}, 0.9f));
+    return st;
+}
+
+// ---------------------------------------------------------------- the scene
+
+void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& context, const TableAssets& assets) {
+    const bool ja = s.engine().device().isJapanese();
+    const int rate = setup.coinRate;
+    auto& sounds = s.createObject("Sounds").addComponent<SoundSources>(context.audio);
+    auto& opening = s.createObject("TableOpening").addComponent<TableOpening>();
+
+    // Camera: from the player's side, looking down the table.
+    GameObject& cam = s.createObject("Main Camera");
+    cam.setTag("MainCamera");
+    cam.transform().setPosition({0, kTop + 12.5f, -6.0f});
+    cam.transform().setEulerAngles({47.0f, 0, 0});
+    auto& camera = cam.addComponent<engine::Camera>();
+    camera.fieldOfView = 60;
+    camera.farClip = 80;
+    camera.backgroundColor = {0.09f, 0.07f, 0.16f, 1};
+
+    auto wood = material("Wood", {0.66f, 0.44f, 0.26f, 1}, 0.15f);
+    auto lacquer = material("Lacquer", {0.78f, 0.16f, 0.10f, 1}, 0.35f);
+    auto black = material("Black", {0.12f, 0.10f, 0.10f, 1}, 0.2f);
+    auto steel = material("Steel", {0.66f, 0.69f, 0.74f, 1}, 0.6f);
+    auto glass = material("Glass", {0.75f, 0.88f, 1.0f, 0.16f}, 0.8f, "Transparent");
+    auto gold = material("Gold", {0.95f, 0.78f, 0.32f, 1}, 0.7f);
+
+    // --- the machine: table, walls, the beam over the plate, the back
+    GameObject& machine = s.createObject("Machine");
+    solidBox(s, &machine, "Table", {0, kTop - kTableThickness / 2, kTableLength / 2},
+             {kTableWidth, kTableThickness, kTableLength}, kTableFriction, wood);
+    const float wallLength = kTableLength + 2 - kSideWallStartZ;
+    const float wallX = kTableWidth / 2 + kWallThickness / 2;
+    for (float side : {-1.0f, 1.0f})
+        solidBox(s, &machine, side < 0 ? "LeftWall" : "RightWall",
+                 {side * wallX, kTop + kWallHeight / 2, kSideWallStartZ + wallLength / 2},
+                 {kWallThickness, kWallHeight, wallLength}, kTableFriction, glass);
+    // Above the plate, so that coins riding on it are pushed off its front.
+    const float plateTop = kTop + kPusherGap + kPusherHeight;
+    solidBox(s, &machine, "BackWall", {0, plateTop + 0.02f + 1.0f, 12.5f}, {kTableWidth, 2.0f, 0.2f}, kTableFriction,
+             lacquer);
+    GameObject& back = object(s, &machine, "Back", {0, kTop + 3.0f, 17.4f});
+    mesh(back, PrimitiveShape::Box, {kTableWidth + 1.6f, 6.0f, 1.2f}, lacquer);
+    GameObject& base = object(s, &machine, "Base", {0, kTop - 2.2f, kTableLength / 2 - 0.5f});
+    mesh(base, PrimitiveShape::Box, {kTableWidth + 1.6f, 2.4f, kTableLength + 1}, lacquer);
+    GameObject& slotBox = object(s, &machine, "SlotMachine", {0, kTop + 4.0f, 15.0f});
+    mesh(slotBox, PrimitiveShape::Box, {3.6f, 2.4f, 1.0f}, black);
+    mesh(slotBox, PrimitiveShape::Box, {3.0f, 1.2f, 0.1f}, material("SlotWindow", {0.95f, 0.93f, 0.85f, 1}), {},
+         {0, 0.1f, -0.5f});
+
+    // --- the pool and the pieces
+    GameObject& poolObject = s.createObject(kPoolName);
+    auto& pool = poolObject.addComponent<engine::SpawnPool>(kPoolName);
+    GameObject& pieces = s.createObject("spawnPool");
+    GameObject& templates = s.createObject("Templates");
+    std::array<GameObject*, std::size(kCoinKinds)> coins{};
+    for (size_t i = 0; i < std::size(kCoinKinds); ++i) {
+        coins[i] = &coinTemplate(s, templates, kCoinKinds[i], sounds);
+        opening.prewarm.push_back({coins[i], kCoinKinds[i].prewarm});
+    }
+    using Rarity = miru::CapsuleParameter::CupsuleType;
+    GameObject& capsule = capsuleTemplate(templates, "Capsule", Rarity::NORMAL, {1.0f, 0.55f, 0.7f, 1});
+    GameObject& rareCapsule = capsuleTemplate(templates, "CapsuleRare", Rarity::RARE, {0.5f, 0.8f, 1.0f, 1});
+    GameObject& superCapsule = capsuleTemplate(templates, "CapsuleSuperRare", Rarity::SUPER_RARE, {1.0f, 0.85f, 0.3f, 1});
+    GameObject& stone = stoneTemplate(templates);
+    for (GameObject* piece : {&capsule, &rareCapsule, &superCapsule, &stone}) opening.prewarm.push_back({piece, kPrewarmPieces});
+    opening.pool = &pool;
+
+    // --- Miru, the status and the items
+    auto& neko = s.createObject("nekoパーツ").addComponent<miru::NekoAnimationManager>();
+    auto& talk = s.createObject("MiruTalk").addComponent<miru::PlayMiruTalk>();
+    s.createObject("MiruVoice").addComponent<miru::MiruVoiceController>();
+    auto& cpm = s.createObject("CosPowerManager").addComponent<miru::CosPowerManager>();
+    GameObject& system = s.createObject("StatusSystem");
+    auto& trophies = system.addComponent<miru::TrophyManager>();
+    auto& use = system.addComponent<miru::UseStatus>();
+    auto& items = system.addComponent<miru::ItemManager>();
+    use.prefs = context.store;
+    use.tm = &trophies;
+    use.nekoAni = &neko;
+    use.catalogue = assets.catalogue.get();
+    items.catalogue = assets.catalogue.get();
+    items.useStatus = &use;
+    items.tm = &trophies;
+
+    // --- the status bar and the table's interface
+    GameObject& canvas = s.createObject("IndicatorCanvas");
+    canvas.addComponent<engine::Canvas>();
+    auto& show = canvas.addComponent<miru::ShowStatus>();
+    show.prefs = context.store;
+    use.sStatus = &show;
+    items.sStatus = &show;
+
+    GameObject& coinBG = image(canvas, "CoinCountBG", {0, 1}, {150, -50}, {260, 70}, "coinBG", {0, 0, 0, 0.45f}).gameObject();
+    image(coinBG, "Icon", {0, 0.5f}, {35, 0}, {50, 50}, "coin");
+    show.coinCount = &text(coinBG, "CoinCount", {0.5f, 0.5f}, {20, 0}, {200, 60}, 40);
+    GameObject& stoneBG = image(canvas, "StoneBG", {1, 1}, {-130, -50}, {220, 70}, "stoneBG", {0, 0, 0, 0.45f}).gameObject();
+    image(stoneBG, "Icon", {0, 0.5f}, {35, 0}, {50, 50}, "stone");
+    show.stoneCount = &text(stoneBG, "StoneCount", {0.5f, 0.5f}, {20, 0}, {160, 60}, 36);
+    GameObject& hpGage = image(canvas, "HPGage", {0.5f, 1}, {0, -130}, {400, 36}, "", {0, 0, 0, 0.6f}).gameObject();
+    for (bool red : {true, false}) {
+        engine::Image& g = image(hpGage, red ? "RedHP" : "GreenHP", {0.5f, 0.5f}, {0, 0}, {392, 28}, "",
+                                 red ? Color{0.9f, 0.15f, 0.1f, 1} : Color{0.3f, 0.85f, 0.35f, 1});
+        g.type = engine::ImageType::Filled;
+        g.fillMethod = engine::FillMethod::Horizontal;
+        (red ? show.redHP : show.greenHP) = &g;
+    }
+    show.HP = &text(hpGage, "HP", {0.5f, 0.5f}, {0, 0}, {200, 34}, 26);
+    GameObject& gageBG = element(canvas, "GageBG", {0, 0}, {110, 240}, {200, 120});
+    show.kickEnergy = &element(gageBG, "KickEnergy", {0.5f, 0.5f}, {0, 25}, {200, 50});
+    text(*show.kickEnergy, "Text", {0.5f, 0.5f}, {0, 0}, {200, 50}, 32);
+    show.kickPower = &element(gageBG, "KickPower", {0.5f, 0.5f}, {0, -25}, {200, 50});
+    text(*show.kickPower, "Text", {0.5f, 0.5f}, {0, 0}, {200, 50}, 30);
+
+    GameObject& kickBase = element(canvas, "KickBase", {0.5f, 0}, {0, 0}, {720, 1});
+    engine::Button& kickButton = button(kickBase, "KickButton", {-255, 75}, ja ? "キック" : "Kick");
+    show.kickButton = kickButton.gameObject().getComponent<engine::Image>();
+    engine::Button& bridgeButton = button(kickBase, "BridgeButton", {-85, 75}, ja ? "ブリッジ" : "Bridge");
+    show.bridgeStock = &text(bridgeButton.gameObject(), "BridgeStock", {0.5f, 0.5f}, {0, -25}, {150, 40}, 30);
+    engine::Button& pushButton = button(kickBase, "PushButton", {85, 75}, ja ? "プッシュ" : "Push");
+    show.pushStock = &text(pushButton.gameObject(), "PushStock", {0.5f, 0.5f}, {0, -25}, {150, 40}, 30);
+    engine::Button& itemButton = button(kickBase, "ItemButton", {255, 75}, ja ? "アイテム" : "Items");
+    GameObject& homeButton = element(canvas, "HomeButton", {0, 1}, {70, -140}, {110, 64});
+    homeButton.addComponent<engine::Image>().color = {0.2f, 0.45f, 0.8f, 1};
+    homeButton.addComponent<engine::Button>();
+    text(homeButton, "Label", {0.5f, 0.5f}, {0, 0}, {110, 60}, 26, ja ? "ホーム" : "Home");
+
+    GameObject& lamps = element(canvas, "ShotPower", {0.5f, 0}, {0, 170}, {200, 30});
+    std::vector<GameObject*> icons;
+    for (int i = 0; i < 5; ++i) {
+        const std::string name = "Lamp" + std::to_string(i);
+        icons.push_back(&image(lamps, name.c_str(), {0.5f, 0.5f}, {-72.0f + 36.0f * static_cast<float>(i), 0}, {26, 26},
+                               "lamp", {1.0f, 0.85f, 0.3f, 1})
+                             .gameObject());
+    }
+
+    // The streak caption, the big-win total and the count-up.
+    GameObject& streak = element(canvas, "TotalCoinGet", {0.5f, 0.5f}, {0, 330}, {420, 110});
+    streak.addComponent<engine::CanvasGroup>();
+    auto& total = streak.addComponent<miru::TotalCoinGet>();
+    total.coin = &image(streak, "Coin", {0.5f, 0.5f}, {-160, 0}, {70, 70}, "coin");
+    total.text = &text(streak, "Text", {0.5f, 0.5f}, {40, 0}, {320, 100}, miru::TotalCoinGet::restFontSize, "+0");
+    total.text->color = miru::TotalCoinGet::restColor;
+    total.newRecord = &image(streak, "NewRecord", {0.5f, 0.5f}, {0, 75}, {260, 50}, "newRecord");
+    text(total.newRecord->gameObject(), "Label", {0.5f, 0.5f}, {0, 0}, {260, 50}, 30, ja ? "新記録！" : "New record!");
+    total.us = &use;
+    total.pct = &talk;
+    total.nekoAniMa = &neko;
+    engine::Text& atariTotal = text(canvas, "AtariNowTotalCount", {0.5f, 1}, {0, -220}, {400, 70}, 48, "+0");
+    auto& wave = atariTotal.gameObject().addComponent<miru::AtariTotalAnimation>();
+    wave.text = &atariTotal;
+    wave.distanceMove = 8;
+    wave.animationSpeed = 6;
+    wave.skip = 0.6f;
+    atariTotal.gameObject().setActive(false);  // shown by the slot in its big-win mode
+
+    auto& countUp = s.createObject("CoinCountUpManager").addComponent<miru::CoinCountUpManager>();
+    countUp.coinText = show.coinCount;
+    countUp.nam = &neko;
+    countUp.pct = &talk;
+    countUp.seSource = sounds.make();
+    countUp.coinSE = sounds.clip("coinSE");
+
+    // The coin pop-ups: a layer scaled down so that the pop-ups' own lengths
+    // (they start 2500 below its middle) fit the screen.
+    GameObject& popupLayer = canvas.createChild("CoinGetParent");
+    popupLayer.addComponent<engine::UIRect>().stretchToParent();
+    popupLayer.transform().setLocalScale({0.2f, 0.2f, 1});
+    engine::Text& popupText = text(popupLayer, "CoinGetTemplate", {0.5f, 0.5f}, {0, 0}, {600, 140}, 110, "+1");
+    popupText.color = {1, 1, 1, 1};
+    popupText.outlineWidth = 10;
+    popupText.gameObject().setActive(false);
+    auto& popupPool = engine::PoolManager::create(s, kPopupPoolName);
+    opening.popupPool = &popupPool;
+    opening.popupTemplate = &popupText.gameObject();
+
+    // The item-get panel: a dimmed screen with the item, its name and stars.
+    engine::Image& gray = image(canvas, "GrayPanel", {0.5f, 0.5f}, {0, 0}, {0, 0}, "", {0, 0, 0, 0.5f});
+    gray.gameObject().getComponent<engine::UIRect>()->stretchToParent();
+    gray.raycastTarget = true;
+    GameObject& getItem = image(gray.gameObject(), "GetItem", {0.5f, 0.5f}, {0, 40}, {300, 300}, "").gameObject();
+    auto& getItemAnimator = getItem.addComponent<engine::AnimatorComponent>(assets.itemGet);
+    getItemAnimator.SetUpdateMode(engine::AnimatorUpdateMode::Unscaled);
+    getItem.addComponent<miru::GetItemMotion>().grayPanel = &gray;
+    engine::Text& itemName = text(gray.gameObject(), "ItemText", {0.5f, 0.5f}, {0, -190}, {640, 70}, 44);
+    std::array<GameObject*, 4> stars{};
+    for (int i = 0; i < 4; ++i) {
+        const std::string name = "Star" + std::to_string(i + 1);
+        stars[static_cast<size_t>(i)] =
+            &image(gray.gameObject(), name.c_str(), {0.5f, 0.5f}, {-135.0f + 90.0f * static_cast<float>(i), 250},
+                   {70, 70}, "star", {1.0f, 0.85f, 0.2f, 1})
+                 .gameObject();
+    }
+    gray.gameObject().setActive(false);
+
+    // --- the calendar and the offering box
+    miru::CalendarParts calendarParts;
+    calendarParts.kickButton = &kickButton;
+    if (setup.highRate) {
+        calendarParts.bridgeButton = &bridgeButton.gameObject();
+        calendarParts.pushButton = &pushButton.gameObject();
+        calendarParts.itemButton = &itemButton.gameObject();
+    }
+    calendarParts.aSource = sounds.make();
+    calendarParts.clips = sounds.clips();
+    miru::RokuyoSystem& rokuyo = miru::CalendarBuilder::Build(s, calendarParts);
+    rokuyo.transform().setLocalPosition({2.9f, kTop + 3.0f, 13.0f});
+    rokuyo.transform().setLocalScale({1.1f, 1.4f, 1});
+    // The box hangs from a holder that gives it its height and depth; the
+    // calendar only ever changes its width.
+    GameObject& boxHolder = object(s, nullptr, "SaisenbakoHolder", kOfferingBoxAt);
+    boxHolder.transform().setLocalScale(kOfferingBoxScale);
+    GameObject& offeringBox = rokuyo.saisenbakoTransform->gameObject();
+    offeringBox.setParent(&boxHolder);
+    offeringBox.transform().setLocalPosition({});
+    rokuyo.saisenCollider->size.y = rokuyo.saisenCollider->size.z = 1;
+
+    // --- the table's settings and the slot
+    auto& pts = s.createObject("PlayTableSettings").addComponent<miru::PlayTableSettings>();
+    pts.coinRate = rate;
+    pts.isRoulette = true;
+    auto& slot = s.createObject(miru::SlotController::objectName).addComponent<miru::SlotController>();
+    slot.pts = &pts;
+    countUp.sc = &slot;
+
+    // --- the pusher plate, its push bar and the slot pocket on its top
+    GameObject& plate = object(s, nullptr, miru::Shooter::pusherName,
+                               {0, kTop + kPusherGap + kPusherHeight / 2, kPusherFrontZ + kPusherDepth / 2});
+    kinematic(plate);
+    box(plate, {kTableWidth - 0.04f, kPusherHeight, kPusherDepth}, kPusherFriction);
+    mesh(plate, PrimitiveShape::Box, {kTableWidth - 0.04f, kPusherHeight, kPusherDepth}, steel);
+    plate.addComponent<miru::Pusher>();
+    GameObject& pushBar = object(s, &plate, "PushBar", {0, -0.2f, kPushBarRestZ});
+    kinematic(pushBar);
+    box(pushBar, {kTableWidth - 0.1f, 0.5f, 1.0f}, kPusherFriction);
+    mesh(pushBar, PrimitiveShape::Box, {kTableWidth - 0.1f, 0.5f, 1.0f}, material("PushBar", {0.45f, 0.47f, 0.52f, 1}, 0.6f));
+    auto& pushAnimator = pushBar.addComponent<engine::AnimatorComponent>(assets.pushPlate);
+    GameObject& slotPocket = trigger(s, &plate, "SlotPocket", {0, kPusherHeight / 2 + 0.145f, -kPusherDepth / 2 + 0.45f},
+                                     {1.4f, 0.25f, 0.8f});
+    mesh(slotPocket, PrimitiveShape::Box, {1.4f, 0.01f, 0.8f}, black, {}, {0, -0.14f, 0});
+
+    // --- the bridge's rails and the lanterns
+    GameObject& rankan = s.createObject("Rankan");
+    auto& rankanAnimator = rankan.addComponent<engine::AnimatorComponent>(assets.rankan);
+    std::vector<engine::Transform*> rails;
+    for (float side : {-1.0f, 1.0f}) {
+        GameObject& rail = object(s, &rankan, side < 0 ? "RankanL" : "RankanR", {side * wallX, kRailDownY, 1.9f});
+        kinematic(rail);
+        box(rail, {kWallThickness, 0.6f, 4.2f}, kTableFriction);
+        mesh(rail, PrimitiveShape::Box, {kWallThickness, 0.6f, 4.2f}, gold);
+        rails.push_back(&rail.transform());
+    }
+    std::array<engine::AnimatorComponent*, 2> lanterns{};
+    std::array<Material*, 2> lanternGlow{};
+    for (int i = 0; i < 2; ++i) {
+        const float side = i == 0 ? -1.0f : 1.0f;
+        GameObject& lantern = object(s, nullptr, i == 0 ? "ChochinL" : "ChochinR", {side * 3.3f, kTop + 4.3f, 14.6f});
+        lanterns[static_cast<size_t>(i)] = &lantern.addComponent<engine::AnimatorComponent>(assets.chochin);
+        lanternGlow[static_cast<size_t>(i)] =
+            &mesh(lantern, PrimitiveShape::Sphere, {1.0f, 1.3f, 1.0f}, material("Lantern", {0.95f, 0.22f, 0.14f, 1}, 0.1f))
+                 .material();
+        mesh(lantern, PrimitiveShape::Cylinder, {0.55f, 0.06f, 0.55f}, black, {}, {0, 0.65f, 0});
+        mesh(lantern, PrimitiveShape::Cylinder, {0.55f, 0.06f, 0.55f}, black, {}, {0, -0.65f, 0});
+    }
+    auto& cmam = s.createObject("CoinMachineAnimationManager").addComponent<miru::CoinMachineAnimationManager>();
+    cmam.rankan = &rankanAnimator;
+    cmam.pusher = &pushAnimator;
+    cmam.chochinFlushL = lanterns[0];
+    cmam.chochinFlushR = lanterns[1];
+    cmam.chochinMatL = lanternGlow[0];
+    cmam.chochinMatR = lanternGlow[1];
+    cmam.rankanRails = rails;
+    cmam.rankanDownY = kRailDownY;
+    cmam.rankanUpY = kRailUpY;
+    cmam.pushBar = &pushBar.transform();
+    cmam.pushRestZ = kPushBarRestZ;
+    cmam.pushReach = kPushBarReach;
+    cmam.aSource = sounds.make();
+    cmam.bridgeSE = sounds.clip("bridgeSE");
+    cmam.pushSE = sounds.clip("pushSE");
+
+    // --- the purse, the stone award, the lucky chance
+    auto& purse = s.createObject("CandyHolder").addComponent<miru::CandyHolder>();
+    purse.useStatus = &use;
+    purse.DefaultCandyAmount = 30;
+    purse.RecoverySecounds = 60;
+    auto& stones = s.createObject("StoneGetManager").addComponent<miru::StoneGetManager>();
+    stones.useStatus = &use;
+    stones.pct = &talk;
+    stones.soundSource = sounds.make();
+    stones.stoneGetSE = sounds.clip("stoneGetSE");
+    auto& lucky = s.createObject("LuckyChance").addComponent<miru::LuckyChance>();
+
+    // --- the collectors
+    GameObject& effectObject = object(s, nullptr, "SlotEntryEffect", {});
+    auto& entryEffect = effectObject.addComponent<engine::ParticleSystem>();
+    entryEffect.playOnAwake = false;
+    entryEffect.looping = false;
+    entryEffect.rateOverTime = 0;
+    entryEffect.startLifetime = {0.4f, 0.8f};
+    entryEffect.startSpeed = {1.5f, 3.0f};
+    entryEffect.startSize = {0.15f, 0.3f};
+    entryEffect.startColor = engine::MinMaxColor{Color{1, 0.9f, 0.4f, 1}, Color{1, 0.5f, 0.2f, 1}};
+    entryEffect.colorOverLifetimeEnd = {1, 1, 1, 0};
+    entryEffect.simulationSpace = engine::ParticleSpace::World;
+    entryEffect.shape = engine::ParticleShape::Cone;
+    entryEffect.coneAngle = 30;
+    entryEffect.shapeRadius = 0.2f;
+    entryEffect.setMaxParticles(120);
+    entryEffect.setSharedMaterial(std::make_shared<Material>("Sparkle", "Particles/Additive"));
+
+    auto* fanfare = sounds.make();
+    if (fanfare) fanfare->setClip(sounds.clip("fanfareSE"));
+    auto collector = [&](GameObject& o, int reward, bool isSlotPocket) -> miru::CandyDestroer& {
+        auto& cd = o.addComponent<miru::CandyDestroer>();
+        cd.reward = reward;
+        cd.isRoulette = isSlotPocket;
+        cd.effect = &entryEffect;
+        cd.effectRotation = Quat::euler({-90, 0, 0});  // the burst rises
+        cd.candyHolder = &purse;
+        cd.sc = &slot;
+        cd.im = &items;
+        cd.lc = &lucky;
+        cd.sgm = &stones;
+        cd.pct = &talk;
+        cd.nekoAniMa = &neko;
+        cd.cpm = &cpm;
+        cd.pool = &pool;
+        cd.itemGetSE = sounds.clip("itemGetSE");
+        cd.rouletteSE = sounds.clip("rouletteSE");
+        cd.coinGetSE = sounds.clip("coinGetSE");
+        cd.ballGetSE = sounds.clip("ballGetSE");
+        cd.getSound = sounds.make();
+        cd.getItemAudioSource = fanfare;
+        cd.grayPanel = &gray;
+        cd.GetItem = &getItem;
+        cd.itemText = &itemName;
+        cd.stars = stars;
+        cd.coinGetTemplate = &popupText.gameObject();
+        cd.coinGetParent = &popupLayer;
+        cd.popupPool = &popupPool;
+        cd.coinCount = &show.coinCount->gameObject();
+        cd.coinGetSumObject = &streak;
+        cd.totalCoinGet = &total;
+        cd.atariNowTotalCountText = &atariTotal;
+        return cd;
+    };
+    collector(trigger(s, nullptr, "FrontDrop", {0, kTop - 1.5f, -1.2f}, {kTableWidth + 1, 1.5f, 2.0f}), rate, false);
+    collector(trigger(s, nullptr, "LeftGutter", {-5.2f, kTop - 1.5f, 1.5f}, {2.0f, 1.5f, 6.0f}), 0, false);
+    collector(trigger(s, nullptr, "RightGutter", {5.2f, kTop - 1.5f, 1.5f}, {2.0f, 1.5f, 6.0f}), 0, false);
+    collector(slotPocket, 0, true);
+    collector(offeringBox, rate, false);
+
+    // --- the shooter
+    GameObject& shooterObject = object(s, nullptr, "Shooter", {0, kTop + kShotHeight, kShotZ});
+    shooterObject.transform().setEulerAngles({0, 180, 0});  // shoots towards the player
+    auto& shooter = shooterObject.addComponent<miru::Shooter>();
+    shooter.useStatus = &use;
+    shooter.sc = &slot;
+    shooter.rokuyoSystem = &rokuyo;
+    shooter.candyHolder = &purse;
+    shooter.cpm = &cpm;
+    shooter.pool = &pool;
+    shooter.spawnPool = &pieces;
+    shooter.coinTemplate = coins[0];
+    shooter.coinTemplate2 = coins[1];
+    shooter.coinTemplate5 = coins[2];
+    shooter.capsuleTemplate = &capsule;
+    shooter.shotSound = sounds.make();
+    shooter.shotSE = sounds.clip("shotSE");
+    shooter.icons = icons;
+    shooter.baseWidth = 7.0f;
+    shooter.shotTorque = 5.0f;
+
+    // --- the welcome check and the apology gift (none issued yet)
+    miru::ResumeParts resumeParts;
+    resumeParts.useStatus = &use;
+    resumeParts.nam = &neko;
+    resumeParts.itemManager = &items;
+    resumeParts.prefs = context.store;
+    resumeParts.aSource = sounds.make();
+    resumeParts.clips = sounds.clips();
+    resumeParts.setCanShoot = [](bool on) { miru::Shooter::canShoot = on; };
+    opening.resume = &miru::ContinuityBuilder::BuildResume(s, resumeParts);
+    miru::SorryParts sorryParts;
+    sorryParts.us = &use;
+    sorryParts.prefs = context.store;
+    sorryParts.pushSource = sounds.make();
+    sorryParts.clips = sounds.clips();
+    miru::ContinuityBuilder::BuildSorry(s, sorryParts);
+}
+
+}  // namespace
+
+void addTableSubsystems(engine::Engine& engine) {
+    if (!engine.subsystem<engine::PhysicsWorld>()) engine.addSubsystem<engine::PhysicsWorld>();
+    if (!engine.subsystem<engine::PoolManager>()) engine.addSubsystem<engine::PoolManager>();
+    if (!engine.subsystem<engine::TweenManager>()) engine.addSubsystem<engine::TweenManager>(engine);
+    if (!engine.subsystem<engine::UISystem>()) engine.addSubsystem<engine::UISystem>();
+}
+
+void registerTableScenes(engine::Engine& engine, const GameContext& context) {
+    std::shared_ptr<const TableAssets> assets = loadAssets(context);
+    static constexpr TableSetup kTables[] = {
+        {kGameMainScene, 1, false},
+        {kGameMainHighScene, 10, true},
+    };
+    for (const TableSetup& setup : kTables)
+        engine.registerScene(setup.sceneName,
+                             [setup, context, assets](engine::Scene& s) { buildTable(s, setup, context, *assets); });
+}
+
+}  // namespace app

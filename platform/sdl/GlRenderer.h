@@ -1,0 +1,93 @@
+#pragma once
+// Draws the engine's frame with OpenGL, from the components of the loaded
+// scenes and nothing else: no scene is known to it.
+//
+// Order of a frame (the engine calls render after LateUpdate):
+//   1. Clear to the main camera's background colour (black without a camera).
+//   2. Through the main camera (the active one tagged "MainCamera"): the
+//      opaque mesh batches, then the transparent ones back to front, then the
+//      particles (camera-facing squares, depth-tested, not depth-written).
+//      Meshes are lit by one directional light and an ambient term unless
+//      their material's shader is an "Unlit" one.
+//   3. The interface on top, canvas by canvas as the UISystem orders them.
+//
+// The viewport is the engine's screen size: the front end keeps it equal to
+// the pixels drawn (the window's drawable size, or an offscreen picture's).
+// One instanced draw call per batch (see SceneBatcher), one per particle
+// batch and one per run of the interface (see UiMeshBuilder).
+//
+// The renderer holds GL objects of the window's context: release() them
+// before the context goes; afterwards render() does nothing.
+
+#include <memory>
+#include <string>
+
+#include "platform/core/Math.h"
+#include "platform/scene/Subsystem.h"
+
+namespace engine {
+
+struct GlApi;
+struct Picture;
+class FontLibrary;
+class TextureLibrary;
+class GlyphAtlas;
+
+class GlRenderer : public Subsystem {
+public:
+    struct Lighting {
+        Vec3 toLight = Vec3{0.3f, 1.0f, 0.55f}.normalized();  ///< towards the light
+        Color light{0.88f, 0.85f, 0.8f, 1};
+        Color ambient{0.36f, 0.36f, 0.4f, 1};
+    };
+
+    struct FrameStats {
+        int drawCalls = 0;
+        int meshBatches = 0;
+        int meshInstances = 0;
+        int particles = 0;
+        int interfaceRuns = 0;
+        int glyphQuads = 0;
+        double seconds = 0;  ///< wall-clock time of render(), the GPU's included when finishing each frame
+    };
+
+    /// `fonts` may be null or closed: text is then left out.
+    GlRenderer(const GlApi& gl, FontLibrary* fonts);
+    ~GlRenderer() override;
+
+    /// Builds the programs and meshes; false (with the reason) when the
+    /// context cannot run them.
+    bool initialize(std::string& error);
+    /// Frees the GL objects; call while the context is current.
+    void release();
+
+    void render(Engine& engine) override;
+
+    TextureLibrary& textures();
+    Lighting lighting;
+
+    /// Frames are still run but not drawn while false (a screenshot draws its last frame only).
+    void setDrawing(bool drawing) { drawing_ = drawing; }
+    bool drawing() const { return drawing_; }
+    /// Waits for the GPU at the end of each frame, so a frame's cost is measured whole.
+    void setFinishEachFrame(bool finish) { finish_ = finish; }
+
+    /// Draws into an offscreen picture of this size instead of the window.
+    bool useOffscreenTarget(int width, int height, std::string& error);
+    /// The pixels of the target just drawn (before the window swaps), top row first.
+    bool readPixels(int width, int height, Picture& out);
+
+    const FrameStats& lastFrame() const { return stats_; }
+    /// Frames actually drawn so far.
+    unsigned long framesDrawn() const { return framesDrawn_; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    bool drawing_ = true;
+    bool finish_ = false;
+    FrameStats stats_;
+    unsigned long framesDrawn_ = 0;
+};
+
+}  // namespace engine

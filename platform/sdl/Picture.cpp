@@ -1,0 +1,83 @@
+#include "platform/sdl/Picture.h"
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace engine {
+namespace {
+
+uint8_t toByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+}  // namespace
+
+Picture::Picture(int w, int h, Color fill) : width(w), height(h), rgba(static_cast<size_t>(w) * h * 4) {
+    const uint8_t px[4] = {toByte(fill.r), toByte(fill.g), toByte(fill.b), toByte(fill.a)};
+    for (size_t i = 0; i < rgba.size(); i += 4) std::memcpy(&rgba[i], px, 4);
+}
+
+Color Picture::colorAt(int x, int y) const {
+    const uint8_t* p = pixel(x, y);
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+void Picture::blend(int x, int y, Color c, float coverage) {
+    if (x < 0 || y < 0 || x >= width || y >= height) return;
+    float a = std::clamp(c.a * coverage, 0.0f, 1.0f);
+    if (a <= 0) return;
+    Color d = colorAt(x, y);
+    float outA = a + d.a * (1 - a);
+    auto mix = [&](float s, float t) { return outA > 0 ? (s * a + t * d.a * (1 - a)) / outA : 0.0f; };
+    uint8_t* p = pixel(x, y);
+    p[0] = toByte(mix(c.r, d.r));
+    p[1] = toByte(mix(c.g, d.g));
+    p[2] = toByte(mix(c.b, d.b));
+    p[3] = toByte(outA);
+}
+
+void Picture::makeOpaque() {
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+}
+
+void Picture::flipVertically() {
+    const size_t row = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> tmp(row);
+    for (int y = 0; y < height / 2; ++y) {
+        uint8_t* a = &rgba[y * row];
+        uint8_t* b = &rgba[(height - 1 - y) * row];
+        std::memcpy(tmp.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, tmp.data(), row);
+    }
+}
+
+bool Picture::load(const std::filesystem::path& file, Picture& out, std::string& error) {
+    int w = 0, h = 0, channels = 0;
+    unsigned char* data = stbi_load(file.string().c_str(), &w, &h, &channels, 4);
+    if (!data) {
+        const char* why = stbi_failure_reason();
+        error = file.string() + ": " + (why ? why : "unreadable picture");
+        return false;
+    }
+    out.width = w;
+    out.height = h;
+    out.rgba.assign(data, data + static_cast<size_t>(w) * h * 4);
+    stbi_image_free(data);
+    return true;
+}
+
+bool Picture::writePng(const std::filesystem::path& file, std::string& error) const {
+    if (empty()) {
+        error = file.string() + ": nothing to write";
+        return false;
+    }
+    if (!stbi_write_png(file.string().c_str(), width, height, 4, rgba.data(), width * 4)) {
+        error = file.string() + ": could not write the PNG file";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,81 @@
+#pragma once
+// Gathers what a frame draws of the 3D scene: every enabled MeshRenderer of
+// an active object, grouped into batches of one shape and one kind of
+// material (lit or unlit, opaque or transparent, one texture), each drawn by
+// one instanced call; and the living particles of every particle system,
+// grouped by texture and blending. Per instance go the transform, the
+// colour, the emission (with the "_EMISSION" keyword), the glossiness and
+// the texture's scale and offset, so materials that differ only in those
+// share a batch. Within a batch, opaque instances come nearest first and
+// transparent ones farthest first.
+//
+// The storage of batches and instances is kept from frame to frame: once a
+// scene has been drawn, gathering it again allocates nothing.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace engine {
+
+class Engine;
+class GameObject;
+class ParticleSystem;
+
+/// Laid out as the vertex shader reads it.
+struct MeshInstance {
+    float model[16];     ///< column-major
+    float normal[9];     ///< column-major 3x3, for normals (the inverse transpose)
+    float color[4];
+    float emission[4];   ///< rgb, and the glossiness in a
+    float uvTransform[4];///< scale x, y, offset x, y of the main texture
+    float depth;         ///< distance ahead of the camera (sorting only)
+};
+
+struct MeshBatch {
+    PrimitiveShape shape = PrimitiveShape::Box;
+    bool lit = true;
+    bool transparent = false;
+    std::string texture;  ///< empty: plain colour
+    std::vector<MeshInstance> instances;
+};
+
+struct ParticleInstance {
+    float position[3];
+    float size;
+    float color[4];
+};
+
+struct ParticleBatch {
+    std::string texture;  ///< empty: the renderer's round soft dot
+    bool additive = false;
+    std::vector<ParticleInstance> particles;
+};
+
+class SceneBatcher {
+public:
+    /// Gathers the engine's loaded scenes; `eye` and `forward` are the
+    /// camera's, for the back-to-front order of transparent instances.
+    void collect(const Engine& engine, Vec3 eye, Vec3 forward);
+
+    /// Batches in first-met order; some may be empty this frame.
+    const std::vector<MeshBatch>& meshBatches() const { return meshes_; }
+    const std::vector<ParticleBatch>& particleBatches() const { return particles_; }
+    size_t meshInstanceCount() const { return meshInstanceCount_; }
+    size_t particleCount() const { return particleCount_; }
+
+private:
+    void visit(const GameObject& object);
+    void addMesh(const MeshRenderer& renderer);
+    void addParticles(const ParticleSystem& system);
+
+    std::vector<MeshBatch> meshes_;
+    std::vector<ParticleBatch> particles_;
+    Vec3 eye_, forward_;
+    size_t meshInstanceCount_ = 0, particleCount_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+#pragma once
+// Textures by name, for materials' main textures and interface pictures. A
+// name is looked up among the pictures the program added (made by its own
+// code), then as <folder>/<name>.png; a name with neither draws plain (its
+// colour alone) and is reported once. Internal to the renderer: needs the
+// GL context current.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "platform/sdl/UiMeshBuilder.h"
+
+namespace engine {
+
+struct GlApi;
+struct Picture;
+
+class TextureLibrary : public SpriteSource {
+public:
+    explicit TextureLibrary(const GlApi& gl) : gl_(gl) {}
+    ~TextureLibrary() override = default;
+
+    /// Where named pictures are read from (usually the data folder's textures/).
+    void setFolder(std::filesystem::path folder) { folder_ = std::move(folder); }
+    const std::filesystem::path& folder() const { return folder_; }
+
+    /// Adds, or replaces, the picture of a name.
+    void add(const std::string& name, const Picture& picture);
+    /// The texture of a name; 0 when there is none (drawn plain).
+    uint32_t find(const std::string& name, int* width = nullptr, int* height = nullptr);
+    /// A 1 x 1 white texture, for plain surfaces.
+    uint32_t white();
+
+    bool sprite(const std::string& name, uint32_t& texture, int& width, int& height) override;
+
+    /// Deletes every texture (while the context is still current).
+    void release();
+
+private:
+    struct Entry {
+        uint32_t texture = 0;
+        int width = 0, height = 0;
+    };
+    uint32_t upload(const Picture& picture, uint32_t reuse);
+
+    const GlApi& gl_;
+    std::filesystem::path folder_;
+    std::map<std::string, Entry, std::less<>> entries_;
+    uint32_t white_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,112 @@
+#include "table/CoinMachineAnimationManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/anim/AnimatorComponent.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/render/Material.h"
+#include "platform/scene/Transform.h"
+
+namespace miru {
+namespace {
+
+constexpr const char* kDefault = "Default";
+constexpr engine::Color kLanternGlow{1.0f, 0.45f, 0.12f, 1.0f};
+
+bool inState(const engine::AnimatorComponent* a, std::string_view state) {
+    return a != nullptr && a->GetCurrentStateName(0) == state;
+}
+
+float clamp01(float t) { return std::clamp(t, 0.0f, 1.0f); }
+
+// The push bar goes out in the first 40 % of the sweep, waits, and comes back
+// in the last 40 %.
+float pushShape(float t) {
+    t = clamp01(t);
+    if (t < 0.4f) return t / 0.4f;
+    if (t < 0.6f) return 1.0f;
+    return (1.0f - t) / 0.4f;
+}
+
+void glow(engine::Material* m, bool on) {
+    if (m == nullptr) return;
+    if (on) {
+        m->EnableKeyword("_EMISSION");
+        m->setEmissionColor(kLanternGlow);
+    } else {
+        m->DisableKeyword("_EMISSION");
+    }
+}
+
+}  // namespace
+
+CoinMachineAnimationManager::CoinMachineAnimationManager() {
+    bindOperation("BridgeUp", [this] { BridgeUp(); });
+    bindOperation("BridgeDown", [this] { BridgeDown(); });
+    bindOperation("Push", [this] { Push(); });
+    bindOperation("StartChochinFlush", [this] { StartChochinFlush(); });
+    bindOperation("StopChochinFlush", [this] { StopChochinFlush(); });
+}
+
+void CoinMachineAnimationManager::play(const std::shared_ptr<const engine::AudioClip>& clip) {
+    if (aSource && clip) aSource->PlayOneShot(clip);
+}
+
+bool CoinMachineAnimationManager::BridgeUp() {
+    if (!inState(rankan, kDefault)) return false;
+    rankan->Play("RankanUp");
+    play(bridgeSE);
+    Invoke("BridgeDown", bridgeUpSeconds);
+    return true;
+}
+
+void CoinMachineAnimationManager::BridgeDown() {
+    if (inState(rankan, "RankanUp")) rankan->Play("RankanDown");
+}
+
+bool CoinMachineAnimationManager::Push() {
+    if (!inState(pusher, kDefault)) return false;
+    pusher->Play("Push");
+    play(pushSE);
+    return true;
+}
+
+void CoinMachineAnimationManager::StartChochinFlush() {
+    if (chochinFlushL) chochinFlushL->Play("ChochinFlush");
+    if (chochinFlushR) chochinFlushR->Play("ChochinFlush");
+}
+
+void CoinMachineAnimationManager::StopChochinFlush() {
+    if (chochinFlushL) chochinFlushL->Play(kDefault);
+    if (chochinFlushR) chochinFlushR->Play(kDefault);
+}
+
+void CoinMachineAnimationManager::LateUpdate() {
+    if (rankan) {
+        float up = 0;  // 0 down, 1 up
+        if (inState(rankan, "RankanUp")) up = clamp01(rankan->GetNormalizedTime(0));
+        else if (inState(rankan, "RankanDown")) up = 1.0f - clamp01(rankan->GetNormalizedTime(0));
+        const float y = rankanDownY + (rankanUpY - rankanDownY) * up;
+        for (engine::Transform* rail : rankanRails) {
+            engine::Vec3 p = rail->localPosition();
+            if (p.y != y) rail->setLocalPosition({p.x, y, p.z});
+        }
+    }
+    if (pusher && pushBar) {
+        const float out = inState(pusher, "Push") ? pushShape(pusher->GetNormalizedTime(0)) : 0.0f;
+        engine::Vec3 p = pushBar->localPosition();
+        const float z = pushRestZ - pushReach * out;
+        if (p.z != z) pushBar->setLocalPosition({p.x, p.y, z});
+    }
+    // A flashing lantern is lit in the first half of each loop of its state.
+    auto lit = [](const engine::AnimatorComponent* a) {
+        if (!inState(a, "ChochinFlush")) return false;
+        float t = a->GetNormalizedTime(0);
+        return t - std::floor(t) < 0.5f;
+    };
+    glow(chochinMatL, lit(chochinFlushL));
+    glow(chochinMatR, lit(chochinFlushR));
+}
+
+}  // namespace miru

@@ -1,0 +1,177 @@
+#include "table/Shooter.h"
+
+#include <cstdlib>
+
+#include "bonus/CandyHolder.h"
+#include "calendar/RokuyoSystem.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Logger.h"
+#include "platform/core/Random.h"
+#include "platform/physics/PoolManager.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SpawnPool.h"
+#include "platform/scene/Camera.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "player/Status.h"
+#include "player/UseStatus.h"
+#include "progression/CosPowerManager.h"
+#include "table/PlayTableSettings.h"
+#include "table/SlotController.h"
+
+namespace miru {
+namespace {
+
+constexpr const char* kPoolName = "CoinPool";
+// The calendar's shot counter wraps here.
+constexpr int kShotCountWrap = 1000;
+constexpr int kFullKickEnergy = 100;
+
+const engine::Quat kLyingFlat = engine::Quat::euler({90, 0, 0});
+
+}  // namespace
+
+Shooter::Shooter() {
+    bindOperation("Shot", [this] { Shot(); });
+    bindOperation("CoinArrangement", [this] { CoinArrangement(); });
+}
+
+void Shooter::Start() {
+    pusher_ = scene().find(pusherName);
+    if (pusher_ == nullptr) {
+        LOG_ERROR("Shooter on ", gameObject().path(), ": the scene has no object \"", pusherName, "\"");
+        std::abort();
+    }
+    if (pool == nullptr) pool = engine::PoolManager::find(engine(), kPoolName);
+    if (pool == nullptr) {
+        LOG_ERROR("Shooter on ", gameObject().path(), ": no spawn pool \"", kPoolName, "\"");
+        std::abort();
+    }
+    shotPower = MaxShotPower;
+    UpdateShotPower(shotPower);
+    CoinArrangement();
+}
+
+bool Shooter::costumeIs(const char* name) const { return cpm != nullptr && cpm->nowCostume == name; }
+
+void Shooter::Update() {
+    const engine::Input& in = engine().input();
+    const bool paused = engine().time().timeScale == 0;
+    if (costumeIs(autoFireCostume)) {
+        // The first shot leaves at once, the next ones every 0.2 s while held.
+        if (in.pointerHeld() && !paused) {
+            if (shotTimer >= autoFireInterval || shotTimer == 0) {
+                Shot();
+                shotTimer = 0;
+            }
+            shotTimer += static_cast<float>(engine().time().deltaTime);
+        } else {
+            shotTimer = 0;
+        }
+        return;
+    }
+    if (in.pointerDown() && !paused) Shot();
+}
+
+bool Shooter::PointerX(engine::Vec2 screen, float& x) const {
+    const engine::Camera* cam = engine::Camera::main(engine());
+    if (cam == nullptr || pusher_ == nullptr) return false;
+    const engine::Vec3 lanePoint{0, 0, pusher_->transform().position().z};
+    const float depth = engine::distance(cam->transform().position(), lanePoint);
+    x = cam->screenToWorldPoint(screen, depth, engine().screenWidth(), engine().screenHeight()).x;
+    return true;
+}
+
+void Shooter::Shot() {
+    // 1-3. The refusals: switched off, too few coins (the last `coinRate`
+    // coins cannot be shot), no power, outside the lane. None says anything.
+    if (!canShoot) return;
+    const int coinRate = sc->pts->coinRate;
+    if (candyHolder->GetCoinAmount() <= coinRate || shotPower <= 0) return;
+    float x = 0;
+    if (!PointerX(engine().input().pointerPosition(), x)) return;
+    if (x < -baseWidth / 2 || x > baseWidth / 2) return;
+
+    // 4. The coin, lying flat, at the tapped width.
+    engine::GameObject* coin = SampleCoin();
+    const engine::Vec3 at = transform().position() + engine::Vec3{x, 0, 0};
+    engine::GameObject& body =
+        pool->Spawn(*coin, at, kLyingFlat, engine::Vec3::one() * shotScale, spawnPool);
+    if (auto* rb = body.getComponent<engine::Rigidbody>()) {
+        rb->setVelocity(transform().forward() * shotSpeed);
+        rb->setMass(shotMass);
+        rb->AddTorque({0, shotTorque, 0});
+    }
+
+    // 5-7. Payment, power and sound.
+    candyHolder->ConsumeCoin(coinRate);
+    ConsumePower();
+    if (shotSound && shotSE) shotSound->PlayOneShot(shotSE);
+
+    // 8-11. The counts. Kick energy and HP read the count after a day change
+    // reset it to 0, so the shot that turns the day also passes both tests.
+    ++shotCount;
+    int period = shotRokuyoCheck;
+    if (costumeIs(longTomobikiCostume) && RokuyoSystem::rokuyo == RokuyoSystem::tomobiki) period += longTomobikiShots;
+    if (itemRokuyoEffectRemain <= 0 && shotCount % period == 0) {
+        if (rokuyoSystem) rokuyoSystem->CalendarChange(false);
+        shotCount = 0;
+    }
+    const Status& status = *useStatus->playingStatus;
+    if (status.kickEnergy < kFullKickEnergy && shotCount % shotKickEnergyCheck == 0) useStatus->KickEnergyChange(1, false);
+    if (status.HP > 0 && shotCount % shotHPCheck == 0) useStatus->HPChange(-1, false);
+    if (shotCount >= kShotCountWrap) shotCount = 0;
+
+    // 12. The visit's put-in count.
+    sc->insert += coinRate;
+}
+
+engine::GameObject* Shooter::CoinOfDay(int rokuyo, int roll) const {
+    switch (rokuyo) {
+        case RokuyoSystem::sensyo: return roll == 0 ? coinTemplate2 : coinTemplate;
+        case RokuyoSystem::sakimake: return coinTemplate;
+        default:
+            if (roll <= 2) return coinTemplate2;
+            if (roll == 3) return coinTemplate5;
+            return coinTemplate;
+    }
+}
+
+engine::GameObject* Shooter::SampleCoin() {
+    if (itemEffectRemain > 0 && itemEffectCoin != nullptr) return itemEffectCoin;
+    const int day = RokuyoSystem::rokuyo;
+    if (day == RokuyoSystem::sensyo) return CoinOfDay(day, engine::Random::Range(0, 2));
+    if (day == RokuyoSystem::sakimake) return CoinOfDay(day, 0);
+    return CoinOfDay(day, engine::Random::Range(0, 50));
+}
+
+void Shooter::CoinArrangement() {
+    // Single-precision sums, so the columns and rows land where the float
+    // walk puts them: six columns from -3.5 to 3.5, five rows from 2.52 to 8.12.
+    for (float x = -3.5f; x <= 3.5f; x += 1.4f)
+        for (float z = 2.52f; z <= 8.27f; z += 1.4f) pool->Spawn(*SampleCoin(), {x, -5.6143f, z}, kLyingFlat, spawnPool);
+    if (useStatus->playingStatus->playTime <= newPlayerSeconds && capsuleTemplate != nullptr) {
+        pool->Spawn(*capsuleTemplate, {-2, -5, 3}, engine::Quat::identity(), spawnPool);
+        pool->Spawn(*capsuleTemplate, {2, -5, 5}, engine::Quat::identity(), spawnPool);
+    }
+}
+
+void Shooter::ConsumePower() {
+    --shotPower;
+    UpdateShotPower(shotPower);
+    // Every shot has its own recovery: the power refills a unit per shot.
+    StartCoroutine(Recover());
+}
+
+engine::Routine Shooter::Recover() {
+    co_await engine::WaitForSeconds{static_cast<double>(RecoverySeconds)};
+    ++shotPower;
+    UpdateShotPower(shotPower);
+}
+
+void Shooter::UpdateShotPower(int num) {
+    for (size_t i = 0; i < icons.size(); ++i)
+        if (icons[i]) icons[i]->setActive(static_cast<int>(i) < num);
+}
+
+}  // namespace miru

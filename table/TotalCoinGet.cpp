@@ -1,0 +1,120 @@
+#include "table/TotalCoinGet.h"
+
+#include <string>
+
+#include "companion/NekoAnimationManager.h"
+#include "companion/PlayMiruTalk.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "player/Status.h"
+#include "player/UseStatus.h"
+#include "progression/MissionManager.h"
+
+namespace miru {
+namespace {
+
+constexpr engine::Color rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; }
+constexpr engine::Color kClearWhite{1, 1, 1, 0};
+constexpr int kManyCoins = 100;
+
+}  // namespace
+
+const TotalCoinGet::Style TotalCoinGet::styles[3] = {
+    {1000, 80, rgb(70, 221, 255)},
+    {500, 70, rgb(228, 70, 255)},
+    {100, 60, rgb(255, 78, 70)},
+};
+
+TotalCoinGet::TotalCoinGet() {
+    bindOperation("CoinAdd", [this](const engine::OperationArg& arg) { CoinAdd(arg.integer); });
+    bindOperation("CoinReset", [this] { CoinReset(); });
+}
+
+void TotalCoinGet::Start() {
+    if (cg == nullptr) cg = gameObject().getComponent<engine::CanvasGroup>();
+    if (mm == nullptr) mm = MissionManager::Instance();
+    CoinReset();
+}
+
+void TotalCoinGet::CoinReset() {
+    totalCoin = 0;
+    remainingTime = 0;
+    if (text) text->setText("+0");
+    if (cg) cg->alpha = 0;
+    if (coin) coin->color = kClearWhite;
+    if (newRecord) newRecord->color = kClearWhite;
+    isDisp = isNewRecord = false;
+}
+
+void TotalCoinGet::CoinAdd(int add) {
+    totalCoin += add;
+    for (const Style& s : styles) {
+        if (totalCoin < s.threshold) continue;
+        if (text) {
+            text->fontSize = s.fontSize;
+            text->color = s.color;
+        }
+        break;
+    }
+    if (us && us->playingStatus->maxCombo < totalCoin) {
+        isNewRecord = true;
+        us->MaxComboChange(totalCoin);
+        if (newRecord) {
+            auto* tweens = engine().subsystem<engine::TweenManager>();
+            if (tweens) {
+                engine::Image* image = newRecord;
+                tweens->Fade([image] { return image->color; }, [image](engine::Color c) { image->color = c; }, 1.0f,
+                             recordFadeSeconds)
+                    .SetTarget(image->gameObject());
+            } else {
+                newRecord->color = engine::Color::white();
+            }
+        }
+    }
+    if (text) text->setText("+" + std::to_string(totalCoin));
+    isDisp = true;
+    remainingTime = streakSeconds;
+}
+
+void TotalCoinGet::Update() {
+    if (!isDisp) return;
+    if (remainingTime > 0) {
+        if (cg) cg->alpha = 1;
+        if (coin) coin->color = engine::Color::white();
+        remainingTime -= static_cast<float>(engine().time().deltaTime);
+        return;
+    }
+    // The caption still shows: the streak has just ended.
+    if (cg == nullptr || cg->alpha > 0) endStreak();
+}
+
+void TotalCoinGet::endStreak() {
+    if (mm) {
+        mm->DailyCheck();
+        mm->missionCounter.dailyCoinComboCount = totalCoin;
+        mm->missionCounter.coinComboCount = totalCoin;
+        mm->missionCounter.isStateChanged = true;
+    }
+    if (isNewRecord) {
+        if (pct) pct->MessageUpdate(PlayMiruTalk::TalkIndex::Record);
+        if (nekoAniMa) nekoAniMa->Yatta();
+    } else if (totalCoin >= kManyCoins) {
+        if (pct) pct->MessageUpdate(PlayMiruTalk::TalkIndex::CoinManyGet);
+        if (nekoAniMa) nekoAniMa->Yatta();
+    }
+    if (cg) cg->alpha = 0;
+    if (coin) coin->color = kClearWhite;
+    totalCoin = 0;
+    if (newRecord) newRecord->color = kClearWhite;
+    if (text) {
+        text->fontSize = restFontSize;
+        text->color = restColor;
+    }
+    isDisp = isNewRecord = false;
+}
+
+}  // namespace miru

@@ -1,0 +1,141 @@
+#include "platform/sdl/SceneBatcher.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/render/Material.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+
+using engine::Material;
+using engine::MeshRenderer;
+using engine::PrimitiveShape;
+using engine::SceneBatcher;
+using engine::Vec3;
+
+namespace {
+
+std::shared_ptr<Material> coinMaterial(engine::Color c, float offset) {
+    auto m = std::make_shared<Material>("Coin");
+    m->setColor(c);
+    m->setMainTexture("Faces");
+    m->SetTextureScale("_MainTex", {1.0f / 3, 1});
+    m->SetTextureOffset("_MainTex", {offset, 0});
+    return m;
+}
+
+class SceneBatcherTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine.registerScene("S", [](engine::Scene&) {});
+        scene = &engine.loadSceneNow("S");
+    }
+    engine::GameObject& mesh(PrimitiveShape shape, std::shared_ptr<Material> m, Vec3 at) {
+        engine::GameObject& o = scene->createObject("Mesh");
+        o.transform().setPosition(at);
+        o.addComponent<MeshRenderer>(shape, std::move(m));
+        return o;
+    }
+    size_t nonEmpty() const {
+        size_t n = 0;
+        for (const auto& b : batcher.meshBatches()) n += !b.instances.empty();
+        return n;
+    }
+    engine::Engine engine;
+    engine::Scene* scene = nullptr;
+    SceneBatcher batcher;
+};
+
+}  // namespace
+
+// Coins of three values differ only in colour and in the part of the texture
+// they show: one instanced draw for all of them.
+TEST_F(SceneBatcherTest, MaterialsThatDifferOnlyInPerInstanceValuesShareABatch) {
+    auto gold = coinMaterial({1, 0.8f, 0.3f, 1}, 0), silver = coinMaterial({0.8f, 0.8f, 0.9f, 1}, 1.0f / 3),
+         red = coinMaterial({1, 0.5f, 0.4f, 1}, 2.0f / 3);
+    for (int i = 0; i < 300; ++i) mesh(PrimitiveShape::Cylinder, i % 3 == 0 ? gold : i % 3 == 1 ? silver : red, {0, 0, 1});
+    batcher.collect(engine, {}, {0, 0, 1});
+    ASSERT_EQ(nonEmpty(), 1u);
+    const auto& b = batcher.meshBatches()[0];
+    EXPECT_EQ(b.instances.size(), 300u);
+    EXPECT_FLOAT_EQ(b.instances[1].uvTransform[2], 1.0f / 3);
+    EXPECT_FLOAT_EQ(b.instances[1].color[2], 0.9f);
+}
+
+TEST_F(SceneBatcherTest, ShapeTextureLightingAndTransparencySplitBatchesAndInactiveObjectsAreLeftOut) {
+    auto plain = std::make_shared<Material>("Plain");
+    auto unlit = std::make_shared<Material>("Sign", "Unlit/Texture");
+    auto glass = std::make_shared<Material>("Glass", "Transparent");
+    auto textured = std::make_shared<Material>("Wood");
+    textured->setMainTexture("Wood");
+    mesh(PrimitiveShape::Box, plain, {});
+    mesh(PrimitiveShape::Box, plain, {});
+    mesh(PrimitiveShape::Sphere, plain, {});
+    mesh(PrimitiveShape::Box, unlit, {});
+    mesh(PrimitiveShape::Box, glass, {});
+    mesh(PrimitiveShape::Box, textured, {});
+    mesh(PrimitiveShape::Box, nullptr, {});  // no material: plain white, with the plain ones
+    mesh(PrimitiveShape::Box, plain, {}).setActive(false);
+    mesh(PrimitiveShape::Box, plain, {}).getComponent<MeshRenderer>()->setEnabled(false);
+    batcher.collect(engine, {}, {0, 0, 1});
+    EXPECT_EQ(nonEmpty(), 5u);
+    EXPECT_EQ(batcher.meshInstanceCount(), 7u);
+    EXPECT_EQ(batcher.meshBatches()[0].instances.size(), 3u);
+}
+
+// Transparent surfaces blend over what lies behind them: farthest first.
+// Opaque ones nearest first, so that hidden surfaces are not shaded.
+TEST_F(SceneBatcherTest, TransparentInstancesComeBackToFrontAndOpaqueOnesFrontToBack) {
+    auto glass = std::make_shared<Material>("Glass", "Transparent");
+    auto plain = std::make_shared<Material>("Plain");
+    for (float z : {3.0f, 9.0f, 1.0f, 5.0f}) {
+        mesh(PrimitiveShape::Quad, glass, {0, 0, z});
+        mesh(PrimitiveShape::Quad, plain, {0, 0, z});
+    }
+    batcher.collect(engine, {0, 0, 0}, {0, 0, 1});
+    for (const auto& b : batcher.meshBatches()) {
+        std::vector<float> z;
+        for (const auto& in : b.instances) z.push_back(in.model[14]);
+        if (b.transparent) EXPECT_EQ(z, (std::vector<float>{9, 5, 3, 1}));
+        else EXPECT_EQ(z, (std::vector<float>{1, 3, 5, 9}));
+    }
+}
+
+// Normals follow the inverse transpose: a box flattened along y keeps its top
+// face's normal straight up, not tilted by the squash.
+TEST_F(SceneBatcherTest, NormalMatrixUndoesNonUniformScale) {
+    engine::GameObject& o = mesh(PrimitiveShape::Box, nullptr, {});
+    o.transform().setLocalScale({4, 0.1f, 1});
+    o.transform().setLocalEulerAngles({0, 0, 30});
+    batcher.collect(engine, {}, {0, 0, 1});
+    const float* n = batcher.meshBatches()[0].instances[0].normal;
+    // The normal of a face lying along the slope (1, 1, 0) in local space.
+    Vec3 local{1, 1, 0};
+    Vec3 world{n[0] * local.x + n[3] * local.y + n[6] * local.z, n[1] * local.x + n[4] * local.y + n[7] * local.z,
+               n[2] * local.x + n[5] * local.y + n[8] * local.z};
+    // Points of that face, transformed, stay at right angles to the normal.
+    engine::Mat4 m = o.transform().localToWorldMatrix();
+    Vec3 along = m.transformPoint({1, -1, 0}) - m.transformPoint({0, 0, 0});
+    EXPECT_NEAR(engine::dot(world.normalized(), along.normalized()), 0, 1e-5f);
+}
+
+TEST_F(SceneBatcherTest, LivingParticlesAreGatheredByTextureAndBlending) {
+    auto additive = std::make_shared<Material>("Spark", "Particles/Additive");
+    additive->setColor({1, 1, 1, 0.5f});
+    for (int k = 0; k < 2; ++k) {
+        engine::GameObject& o = scene->createObject("Sparks");
+        auto& ps = o.addComponent<engine::ParticleSystem>();
+        ps.playOnAwake = false;
+        ps.startColor = engine::Color{1, 0, 0, 1};
+        ps.setSharedMaterial(additive);
+        ps.Emit(5);
+    }
+    batcher.collect(engine, {}, {0, 0, 1});
+    ASSERT_EQ(batcher.particleBatches().size(), 1u);
+    const auto& b = batcher.particleBatches()[0];
+    EXPECT_TRUE(b.additive);
+    EXPECT_EQ(b.particles.size(), 10u);
+    EXPECT_FLOAT_EQ(b.particles[0].color[3], 0.5f);  // the particle's colour times the material's
+    EXPECT_FLOAT_EQ(b.particles[0].color[1], 0.0f);
+}

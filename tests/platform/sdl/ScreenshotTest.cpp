@@ -1,0 +1,202 @@
+#include "app/ScreenshotCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+#include "app/CommandLine.h"
+#include "platform/core/Random.h"
+#include "tests/platform/sdl/XvfbDisplay.h"
+
+namespace fs = std::filesystem;
+using engine::Picture;
+using sdl_test::ScopedEnv;
+
+namespace {
+
+// Small pictures keep the software renderer quick; the interface scales down with them.
+constexpr int kWidth = 360, kHeight = 640;
+// The title band: 170 of 1280 reference units, 40 below the top.
+constexpr int kBandTop = 20, kBandBottom = 105;
+
+Picture shoot(engine::SystemLanguage language, bool title, std::string* renderer = nullptr) {
+    engine::Random::InitState(1);
+    engine::Engine engine;
+    engine.device().setSystemLanguage(language);
+    app::ScreenshotRequest request;
+    request.seconds = 1.5;  // the interface has faded in
+    request.width = kWidth;
+    request.height = kHeight;
+    request.demo.showTitle = title;
+    app::Screenshot shot;
+    std::string error;
+    EXPECT_TRUE(app::takeScreenshot(engine, request, shot, error)) << error;
+    if (renderer) *renderer = shot.renderer;
+    return shot.picture;
+}
+
+int distinctColours(const Picture& p) {
+    std::set<uint32_t> seen;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const uint8_t* c = p.pixel(x, y);
+            seen.insert((c[0] >> 4) << 8 | (c[1] >> 4) << 4 | (c[2] >> 4));
+        }
+    return static_cast<int>(seen.size());
+}
+
+bool differs(const uint8_t* a, const uint8_t* b, int by) {
+    return std::abs(a[0] - b[0]) > by || std::abs(a[1] - b[1]) > by || std::abs(a[2] - b[2]) > by;
+}
+
+// The title's gold (1, 0.9, 0.55), allowing for its edges' blending.
+bool titleGold(const uint8_t* c) { return c[0] > 215 && c[1] > 185 && c[1] < 245 && c[2] > 80 && c[2] < 175; }
+
+int goldInBand(const Picture& p) {
+    int n = 0;
+    for (int y = kBandTop; y < kBandBottom; ++y)
+        for (int x = 0; x < p.width; ++x) n += titleGold(p.pixel(x, y));
+    return n;
+}
+
+struct TempDir {
+    fs::path path;
+    TempDir() : path(fs::temp_directory_path() / ("miru-sdl-test-" + std::to_string(::getpid()))) {
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~TempDir() { fs::remove_all(path); }
+};
+
+}  // namespace
+
+// The demo drawn through the screenshot path: a full picture (table, coins,
+// machine, interface), and the title's text exactly where the title is.
+TEST(Screenshot, DemoShowsTheSceneAndTheTitleTextInItsBand) {
+    Picture with = shoot(engine::SystemLanguage::English, true);
+    Picture without = shoot(engine::SystemLanguage::English, false);
+    ASSERT_EQ(with.width, kWidth);
+    ASSERT_EQ(with.height, kHeight);
+    EXPECT_GT(distinctColours(with), 150);
+
+    int changed = 0, outside = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (differs(with.pixel(x, y), without.pixel(x, y), 8)) {
+                ++changed;
+                outside += y < kBandTop - 1 || y > kBandBottom + 1;
+            }
+    EXPECT_GT(changed, 5000);  // the band and its two lines of text
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(goldInBand(with), 400);
+    EXPECT_EQ(goldInBand(without), 0);
+    for (size_t i = 3; i < with.rgba.size(); i += 4) ASSERT_EQ(with.rgba[i], 255) << "pixel " << i / 4;
+}
+
+TEST(Screenshot, TitleIsJapaneseWhenTheSystemLanguageIs) {
+    Picture english = shoot(engine::SystemLanguage::English, true);
+    Picture japanese = shoot(engine::SystemLanguage::Japanese, true);
+    EXPECT_GT(goldInBand(japanese), 400);
+    int changed = 0;
+    for (int y = kBandTop; y < kBandBottom; ++y)
+        for (int x = 0; x < kWidth; ++x) changed += differs(english.pixel(x, y), japanese.pixel(x, y), 32);
+    EXPECT_GT(changed, 2000);
+}
+
+// Where SDL's offscreen driver cannot draw, a hidden window on an X server
+// does: on this machine's display, or on an Xvfb the test starts. Both are
+// drawn by the same renderer, so they agree.
+TEST(Screenshot, HiddenWindowOnAnXServerDrawsTheSamePicture) {
+    Picture offscreen = shoot(engine::SystemLanguage::English, true);
+    sdl_test::XvfbDisplay display;
+    ASSERT_TRUE(display.ok()) << display.error();
+    ScopedEnv driver("SDL_VIDEODRIVER", "x11");
+    // A server of our own has no session bus; keep SDL from trying to start one through it.
+    ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", std::getenv("DBUS_SESSION_BUS_ADDRESS") ? std::getenv("DBUS_SESSION_BUS_ADDRESS") : "disabled:");
+    std::string renderer;
+    Picture windowed = shoot(engine::SystemLanguage::English, true, &renderer);
+    EXPECT_NE(renderer.find("'x11'"), std::string::npos) << renderer;
+    ASSERT_EQ(windowed.width, offscreen.width);
+    int far = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) far += differs(windowed.pixel(x, y), offscreen.pixel(x, y), 24);
+    EXPECT_LT(far, kWidth * kHeight / 50);
+}
+
+// The same shaders serve OpenGL ES 3.0, the fallback where desktop OpenGL 3.3 is missing.
+TEST(Screenshot, OpenGlEsDrawsTheSamePicture) {
+    Picture core = shoot(engine::SystemLanguage::English, true);
+    ScopedEnv es("MIRU_OPENGL_ES", "1");
+    std::string renderer;
+    Picture gles = shoot(engine::SystemLanguage::English, true, &renderer);
+    EXPECT_NE(renderer.find("OpenGL ES"), std::string::npos) << renderer;
+    ASSERT_EQ(gles.width, core.width);
+    int far = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) far += differs(gles.pixel(x, y), core.pixel(x, y), 24);
+    EXPECT_LT(far, kWidth * kHeight / 50);
+}
+
+TEST(ScreenshotCommand, WritesAnOpaquePngOfTheAskedSize) {
+    TempDir dir;
+    const fs::path file = dir.path / "demo.png";
+    std::ostringstream out, err;
+    int status = app::runCommandLine({"screenshot", "--scene", "Demo", "--seconds", "0.5", "--out", file.string(),
+                                      "--size", "180x320", "--save-dir", dir.path.string()},
+                                     out, err);
+    ASSERT_EQ(status, 0) << err.str();
+    EXPECT_NE(out.str().find(file.string()), std::string::npos) << out.str();
+    Picture p;
+    std::string error;
+    ASSERT_TRUE(Picture::load(file, p, error)) << error;
+    EXPECT_EQ(p.width, 180);
+    EXPECT_EQ(p.height, 320);
+    for (size_t i = 3; i < p.rgba.size(); i += 4) ASSERT_EQ(p.rgba[i], 255);
+}
+
+TEST(ScreenshotCommand, BadInputIsRefusedWithAMessageThatNamesIt) {
+    TempDir dir;
+    const std::string out = (dir.path / "x.png").string();
+    struct Case {
+        std::vector<std::string> args;
+        std::string named;
+    } cases[] = {
+        {{"screenshot", "--seconds", "1", "--out", out}, "--scene"},
+        {{"screenshot", "--scene", "Demo", "--out", out}, "--seconds"},
+        {{"screenshot", "--scene", "Demo", "--seconds", "1"}, "--out"},
+        {{"screenshot", "--scene", "Nowhere", "--seconds", "1", "--out", out}, "Nowhere"},
+        {{"screenshot", "--scene", "Demo", "--seconds", "soon", "--out", out}, "soon"},
+        {{"screenshot", "--scene", "Demo", "--seconds", "1", "--out", (dir.path / "x.jpg").string()}, "x.jpg"},
+        {{"screenshot", "--scene", "Demo", "--seconds", "1", "--out", out, "--size", "720"}, "720"},
+        {{"screenshot", "--scene", "Demo", "--seconds", "1", "--out", out, "--size", "0x100"}, "0x100"},
+        {{"screenshot", "--scene", "Demo", "--seconds", "1", "--out", out, "--size", "9000x100"}, "9000x100"},
+        {{"screenshot", "--scene", "Demo", "--seconds", "1", "--out", out, "--coins", "-4"}, "-4"},
+        {{"screenshot", "--scene", "Demo", "--seconds", "1", "--out", out, "--zoom", "2"}, "--zoom"},
+        {{"screenshot", "--scene", "Demo", "--seconds", "1", "--out", out, "--stats=yes"}, "--stats"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        std::ostringstream o, e;
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--save-dir", dir.path.string()});
+        EXPECT_NE(app::runCommandLine(args, o, e), 0);
+        EXPECT_NE(e.str().find(c.named), std::string::npos) << e.str();
+    }
+    EXPECT_FALSE(fs::exists(out));
+}
+
+// With no display to show the window on, play says so and runs the engine headlessly.
+TEST(PlayCommand, WithoutADisplayFallsBackToTheHeadlessRun) {
+    TempDir dir;
+    ScopedEnv display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr), driver("SDL_VIDEODRIVER", nullptr);
+    std::ostringstream out, err;
+    EXPECT_EQ(app::runCommandLine({"--save-dir", dir.path.string(), "--seed", "3"}, out, err), 0) << err.str();
+    EXPECT_NE(out.str().find("No display"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("headlessly"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("300 frames"), std::string::npos) << out.str();
+}

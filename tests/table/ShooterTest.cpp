@@ -1,0 +1,335 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+
+#include "calendar/RokuyoSystem.h"
+#include "platform/scene/Engine.h"
+#include "tests/table/TableTestScene.h"
+
+namespace {
+
+using miru::RokuyoSystem;
+using table_test::TableTestScene;
+
+// Off the middle, where the offering box sways and would pay the coin back.
+constexpr float kSide = -3.0f;
+
+// One tap at lane position x: down in one frame, up in the next.
+void tapLane(TableTestScene& t, float x = kSide) {
+    engine::Vec2 at = t.laneScreen(x);
+    t.game.press(at);
+    t.game.step();
+    t.game.release(at);
+    t.game.step();
+}
+
+// A shot fired straight through Shot(), with the power topped up, so that a
+// test can fire many in a row.
+void fire(TableTestScene& t, int shots) {
+    t.pointAt(kSide);
+    for (int i = 0; i < shots; ++i) {
+        t.shooter->shotPower = t.shooter->MaxShotPower;
+        t.shooter->Shot();
+    }
+}
+
+TEST(Shooter, RefusesShotsByItsRules) {
+    struct Case {
+        const char* name;
+        int coins;
+        int power;
+        float laneX;
+        bool canShoot;
+        float timeScale;
+        bool fires;
+    };
+    const Case cases[] = {
+        {"two coins at rate 1 fire once", 2, 5, kSide, true, 1, true},
+        {"one coin at rate 1 is the last one", 1, 5, kSide, true, 1, false},
+        {"no shot power left", 50, 0, kSide, true, 1, false},
+        {"inside the lane near its edge", 50, 5, 3.4f, true, 1, true},
+        {"outside the lane", 50, 5, 3.6f, true, 1, false},
+        {"outside the lane on the left", 50, 5, -3.6f, true, 1, false},
+        {"shooting switched off", 50, 5, kSide, false, 1, false},
+        {"the game stands still", 50, 5, kSide, true, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TableTestScene t;
+        t.open();
+        ASSERT_TRUE(miru::Shooter::canShoot);
+        t.status().coinCount = c.coins;
+        t.shooter->shotPower = c.power;
+        miru::Shooter::canShoot = c.canShoot;
+        t.engine().time().timeScale = c.timeScale;
+        const size_t bodies = t.spawned();
+        const int insert = t.slot->insert;
+
+        tapLane(t, c.laneX);
+
+        EXPECT_EQ(t.status().coinCount, c.fires ? c.coins - 1 : c.coins);
+        EXPECT_EQ(t.shooter->shotPower, c.fires ? c.power - 1 : c.power);
+        EXPECT_EQ(t.spawned(), c.fires ? bodies + 1 : bodies);
+        EXPECT_EQ(t.slot->insert, c.fires ? insert + 1 : insert);
+        if (c.fires) {
+            EXPECT_EQ(t.store().GetInt("coinCount"), t.status().coinCount) << "a payment is saved at once";
+        }
+    }
+}
+
+TEST(Shooter, HighRateTableTakesTenCoinsAndKeepsTheLastTen) {
+    TableTestScene t(true);
+    t.open();
+    t.status().coinCount = 21;
+    tapLane(t);
+    EXPECT_EQ(t.status().coinCount, 11);
+    EXPECT_EQ(t.slot->insert, 10);
+    t.game.step(10);
+    tapLane(t);
+    EXPECT_EQ(t.status().coinCount, 1);
+    tapLane(t);
+    EXPECT_EQ(t.status().coinCount, 1) << "1 coin is not more than the rate of 10";
+}
+
+TEST(Shooter, EachShotsPowerComesBackThreeSecondsLater) {
+    TableTestScene t;
+    t.open();
+    t.status().coinCount = 100;
+    // Frame 0 is the first shot's; each tap takes two frames.
+    for (int i = 0; i < 5; ++i) tapLane(t);
+    EXPECT_EQ(t.shooter->shotPower, 0);
+    tapLane(t);
+    EXPECT_EQ(t.slot->insert, 5) << "the sixth shot is refused";
+
+    t.game.step(166);  // to frame 177, 2.95 s after the first shot
+    EXPECT_EQ(t.shooter->shotPower, 0);
+    t.game.step(4);  // frame 181: past the first shot's 3 s, not yet the second's
+    EXPECT_EQ(t.shooter->shotPower, 1);
+    tapLane(t);
+    EXPECT_EQ(t.slot->insert, 6);
+    t.game.stepSeconds(3.5);
+    EXPECT_EQ(t.shooter->shotPower, 5);
+}
+
+TEST(Shooter, ShotPowerLampsShowThePowerLeft) {
+    TableTestScene t;
+    t.open();
+    ASSERT_EQ(t.shooter->icons.size(), 5u);
+    t.status().coinCount = 100;
+    tapLane(t);
+    tapLane(t);
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(t.shooter->icons[i]->activeSelf(), i < 3) << "lamp " << i;
+}
+
+TEST(Shooter, CoinOfDayByRoll) {
+    TableTestScene t;
+    t.build();
+    miru::Shooter& s = *t.shooter;
+    struct Case {
+        int day;
+        int roll;
+        engine::GameObject* coin;
+    };
+    const Case cases[] = {
+        {RokuyoSystem::sensyo, 0, s.coinTemplate2},    {RokuyoSystem::sensyo, 1, s.coinTemplate},
+        {RokuyoSystem::sakimake, 0, s.coinTemplate},   {RokuyoSystem::tomobiki, 0, s.coinTemplate2},
+        {RokuyoSystem::tomobiki, 2, s.coinTemplate2},  {RokuyoSystem::tomobiki, 3, s.coinTemplate5},
+        {RokuyoSystem::tomobiki, 4, s.coinTemplate},   {RokuyoSystem::butsumetsu, 49, s.coinTemplate},
+        {RokuyoSystem::taian, 3, s.coinTemplate5},     {RokuyoSystem::syakko, 1, s.coinTemplate2},
+    };
+    for (const Case& c : cases) EXPECT_EQ(s.CoinOfDay(c.day, c.roll), c.coin) << "day " << c.day << " roll " << c.roll;
+}
+
+TEST(Shooter, CoinChoiceByDayOverManyShots) {
+    struct Case {
+        int day;
+        double twos, fives;  // expected shares
+    };
+    const Case cases[] = {
+        {RokuyoSystem::sensyo, 0.5, 0},       {RokuyoSystem::tomobiki, 0.06, 0.02}, {RokuyoSystem::sakimake, 0, 0},
+        {RokuyoSystem::butsumetsu, 0.06, 0.02}, {RokuyoSystem::taian, 0.06, 0.02},  {RokuyoSystem::syakko, 0.06, 0.02},
+    };
+    TableTestScene t;
+    t.build();
+    constexpr int kDraws = 20000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.day);
+        RokuyoSystem::rokuyo = c.day;
+        std::map<engine::GameObject*, int> n;
+        for (int i = 0; i < kDraws; ++i) ++n[t.shooter->SampleCoin()];
+        const double twos = n[t.shooter->coinTemplate2] / double(kDraws);
+        const double fives = n[t.shooter->coinTemplate5] / double(kDraws);
+        // Four standard deviations of the share.
+        EXPECT_NEAR(twos, c.twos, 4 * std::sqrt(c.twos * (1 - c.twos) / kDraws) + 1e-9);
+        EXPECT_NEAR(fives, c.fives, 4 * std::sqrt(c.fives * (1 - c.fives) / kDraws) + 1e-9);
+    }
+}
+
+TEST(Shooter, ACoinItemDecidesTheCoinWhateverTheDay) {
+    TableTestScene t;
+    t.open();
+    miru::Shooter& s = *t.shooter;
+    RokuyoSystem::rokuyo = RokuyoSystem::sakimake;
+    s.itemEffectCoin = s.coinTemplate5;
+    s.itemEffectRemain = 30;
+    for (int i = 0; i < 50; ++i) ASSERT_EQ(s.SampleCoin(), s.coinTemplate5);
+    t.status().coinCount = 100;
+    tapLane(t);
+    ASSERT_EQ(t.spawned(), 33u);
+    bool shotFive = false;
+    for (const auto& child : t.scene->find("spawnPool")->children())
+        shotFive = shotFive || (child->activeSelf() && child->tag() == "Coin5");
+    EXPECT_TRUE(shotFive) << "the shot coin is the item's";
+
+    s.itemEffectRemain = 0;  // the effect has run out
+    EXPECT_EQ(s.SampleCoin(), s.coinTemplate);
+    s.itemEffectRemain = 10;
+    s.itemEffectCoin = nullptr;  // running, but without a coin
+    EXPECT_EQ(s.SampleCoin(), s.coinTemplate);
+}
+
+TEST(Shooter, TheDayTurnsAfterItsShotsWithKickEnergyAndHP) {
+    struct Case {
+        const char* name;
+        int day;
+        const char* costume;
+        int period;
+    };
+    const Case cases[] = {
+        {"a day lasts 50 shots", RokuyoSystem::sakimake, "", 50},
+        {"tomobiki in the white pareo lasts 70", RokuyoSystem::tomobiki, "SDshiropareo", 70},
+        {"other days in the white pareo last 50", RokuyoSystem::syakko, "SDshiropareo", 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TableTestScene t;
+        t.open();
+        t.cpm->nowCostume = c.costume;
+        RokuyoSystem::rokuyo = c.day;
+        t.status().coinCount = 1000;
+        t.status().kickEnergy = 50;
+        t.status().HP = 100;
+        t.shooter->shotCount = 0;
+
+        fire(t, c.period - 1);
+        EXPECT_EQ(RokuyoSystem::rokuyo, c.day);
+        EXPECT_EQ(t.shooter->shotCount, c.period - 1);
+        fire(t, 1);
+        EXPECT_EQ(RokuyoSystem::rokuyo, (c.day + 1) % 6);
+        EXPECT_EQ(t.shooter->shotCount, 0);
+        // Every 3rd and 15th shot, and the day's last shot as well (its count is 0).
+        EXPECT_EQ(t.status().kickEnergy, 50 + (c.period - 1) / 3 + 1);
+        EXPECT_EQ(t.status().HP, 100 - (c.period - 1) / 15 - 1);
+        EXPECT_EQ(t.store().GetInt("kickEnergy"), t.status().kickEnergy);
+    }
+}
+
+TEST(Shooter, KickEnergyStopsAtFullAndHPAtZero) {
+    TableTestScene t;
+    t.open();
+    RokuyoSystem::rokuyo = RokuyoSystem::sakimake;
+    t.status().coinCount = 1000;
+    t.status().kickEnergy = 99;
+    t.status().HP = 1;
+    fire(t, 45);
+    EXPECT_EQ(t.status().kickEnergy, 100);
+    EXPECT_EQ(t.status().HP, 0);
+}
+
+TEST(Shooter, AnItemHoldingTheDayLetsTheCountRunOn) {
+    TableTestScene t;
+    t.open();
+    RokuyoSystem::rokuyo = RokuyoSystem::taian;
+    t.status().coinCount = 1000;
+    t.shooter->shotCount = 0;
+    t.shooter->itemRokuyoEffectRemain = 300;
+    fire(t, 60);
+    EXPECT_EQ(RokuyoSystem::rokuyo, RokuyoSystem::taian);
+    EXPECT_EQ(t.shooter->shotCount, 60);
+    t.shooter->itemRokuyoEffectRemain = 0;
+    fire(t, 39);
+    EXPECT_EQ(RokuyoSystem::rokuyo, RokuyoSystem::taian);
+    fire(t, 1);
+    EXPECT_EQ(RokuyoSystem::rokuyo, RokuyoSystem::syakko) << "the first multiple of 50 after the hold";
+    EXPECT_EQ(t.shooter->shotCount, 0);
+}
+
+TEST(Shooter, LaysThirtyCoinsAndTwoCapsulesForANewPlayer) {
+    TableTestScene t;
+    t.build();
+    t.game.step();  // the shooter starts; nothing has moved yet
+    std::map<std::string, int> tags;
+    std::map<float, int> columns, rows;
+    for (const auto& child : t.scene->find("spawnPool")->children()) {
+        if (!child->activeSelf()) continue;
+        ++tags[child->tag().find("Coin") == 0 ? "coin" : child->tag()];
+        if (child->tag().find("Coin") == 0) {
+            ++columns[std::round(child->transform().position().x * 10) / 10];
+            ++rows[std::round(child->transform().position().z * 100) / 100];
+        }
+    }
+    EXPECT_EQ(tags["coin"], 30);
+    EXPECT_EQ(tags["Capsule"], 2);
+    EXPECT_EQ(columns.size(), 6u);
+    EXPECT_EQ(rows.size(), 5u);
+    EXPECT_FLOAT_EQ(columns.begin()->first, -3.5f);
+    EXPECT_FLOAT_EQ(rows.begin()->first, 2.52f);
+}
+
+TEST(Shooter, APlayerOfMoreThanFiveMinutesFindsNoCapsules) {
+    TableTestScene t;
+    t.store().SetInt("coinCount", 100);
+    t.store().SetInt("playTime", 310);
+    t.open();
+    int capsules = 0;
+    for (const auto& child : t.scene->find("spawnPool")->children())
+        capsules += child->activeSelf() && child->tag() == "Capsule";
+    EXPECT_EQ(capsules, 0);
+    EXPECT_EQ(t.spawned(), 30u);
+}
+
+TEST(Shooter, TheGamerCostumeFiresEveryFifthOfASecondWhileHeld) {
+    struct Case {
+        const char* costume;
+        int shots;  // in one second of holding
+    };
+    const Case cases[] = {{"SDgamer", 5}, {"", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.costume);
+        TableTestScene t;
+        t.open();
+        t.cpm->nowCostume = c.costume;
+        t.status().coinCount = 100;
+        t.shooter->shotPower = 100;
+        t.game.press(t.laneScreen(kSide));
+        t.game.step();
+        EXPECT_EQ(t.status().coinCount, 99) << "the first coin leaves at once";
+        t.game.step(59);
+        EXPECT_EQ(100 - t.status().coinCount, c.shots);
+        t.game.release(t.laneScreen(kSide));
+        t.game.step(60);
+        EXPECT_EQ(100 - t.status().coinCount, c.shots) << "nothing while the pointer is up";
+        EXPECT_EQ(t.shooter->shotTimer, 0.0f);
+    }
+}
+
+TEST(Shooter, AShotCoinFliesForwardAndLandsOnTheTable) {
+    TableTestScene t;
+    t.open();
+    t.status().coinCount = 100;
+    t.pointAt(2.5f);
+    t.shooter->Shot();
+    engine::GameObject* coin = nullptr;
+    for (const auto& child : t.scene->find("spawnPool")->children())
+        if (child->activeSelf() && child->transform().position().z > 12) coin = child.get();
+    ASSERT_NE(coin, nullptr);
+    EXPECT_NEAR(coin->transform().position().x, 2.5f, 0.01f);
+    EXPECT_NEAR(coin->transform().localScale().x, 0.7f, 1e-6f);
+    t.game.stepSeconds(1.0);
+    EXPECT_LT(coin->transform().position().z, 11.5f) << "it went towards the player";
+    EXPECT_GT(coin->transform().position().y, -5.8f) << "it rests on the plate or the table";
+}
+
+}  // namespace

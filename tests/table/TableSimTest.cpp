@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/SimCommand.h"
+#include "platform/scene/Engine.h"
+#include "platform/store/PreferenceStore.h"
+#include "tests/table/TableTestScene.h"
+
+namespace {
+
+// One seeded run on a fresh engine and an empty save.
+app::SimReport simulate(const app::SimOptions& options) {
+    table_test::ProcessState state;
+    engine::PreferenceStore store;
+    store.openInMemory();
+    auto engine = std::make_unique<engine::Engine>();
+    return app::runSimulation(*engine, store, options);
+}
+
+app::SimOptions minute(bool highRate, uint64_t seed) {
+    app::SimOptions o;
+    o.highRate = highRate;
+    o.seconds = 60;
+    o.seed = seed;
+    o.now = engine::DateTime::fromCivil(2026, 4, 1, 12, 0, 0);
+    return o;
+}
+
+// Everything but the wall-clock time.
+std::string withoutWallTime(app::SimReport r) {
+    r.wallSeconds = 0;
+    return app::simReportJson(r);
+}
+
+TEST(TableSim, ASeededMinuteGivesTheSameReportTwice) {
+    for (bool high : {false, true}) {
+        SCOPED_TRACE(high ? "high" : "normal");
+        const app::SimReport a = simulate(minute(high, 7));
+        const app::SimReport b = simulate(minute(high, 7));
+        EXPECT_EQ(withoutWallTime(a), withoutWallTime(b));
+        EXPECT_EQ(a.frames, 3600u);
+        EXPECT_GT(a.shots, 10);
+    }
+}
+
+TEST(TableSim, AnotherSeedPlaysAnotherGame) {
+    EXPECT_NE(withoutWallTime(simulate(minute(false, 7))), withoutWallTime(simulate(minute(false, 8))));
+}
+
+TEST(TableSim, EveryCoinIsAccountedFor) {
+    // A new player: 100 coins, then day 1 of the login bonus (30 coins). No
+    // time away, and the purse refills only below 30 coins.
+    app::SimReport r = simulate(minute(false, 11));
+    EXPECT_EQ(r.dailyBonusDay, 1);
+    EXPECT_EQ(r.elapsedBonusCoins, 0);
+    EXPECT_EQ(r.insert, r.shots);
+    ASSERT_GT(r.coinCount, 30) << "no refill in this run";
+    EXPECT_EQ(r.coinCount, 100 + 30 - r.insert + r.benefit);
+    EXPECT_GE(r.bodiesMin, 36u) << "the plate, the push bar, two rails, 30 coins and 2 capsules";
+    EXPECT_GE(r.bodiesMax, r.bodiesMin);
+}
+
+TEST(TableSim, NoTapsNoShots) {
+    app::SimOptions o = minute(false, 3);
+    o.tapsPerSecond = 0;
+    o.seconds = 10;
+    app::SimReport r = simulate(o);
+    EXPECT_EQ(r.shots, 0);
+    EXPECT_EQ(r.frames, 600u);
+}
+
+TEST(TableSim, TheCommandNamesWhatItCannotUse) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* named;
+    };
+    const Case cases[] = {
+        {{"sim", "--table", "middle"}, "--table"},
+        {{"sim", "--seconds", "-5"}, "--seconds"},
+        {{"sim", "--seconds", "soon"}, "--seconds"},
+        {{"sim", "--seed", "-1"}, "--seed"},
+        {{"sim", "--taps-per-second", "100"}, "--taps-per-second"},
+        {{"sim", "--now", "2026-02-30T10:00"}, "--now"},
+        {{"sim", "--speed", "2"}, "--speed"},
+        {{"sim", "--seconds"}, "--seconds"},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream out, err;
+        EXPECT_NE(app::runCommandLine(c.args, out, err), 0) << c.named;
+        EXPECT_NE(err.str().find(c.named), std::string::npos) << err.str();
+        EXPECT_TRUE(out.str().empty());
+    }
+}
+
+}  // namespace
