@@ -297,7 +297,7 @@ engine::Button& button(GameObject& parent, const char* name, Vec2 position, cons
 
 // ---------------------------------------------------------------- pieces
 
-GameObject& coinTemplate(engine::Scene& s, GameObject& templates, const CoinKind& kind, SoundSources& sounds) {
+GameObject& coinTemplate(GameObject& templates, const CoinKind& kind, SoundSources& sounds) {
     GameObject& coin = templates.createChild(kind.tag);
     coin.setTag(kind.tag);
     coin.setActive(false);
@@ -316,7 +316,6 @@ GameObject& coinTemplate(engine::Scene& s, GameObject& templates, const CoinKind
     // The drawn cylinder stands along its y; turned onto the collider's z.
     mesh(coin, PrimitiveShape::Cylinder, {kCoinRadius * 2, kCoinThickness * 0.5f, kCoinRadius * 2},
          material(kind.tag, kind.color, 0.75f), {90, 0, 0});
-    (void)s;
     return coin;
 }
 
@@ -405,7 +404,7 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     GameObject& templates = s.createObject("Templates");
     std::array<GameObject*, std::size(kCoinKinds)> coins{};
     for (size_t i = 0; i < std::size(kCoinKinds); ++i) {
-        coins[i] = &coinTemplate(s, templates, kCoinKinds[i], sounds);
+        coins[i] = &coinTemplate(templates, kCoinKinds[i], sounds);
         opening.prewarm.push_back({coins[i], kCoinKinds[i].prewarm});
     }
     using Rarity = miru::CapsuleParameter::CupsuleType;
