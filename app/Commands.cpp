@@ -1,5 +1,6 @@
 #include "app/Commands.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -7,6 +8,8 @@
 
 #include "app/DemoScene.h"
 #include "app/GameApp.h"
+#include "app/SceneRegistry.h"
+#include "platform/data/DataError.h"
 #include "app/GameWindow.h"
 #include "platform/core/Random.h"
 #include "platform/store/SaveDump.h"
@@ -69,8 +72,23 @@ int runPlay(const ParsedCommandLine& cl, std::ostream& out, std::ostream& err) {
 
     GameApp game;
     if (!game.openSave({cl.get("--save-dir"), cl.has("--discard-bad-save")}, err)) return 1;
+    const std::string scene = cl.get("--scene", kFirstSceneName);
+    const auto& names = sceneNames();
+    if (std::find(names.begin(), names.end(), scene) == names.end()) {
+        err << "miru-pusher: bad value '" << scene << "' for --scene (known scenes:";
+        for (const auto& n : names) err << " " << n;
+        err << ")\n";
+        return 2;
+    }
     if (!cl.has("--seconds")) {
-        switch (runWindow(game.engine(), out, err)) {
+        WindowOutcome outcome;
+        try {
+            outcome = runWindow(game.engine(), game.store(), scene, out, err);
+        } catch (const engine::DataError& e) {
+            err << "miru-pusher: " << e.what() << "\n";
+            return 1;
+        }
+        switch (outcome) {
             case WindowOutcome::Closed: game.quit(); return 0;
             case WindowOutcome::Failed: game.quit(); return 1;
             case WindowOutcome::NoDisplay: break;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/DemoScene.h"
+#include "app/SceneRegistry.h"
 #include "app/FrontEnd.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/NullAudioBackend.h"
@@ -16,7 +17,8 @@
 
 namespace app {
 
-WindowOutcome runWindow(engine::Engine& engine, std::ostream& out, std::ostream& err) {
+WindowOutcome runWindow(engine::Engine& engine, engine::PreferenceStore& store, const std::string& sceneName,
+                        std::ostream& out, std::ostream& err) {
     FrontEnd front;
     engine::SdlWindow::Options options;
     options.title = engine.device().isJapanese() ? "みるプッシャー" : "Miru Pusher";
@@ -55,8 +57,13 @@ WindowOutcome runWindow(engine::Engine& engine, std::ostream& out, std::ostream&
         if (clips.contains(clip))
             if (auto c = clips.get(clip)) effects.PlayOneShot(std::move(c));
     };
-    registerDemoScene(engine, demo);
-    engine.loadScene(kDemoSceneName);
+    GameContext context{&store, sound, FrontEnd::dataFolder()};
+    if (!registerNamedScene(engine, sceneName, demo, &context)) {
+        err << "miru-pusher: no scene named '" << sceneName << "'\n";
+        front.close();
+        return WindowOutcome::Failed;
+    }
+    engine.loadScene(sceneName);
 
     engine::SdlInput input;
     auto resize = [&] {

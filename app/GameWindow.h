@@ -4,7 +4,10 @@
 
 #include <ostream>
 
+#include <string>
+
 #include "platform/scene/Engine.h"
+#include "platform/store/PreferenceStore.h"
 
 namespace app {
 
@@ -16,6 +19,9 @@ enum class WindowOutcome {
 
 /// Opens the window on the demonstration scene and runs it. The engine's
 /// save is flushed by its quit listeners when the window closes.
-WindowOutcome runWindow(engine::Engine& engine, std::ostream& out, std::ostream& err);
+/// Opens the window on the scene `sceneName` (see SceneRegistry), with
+/// `store` as the game's save, and runs frames until the player closes it.
+WindowOutcome runWindow(engine::Engine& engine, engine::PreferenceStore& store, const std::string& sceneName,
+                        std::ostream& out, std::ostream& err);
 
 }  // namespace app

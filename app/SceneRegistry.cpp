@@ -3,13 +3,20 @@
 namespace app {
 
 const std::vector<std::string>& sceneNames() {
-    static const std::vector<std::string> names = {kDemoSceneName};
+    static const std::vector<std::string> names = {kGameMainScene, kGameMainHighScene, kDemoSceneName};
     return names;
 }
 
-bool registerNamedScene(engine::Engine& engine, const std::string& name, const DemoOptions& demo) {
+bool registerNamedScene(engine::Engine& engine, const std::string& name, const DemoOptions& demo,
+                        const GameContext* context) {
     if (name == kDemoSceneName) {
         registerDemoScene(engine, demo);
+        return true;
+    }
+    if ((name == kGameMainScene || name == kGameMainHighScene) && context && context->store) {
+        addTableSubsystems(engine);
+        // Both tables come together: the game moves between them.
+        if (!engine.hasScene(kGameMainScene)) registerTableScenes(engine, *context);
         return true;
     }
     return false;

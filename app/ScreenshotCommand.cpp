@@ -1,5 +1,8 @@
 #include "app/ScreenshotCommand.h"
 
+#include "platform/audio/AudioSystem.h"
+#include "platform/data/DataError.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -50,7 +53,7 @@ bool parseSize(const std::string& option, const std::string& text, int& width, i
 bool takeScreenshot(engine::Engine& engine, const ScreenshotRequest& request, Screenshot& shot, std::string& error) {
     TimedPhysicsWorld* physics = nullptr;
     if (request.measure && !engine::PhysicsWorld::of(engine)) physics = &engine.addSubsystem<TimedPhysicsWorld>();
-    if (!registerNamedScene(engine, request.scene, request.demo)) {
+    if (!registerNamedScene(engine, request.scene, request.demo, request.context)) {
         error = "no scene named '" + request.scene + "'";
         return false;
     }
@@ -149,7 +152,15 @@ int runScreenshot(const ParsedCommandLine& cl, std::ostream& out, std::ostream& 
     if (!game.openSave({cl.get("--save-dir"), cl.has("--discard-bad-save")}, err)) return 1;
     Screenshot shot;
     std::string error;
-    if (!takeScreenshot(game.engine(), request, shot, error)) {
+    GameContext context{&game.store(), game.engine().subsystem<engine::AudioSystem>(), {}};
+    request.context = &context;
+    bool taken = false;
+    try {
+        taken = takeScreenshot(game.engine(), request, shot, error);
+    } catch (const engine::DataError& e) {
+        error = e.what();
+    }
+    if (!taken) {
         err << "miru-pusher: no screenshot: " << error << "\n";
         return 1;
     }

@@ -10,6 +10,7 @@
 
 #include "app/CommandLine.h"
 #include "app/DemoScene.h"
+#include "app/TableScenes.h"
 #include "platform/scene/Engine.h"
 #include "platform/sdl/Picture.h"
 
@@ -22,6 +23,8 @@ struct ScreenshotRequest {
     DemoOptions demo;
     /// Draw and time every frame (otherwise only the last one is drawn).
     bool measure = false;
+    /// The save and sound for the game's scenes; none: only the demonstration.
+    const GameContext* context = nullptr;
 };
 
 struct FramePhases {
