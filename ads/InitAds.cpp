@@ -1,0 +1,16 @@
+#include "ads/InitAds.h"
+
+#include "ads/AdInterstitial.h"
+#include "ads/AdProvider.h"
+
+namespace miru {
+
+void InitAds::Start() {
+    if (!provider) return;
+    // The outcome is not waited for: a provider that is not ready yet simply
+    // fails its first loads, which the tables retry.
+    provider->Initialize({});
+    AdInterstitial::isInitialized = true;
+}
+
+}  // namespace miru
