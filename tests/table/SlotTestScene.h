@@ -1,0 +1,215 @@
+#pragma once
+// A slot without a table: the controller, its three reels, the lanterns, the
+// captions and a roulette that ends at once, run headlessly with a fixed
+// seed. Nothing falls: bonus coins and thrown pieces are bare objects from the
+// pool, counted by the test.
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bonus/LuckyChance.h"
+#include "bonus/RouletteManager.h"
+#include "calendar/RokuyoSystem.h"
+#include "companion/NekoAnimationManager.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/NullAudioBackend.h"
+#include "platform/data/DataLoader.h"
+#include "platform/physics/SpawnPool.h"
+#include "platform/render/Material.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/ui/Text.h"
+#include "progression/MissionManager.h"
+#include "table/ItemFromGate.h"
+#include "table/PlayTableSettings.h"
+#include "table/ReelController.h"
+#include "table/SlotController.h"
+#include "tests/support/TestGame.h"
+
+namespace slot_test {
+
+/// Records the reactions the slot asks of Miru.
+class RecordingNeko : public miru::NekoAnimationManager {
+public:
+    std::vector<std::string> calls;
+    void Yatta() override { calls.push_back("Yatta"); }
+    void SayuPyon() override { calls.push_back("SayuPyon"); }
+    void Richi() override { calls.push_back("Richi"); }
+    void Nakanaka() override { calls.push_back("Nakanaka"); }
+    void Chance() override { calls.push_back("Chance"); }
+    void OatariNextTrigger() override { calls.push_back("OatariNextTrigger"); }
+    void ReachReset() override { calls.push_back("ReachReset"); }
+    bool saw(const std::string& name) const {
+        for (const std::string& c : calls)
+            if (c == name) return true;
+        return false;
+    }
+};
+
+struct SlotTestScene {
+    // Process-wide values back to normal play, before and after.
+    struct Reset {
+        Reset() { reset(); }
+        ~Reset() { reset(); }
+        static void reset() {
+            miru::LuckyChance::resetForTests();
+            miru::RokuyoSystem::resetForTests();
+            miru::MissionManager::resetForTests();
+        }
+    } resetState;
+
+    // Before the game, so that it outlives the engine's audio system.
+    engine::NullAudioBackend backend;
+    testing_support::TestGame game;
+    // After the game, so that they go before its audio system.
+    std::unique_ptr<engine::AudioSource> slotSound;
+    std::array<std::unique_ptr<engine::AudioSource>, 3> reelSounds;
+    engine::Scene* scene = nullptr;
+    miru::PlayTableSettings* pts = nullptr;
+    miru::SlotController* slot = nullptr;
+    std::array<miru::ReelController*, 3> reels{};
+    miru::RouletteManager* roulette = nullptr;
+    miru::ItemFromGate* gate = nullptr;
+    engine::SpawnPool* pool = nullptr;
+    engine::ParticleSystem* fanfare = nullptr;
+    engine::Material bonusGlow{"BonusGlow", "UI/Glow"};
+    std::vector<std::unique_ptr<engine::Material>> lanterns;
+    engine::GameObject* coin1 = nullptr;
+    engine::GameObject* coin2 = nullptr;
+    engine::GameObject* capsules[3] = {};
+    engine::GameObject* stone = nullptr;
+    engine::GameObject* akadama = nullptr;
+    RecordingNeko* neko = nullptr;
+    engine::AudioSystem* audio = nullptr;
+
+    explicit SlotTestScene(uint64_t seed = 4242, int reelSpeed = 10, bool withSound = false) : game(seed) {
+        game.engine().addSubsystem<engine::TweenManager>(game.engine());
+        if (withSound) {
+            audio = &game.engine().addSubsystem<engine::AudioSystem>();
+            audio->attach(backend);
+            audio->clips().loadFolder((engine::DataLoader::builtInRoot() / "sounds").string());
+            slotSound = std::make_unique<engine::AudioSource>(audio->audio());
+            for (auto& r : reelSounds) r = std::make_unique<engine::AudioSource>(audio->audio());
+        }
+        for (int i = 0; i < miru::SlotController::maxStock; ++i)
+            lanterns.push_back(std::make_unique<engine::Material>("Lantern", "Standard"));
+        game.registerScene("SlotRig", [this, reelSpeed](engine::Scene& s) { build(s, reelSpeed); });
+        scene = &game.load("SlotRig");
+    }
+
+    void build(engine::Scene& s, int reelSpeed) {
+        pts = &s.createObject("PlayTableSettings").addComponent<miru::PlayTableSettings>();
+        pool = &s.createObject("CoinPool").addComponent<engine::SpawnPool>("CoinPool");
+        engine::GameObject& templates = s.createObject("Templates");
+        auto piece = [&](const char* name) {
+            engine::GameObject& o = templates.createChild(name);
+            o.setActive(false);
+            return &o;
+        };
+        coin1 = piece("Coin");
+        coin2 = piece("Coin2");
+        capsules[0] = piece("Capsule");
+        capsules[1] = piece("CapsuleRare");
+        capsules[2] = piece("CapsuleSuperRare");
+        stone = piece("Stone");
+        akadama = piece("Akadama");
+        engine::GameObject& pieces = s.createObject("spawnPool");
+        s.createObject("BonusPoint");
+        engine::GameObject& dropPoint = s.createObject("CoinBonusPoint");
+
+        fanfare = &s.createObject("OatariCharacter").addComponent<engine::ParticleSystem>();
+        fanfare->playOnAwake = false;
+        fanfare->looping = false;
+        fanfare->duration = 2.0f;
+        for (const char* name : {"sakura_alpha", "ReachEffect"})
+            s.createObject(name).addComponent<engine::ParticleSystem>().playOnAwake = false;
+
+        // The gates carry no animation here.
+        s.createObject("HidarimonPoint");
+        s.createObject("MigimonPoint");
+        roulette = &s.createObject("RouletteManager").addComponent<miru::RouletteManager>();
+        gate = &s.createObject("ItemFromGate").addComponent<miru::ItemFromGate>();
+        gate->capsuleTemplate_Normal = capsules[0];
+        gate->capsuleTemplate_Rare = capsules[1];
+        gate->capsuleTemplate_SuperRare = capsules[2];
+        gate->stoneTemplate = stone;
+        gate->spawnPool = &pieces;
+
+        auto& sc = s.createObject(miru::SlotController::objectName).addComponent<miru::SlotController>();
+        slot = &sc;
+        sc.pts = pts;
+        sc.rouletteManager = roulette;
+        sc.itemFromGate = gate;
+        sc.spawnPool = &pieces;
+        sc.coinBonusPoint = &dropPoint;
+        sc.coinBonus = coin1;
+        sc.coinBonus2 = coin2;
+        sc.akadamaObj = akadama;
+        neko = &s.createObject("nekoパーツ").addComponent<RecordingNeko>();
+        sc.nekoAni = neko;
+        if (audio) {
+            sc.seSource = slotSound.get();
+            sc.clips = &audio->clips();
+        }
+        sc.bonusGlowMaterial = &bonusGlow;
+        for (auto& m : lanterns) sc.tyotin.push_back(m.get());
+        auto textObject = [&](const char* name, engine::Text*& out) {
+            engine::GameObject& o = s.createObject(name);
+            out = &o.addComponent<engine::Text>();
+            return &o;
+        };
+        sc.slotBonusTextObj = textObject("SlotBonusText", sc.slotBonusText);
+        sc.atarityu = textObject("Atarityu", sc.atarityuText);
+        sc.atarityu->setActive(false);
+        sc.AtariAfterCanvas = textObject("AtariAfterCanvas", sc.atariAfterTotalText);
+        sc.AtariAfterCanvas->setActive(false);
+        textObject("AtariNowTotalCount", sc.atariNowTotalCountText);
+        sc.rouletteKakuteiCountObj = textObject("RouletteKakuteiCount", sc.rouletteKakuteiCount);
+        sc.rouletteKakuteiMarker = &s.createObject("RouletteKakutei");
+        sc.reachTextObj = &s.createObject("ReachText");
+        sc.rouletteCanvas = &s.createObject("RouletteCanvas");
+        sc.rouletteCanvas->setActive(false);
+
+        for (int i = 0; i < 3; ++i) {
+            static constexpr const char* names[] = {"ReelL", "ReelC", "ReelR"};
+            auto& reel = s.createObject(names[i]).addComponent<miru::ReelController>();
+            reel.sc = &sc;
+            reel.line_ID = i;
+            reel.speed = reelSpeed;
+            if (audio) {
+                reel.aSource = reelSounds[static_cast<size_t>(i)].get();
+                reel.stopSE = audio->clips().get("reelStopSE");
+            }
+            reels[static_cast<size_t>(i)] = &reel;
+            sc.rc[static_cast<size_t>(i)] = &reel;
+        }
+    }
+
+    /// Runs frames until the slot is idle again (Stay, or Wait with no restart due), at most `seconds`.
+    bool runUntilIdle(double seconds = 60) {
+        for (double t = 0; t < seconds; t += testing_support::TestGame::kFrame) {
+            game.step();
+            if (idle()) return true;
+        }
+        return false;
+    }
+    bool idle() const {
+        using S = miru::SlotController::State;
+        return slot->state == S::Stay || (slot->state == S::Wait && !slot->IsInvoking("ReStart"));
+    }
+    size_t spawned() const { return pool->spawnedCount(); }
+    /// Clips started since the last call.
+    std::vector<std::string> takeSounds() {
+        std::vector<std::string> out = backend.startedClips();
+        backend.clearStarts();
+        return out;
+    }
+};
+
+}  // namespace slot_test
