@@ -216,6 +216,15 @@ SimReport runSimulation(engine::Engine& engine, engine::PreferenceStore& store, 
         report.benefit = slot->benefit;
         const int rate = slot->pts ? slot->pts->coinRate : 1;
         report.shots = rate > 0 ? slot->insert / rate : 0;
+        report.slotSpins = slot->stats.spins;
+        report.reaches = slot->stats.reaches;
+        report.hitsCoin = slot->stats.hitsBySymbol[miru::SlotController::symbolCoin];
+        report.hitsCapsule = slot->stats.hitsBySymbol[miru::SlotController::symbolCapsule];
+        report.hitsSeven = slot->stats.hitsBySymbol[miru::SlotController::symbolSeven];
+        report.hitsStone = slot->stats.hitsBySymbol[miru::SlotController::symbolStone];
+        report.bigWins = slot->stats.bigWins;
+        report.bonusCoinsDropped = slot->stats.bonusCoinsDropped;
+        report.redBalls = slot->stats.redBalls;
     }
     const miru::Status& status = miru::Status::playing();
     report.coinCount = status.coinCount;
@@ -245,6 +254,12 @@ std::string simReportJson(const SimReport& r) {
     j["itemsGained"] = r.itemsGained;
     j["dailyBonusDay"] = r.dailyBonusDay;
     j["elapsedBonusCoins"] = r.elapsedBonusCoins;
+    j["slotSpins"] = r.slotSpins;
+    j["reaches"] = r.reaches;
+    j["hitsBySymbol"] = {{"coin", r.hitsCoin}, {"capsule", r.hitsCapsule}, {"seven", r.hitsSeven}, {"stone", r.hitsStone}};
+    j["bigWins"] = r.bigWins;
+    j["bonusCoinsDropped"] = r.bonusCoinsDropped;
+    j["redBalls"] = r.redBalls;
     j["wallSeconds"] = r.wallSeconds;
     return j.dump();
 }

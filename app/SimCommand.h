@@ -48,6 +48,13 @@ struct SimReport {
     /// The login day granted by the daily bonus; 0 when none was.
     int dailyBonusDay = 0;
     int elapsedBonusCoins = 0;
+    // The slot.
+    int slotSpins = 0;
+    int reaches = 0;
+    int hitsCoin = 0, hitsCapsule = 0, hitsSeven = 0, hitsStone = 0;
+    int bigWins = 0;
+    int bonusCoinsDropped = 0;
+    int redBalls = 0;
     double wallSeconds = 0;
 };
 

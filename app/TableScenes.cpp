@@ -9,6 +9,7 @@
 #include "bonus/CandyDestroer.h"
 #include "bonus/CandyHolder.h"
 #include "bonus/CapsuleParameter.h"
+#include "bonus/RouletteManager.h"
 #include "bonus/GetItemMotion.h"
 #include "bonus/LuckyChance.h"
 #include "bonus/StoneGetManager.h"
@@ -60,6 +61,8 @@
 #include "table/PlayTableSettings.h"
 #include "table/Pusher.h"
 #include "table/Shooter.h"
+#include "table/ItemFromGate.h"
+#include "table/ReelController.h"
 #include "table/SlotController.h"
 #include "table/TotalCoinGet.h"
 
@@ -720,6 +723,63 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     shooter.icons = icons;
     shooter.baseWidth = 7.0f;
     shooter.shotTorque = 5.0f;
+
+    // --- the slot's reels, gates and payout points
+    GameObject& bonusPoint = object(s, nullptr, "CoinBonusPoint", {0, kTop + 3.0f, kPusherFrontZ + 2.0f});
+    object(s, nullptr, "BonusPoint", {0, kTop + 2.5f, kPusherFrontZ + 2.0f});
+    for (float side : {-1.0f, 1.0f})
+        object(s, nullptr, side < 0 ? "HidarimonPoint" : "MigimonPoint", {side * 2.6f, kTop + 2.0f, kPusherFrontZ + 2.5f});
+    for (const char* effect : {"OatariCharacter", "sakura_alpha", "ReachEffect"}) {
+        auto& ps = s.createObject(effect).addComponent<engine::ParticleSystem>();
+        ps.playOnAwake = false;
+        ps.looping = false;
+        ps.duration = 2.0f;
+    }
+    GameObject& redBall = templates.createChild("Akadama");
+    redBall.setTag("LuckyBall");
+    redBall.setActive(false);
+    {
+        auto& rb = redBall.addComponent<engine::Rigidbody>();
+        rb.setDrag(0.1f);
+        rb.setAngularDrag(0.5f);
+        auto& sphere = redBall.addComponent<engine::SphereCollider>();
+        sphere.radius = 0.35f;
+        sphere.friction = kCoinFriction;
+        sphere.restitution = kRestitution;
+        mesh(redBall, PrimitiveShape::Sphere, {0.7f, 0.7f, 0.7f}, material("Akadama", {0.9f, 0.1f, 0.1f, 1}, 0.8f));
+    }
+    auto& gate = s.createObject("ItemFromGate").addComponent<miru::ItemFromGate>();
+    gate.capsuleTemplate_Normal = &capsule;
+    gate.capsuleTemplate_Rare = &rareCapsule;
+    gate.capsuleTemplate_SuperRare = &superCapsule;
+    gate.stoneTemplate = &stone;
+    gate.pool = &pool;
+    gate.spawnPool = &pieces;
+    auto& roulette = s.createObject("RouletteManager").addComponent<miru::RouletteManager>();
+    slot.useStatus = &use;
+    slot.nekoAni = &neko;
+    slot.pmt = &talk;
+    slot.cpm = &cpm;
+    slot.cmam = &cmam;
+    slot.rouletteManager = &roulette;
+    slot.itemFromGate = &gate;
+    slot.pool = &pool;
+    slot.spawnPool = &pieces;
+    slot.coinBonusPoint = &bonusPoint;
+    slot.coinBonus = coins[0];
+    slot.coinBonus2 = coins[1];
+    slot.akadamaObj = &redBall;
+    slot.seSource = sounds.make();
+    slot.clips = sounds.clips();
+    for (int i = 0; i < 3; ++i) {
+        static constexpr const char* kReelNames[] = {"ReelL", "ReelC", "ReelR"};
+        auto& reel = s.createObject(kReelNames[i]).addComponent<miru::ReelController>();
+        reel.sc = &slot;
+        reel.line_ID = i;
+        reel.aSource = sounds.make();
+        reel.stopSE = sounds.clip("reelStopSE");
+        slot.rc[static_cast<size_t>(i)] = &reel;
+    }
 
     // --- the welcome check and the apology gift (none issued yet)
     miru::ResumeParts resumeParts;

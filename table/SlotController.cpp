@@ -130,6 +130,8 @@ void SlotController::Play() {
         reachGet = hitGet = true;
         if (!isOoAtari) --specialReelEffectRemaining;
     }
+    ++stats.spins;
+    if (reachGet) ++stats.reaches;
     for (ReelController* reel : rc)
         if (reel) reel->Reel_Move();
 }
@@ -313,6 +315,12 @@ void SlotController::requestStops() {
 }
 
 void SlotController::payResult(int result) {
+    if (result == symbolCoin || result == symbolCapsule || result == symbolStone) {
+        ++stats.hitsBySymbol[static_cast<size_t>(result)];
+    } else if (result == symbolSeven && !isOoAtari) {
+        ++stats.hitsBySymbol[symbolSeven];
+        ++stats.bigWins;
+    }
     const int coinRate = pts ? pts->coinRate : 1;
     const bool tomobiki = RokuyoSystem::rokuyo == RokuyoSystem::tomobiki;
     switch (result) {
@@ -531,6 +539,7 @@ engine::Routine SlotController::AddBonusCoin(float delay, int coins) {
 }
 
 void SlotController::dropBonusCoin() {
+    ++stats.bonusCoinsDropped;
     playSE("coinInSE");
     engine::GameObject* coin = isCoin2 ? coinBonus2 : coinBonus;
     if (pool == nullptr || coin == nullptr || coinBonusPoint == nullptr) return;
@@ -548,6 +557,7 @@ void SlotController::dropBonusCoin() {
 }
 
 void SlotController::Akadama() {
+    ++stats.redBalls;
     if (pool && akadamaObj && coinBonusPoint)
         pool->Spawn(*akadamaObj, coinBonusPoint->transform().position(), engine::Quat::identity(),
                     coinHolder ? coinHolder : spawnPool);

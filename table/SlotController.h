@@ -160,6 +160,17 @@ public:
     int stockBuf = 0;
     /// Coins won during the current big-win mode.
     int atariTotalCount = 0;
+
+    /// What this slot did since the scene started, for reports and tests.
+    struct Stats {
+        int spins = 0;
+        int reaches = 0;
+        std::array<int, 4> hitsBySymbol{};  ///< by symbol id: coin, capsule, seven, stone
+        int bigWins = 0;
+        int bonusCoinsDropped = 0;
+        int redBalls = 0;
+    };
+    Stats stats;
     bool nowPause = false;
     float reelStopTime = 2.0f;
     bool isRouletteKakutei = false;

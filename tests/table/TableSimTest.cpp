@@ -65,6 +65,21 @@ TEST(TableSim, EveryCoinIsAccountedFor) {
     EXPECT_GE(r.bodiesMax, r.bodiesMin);
 }
 
+TEST(TableSim, CoinsInTheSlotPocketSpinTheSlotOnTheTable) {
+    // Two minutes on the normal table: the slot pocket on the plate starts
+    // spins, the reels stop and pay, and every hit is one of the reaches.
+    app::SimOptions o = minute(false, 3);
+    o.seconds = 120;
+    app::SimReport r = simulate(o);
+    EXPECT_GT(r.slotSpins, 0);
+    EXPECT_LE(r.reaches, r.slotSpins);
+    EXPECT_LE(r.hitsCoin + r.hitsCapsule + r.hitsSeven + r.hitsStone, r.reaches);
+    EXPECT_EQ(r.bigWins, r.hitsSeven);
+    if (r.hitsCoin > 0) {
+        EXPECT_GT(r.bonusCoinsDropped, 0);
+    }
+}
+
 TEST(TableSim, NoTapsNoShots) {
     app::SimOptions o = minute(false, 3);
     o.tapsPerSecond = 0;
