@@ -780,6 +780,24 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
         reel.stopSE = sounds.clip("reelStopSE");
         slot.rc[static_cast<size_t>(i)] = &reel;
     }
+    // The slot's captions: what a spin won, the reach, the big-win timer.
+    engine::Text& bonusCaption = text(canvas, "SlotBonusText", {0.5f, 0.5f}, {0, 300}, {640, 90}, 56);
+    bonusCaption.color = {1.0f, 0.86f, 0.2f, 1};
+    slot.slotBonusText = &bonusCaption;
+    slot.slotBonusTextObj = &bonusCaption.gameObject();
+    bonusCaption.gameObject().setActive(false);
+    engine::Text& reachCaption = text(canvas, "ReachText", {0.5f, 0.5f}, {0, 380}, {640, 90}, 60, ja ? "リーチ!" : "Reach!");
+    reachCaption.color = {1.0f, 0.3f, 0.3f, 1};
+    slot.reachTextObj = &reachCaption.gameObject();
+    reachCaption.gameObject().setActive(false);
+    engine::Text& timer = text(canvas, "Atarityu", {0.5f, 1}, {0, -250}, {400, 70}, 44);
+    slot.atarityuText = &timer;
+    slot.atarityu = &timer.gameObject();
+    timer.gameObject().setActive(false);
+    engine::Text& afterTotal = text(canvas, "AtariAfterCanvas", {0.5f, 0.5f}, {0, 200}, {640, 90}, 52);
+    slot.atariAfterTotalText = &afterTotal;
+    slot.AtariAfterCanvas = &afterTotal.gameObject();
+    afterTotal.gameObject().setActive(false);
 
     // --- the welcome check and the apology gift (none issued yet)
     miru::ResumeParts resumeParts;
