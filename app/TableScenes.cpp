@@ -1,5 +1,11 @@
 #include "app/TableScenes.h"
 
+#include "app/MiruOnTable.h"
+#include "app/SceneKit.h"
+#include "app/SoundSources.h"
+#include "app/TableControls.h"
+#include "app/TableParts.h"
+
 #include <array>
 #include <memory>
 #include <string>
@@ -61,6 +67,7 @@
 #include "table/PlayTableSettings.h"
 #include "table/Pusher.h"
 #include "table/Shooter.h"
+#include "table/IndicatorAnimation.h"
 #include "table/ItemFromGate.h"
 #include "table/ReelController.h"
 #include "table/SlotController.h"
@@ -68,6 +75,14 @@
 
 namespace app {
 namespace {
+
+using kit::button;
+using kit::element;
+using kit::image;
+using kit::material;
+using kit::mesh;
+using kit::object;
+using kit::text;
 
 using engine::Color;
 using engine::GameObject;
@@ -170,28 +185,6 @@ std::shared_ptr<const TableAssets> loadAssets(const GameContext& context) {
 
 // ---------------------------------------------------------------- scene helpers
 
-// Owns the scene's sound sources, which are plain objects, for the scene's life.
-class SoundSources : public engine::Component {
-public:
-    explicit SoundSources(engine::AudioSystem* audio) : audio_(audio) {}
-
-    engine::AudioSource* make(int group = engine::AudioMixer::Effects) {
-        if (audio_ == nullptr) return nullptr;
-        sources_.push_back(std::make_unique<engine::AudioSource>(audio_->audio()));
-        sources_.back()->setOutputGroup(group);
-        return sources_.back().get();
-    }
-    std::shared_ptr<const engine::AudioClip> clip(const char* name) {
-        return audio_ ? audio_->clips().get(name) : nullptr;
-    }
-    engine::ClipLibrary* clips() { return audio_ ? &audio_->clips() : nullptr; }
-    engine::AudioEngine* engineOf() { return audio_ ? &audio_->audio() : nullptr; }
-
-private:
-    engine::AudioSystem* audio_;
-    std::vector<std::unique_ptr<engine::AudioSource>> sources_;
-};
-
 // Fills the pool before the shooter lays the starting coins, then asks for
 // the welcome check once the table has settled.
 class TableOpening : public engine::Component {
@@ -208,29 +201,6 @@ public:
         if (resume) resume->Invoke("StartCheck", kWelcomeDelay);
     }
 };
-
-std::shared_ptr<Material> material(const char* name, Color c, float gloss = 0, const char* shader = "Standard") {
-    auto m = std::make_shared<Material>(name, shader);
-    m->setColor(c);
-    if (gloss > 0) m->SetFloat("_Glossiness", gloss);
-    return m;
-}
-
-GameObject& object(engine::Scene& s, GameObject* parent, const char* name, Vec3 position) {
-    GameObject& o = parent ? parent->createChild(name) : s.createObject(name);
-    o.transform().setLocalPosition(position);
-    return o;
-}
-
-// A drawn shape on a child of its own, so the object keeps scale 1 for its colliders.
-MeshRenderer& mesh(GameObject& owner, PrimitiveShape shape, Vec3 scale, std::shared_ptr<Material> m,
-                   Vec3 euler = {}, Vec3 offset = {}) {
-    GameObject& o = owner.createChild("Mesh");
-    o.transform().setLocalPosition(offset);
-    o.transform().setLocalScale(scale);
-    o.transform().setLocalEulerAngles(euler);
-    return o.addComponent<MeshRenderer>(shape, std::move(m));
-}
 
 engine::BoxCollider& box(GameObject& o, Vec3 size, float friction) {
     auto& b = o.addComponent<engine::BoxCollider>();
@@ -258,44 +228,6 @@ engine::Rigidbody& kinematic(GameObject& o) {
     auto& rb = o.addComponent<engine::Rigidbody>();
     rb.setIsKinematic(true);
     return rb;
-}
-
-// --- interface
-
-GameObject& element(GameObject& parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size) {
-    GameObject& o = parent.createChild(name);
-    auto& r = o.addComponent<engine::UIRect>();
-    r.setAnchors(anchor, anchor);
-    r.sizeDelta = size;
-    r.setAnchoredPosition(position);
-    return o;
-}
-
-engine::Image& image(GameObject& parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size, const char* sprite,
-                     Color color = Color::white()) {
-    auto& i = element(parent, name, anchor, position, size).addComponent<engine::Image>();
-    i.sprite = sprite;
-    i.color = color;
-    i.raycastTarget = false;
-    return i;
-}
-
-engine::Text& text(GameObject& parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size, int fontSize,
-                   const std::string& value = "") {
-    auto& t = element(parent, name, anchor, position, size).addComponent<engine::Text>(value);
-    t.fontSize = fontSize;
-    t.alignment = engine::TextAnchor::MiddleCenter;
-    t.outlineColor = {0.22f, 0.05f, 0.03f, 0.9f};
-    t.outlineWidth = 2.0f;
-    return t;
-}
-
-engine::Button& button(GameObject& parent, const char* name, Vec2 position, const std::string& label) {
-    GameObject& o = element(parent, name, {0.5f, 0}, position, {150, 110});
-    o.addComponent<engine::Image>().color = {0.80f, 0.17f, 0.12f, 1};
-    auto& b = o.addComponent<engine::Button>();
-    text(o, "Label", {0.5f, 0.5f}, {0, 18}, {150, 40}, 26, label);
-    return b;
 }
 
 // ---------------------------------------------------------------- pieces
@@ -421,7 +353,7 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     // --- Miru, the status and the items
     auto& neko = s.createObject("nekoパーツ").addComponent<miru::NekoAnimationManager>();
     auto& talk = s.createObject("MiruTalk").addComponent<miru::PlayMiruTalk>();
-    s.createObject("MiruVoice").addComponent<miru::MiruVoiceController>();
+    auto& voice = s.createObject("MiruVoice").addComponent<miru::MiruVoiceController>();
     auto& cpm = s.createObject("CosPowerManager").addComponent<miru::CosPowerManager>();
     GameObject& system = s.createObject("StatusSystem");
     auto& trophies = system.addComponent<miru::TrophyManager>();
@@ -446,12 +378,12 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     GameObject& coinBG = image(canvas, "CoinCountBG", {0, 1}, {150, -50}, {260, 70}, "coinBG", {0, 0, 0, 0.45f}).gameObject();
     image(coinBG, "Icon", {0, 0.5f}, {35, 0}, {50, 50}, "coin");
     show.coinCount = &text(coinBG, "CoinCount", {0.5f, 0.5f}, {20, 0}, {200, 60}, 40);
-    GameObject& stoneBG = image(canvas, "StoneBG", {1, 1}, {-130, -50}, {220, 70}, "stoneBG", {0, 0, 0, 0.45f}).gameObject();
+    GameObject& stoneBG = image(canvas, "StoneBG", {0, 1}, {130, -125}, {220, 64}, "stoneBG", {0, 0, 0, 0.45f}).gameObject();
     image(stoneBG, "Icon", {0, 0.5f}, {35, 0}, {50, 50}, "stone");
     show.stoneCount = &text(stoneBG, "StoneCount", {0.5f, 0.5f}, {20, 0}, {160, 60}, 36);
-    GameObject& hpGage = image(canvas, "HPGage", {0.5f, 1}, {0, -130}, {400, 36}, "", {0, 0, 0, 0.6f}).gameObject();
+    GameObject& hpGage = image(canvas, "HPGage", {0, 1}, {170, -190}, {300, 36}, "", {0, 0, 0, 0.6f}).gameObject();
     for (bool red : {true, false}) {
-        engine::Image& g = image(hpGage, red ? "RedHP" : "GreenHP", {0.5f, 0.5f}, {0, 0}, {392, 28}, "",
+        engine::Image& g = image(hpGage, red ? "RedHP" : "GreenHP", {0.5f, 0.5f}, {0, 0}, {292, 28}, "",
                                  red ? Color{0.9f, 0.15f, 0.1f, 1} : Color{0.3f, 0.85f, 0.35f, 1});
         g.type = engine::ImageType::Filled;
         g.fillMethod = engine::FillMethod::Horizontal;
@@ -465,17 +397,19 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     text(*show.kickPower, "Text", {0.5f, 0.5f}, {0, 0}, {200, 50}, 30);
 
     GameObject& kickBase = element(canvas, "KickBase", {0.5f, 0}, {0, 0}, {720, 1});
-    engine::Button& kickButton = button(kickBase, "KickButton", {-255, 75}, ja ? "キック" : "Kick");
+    engine::Button& kickButton = button(kickBase, "KickButton", {287, 75}, ja ? "キック" : "Kick");
     show.kickButton = kickButton.gameObject().getComponent<engine::Image>();
-    engine::Button& bridgeButton = button(kickBase, "BridgeButton", {-85, 75}, ja ? "ブリッジ" : "Bridge");
+    engine::Button& bridgeButton = button(kickBase, "BridgeButton", {-13, 75}, ja ? "ブリッジ" : "Bridge");
     show.bridgeStock = &text(bridgeButton.gameObject(), "BridgeStock", {0.5f, 0.5f}, {0, -25}, {150, 40}, 30);
-    engine::Button& pushButton = button(kickBase, "PushButton", {85, 75}, ja ? "プッシュ" : "Push");
+    engine::Button& pushButton = button(kickBase, "PushButton", {137, 75}, ja ? "プッシュ" : "Push");
     show.pushStock = &text(pushButton.gameObject(), "PushStock", {0.5f, 0.5f}, {0, -25}, {150, 40}, 30);
-    engine::Button& itemButton = button(kickBase, "ItemButton", {255, 75}, ja ? "アイテム" : "Items");
-    GameObject& homeButton = element(canvas, "HomeButton", {0, 1}, {70, -140}, {110, 64});
-    homeButton.addComponent<engine::Image>().color = {0.2f, 0.45f, 0.8f, 1};
-    homeButton.addComponent<engine::Button>();
-    text(homeButton, "Label", {0.5f, 0.5f}, {0, 0}, {110, 60}, 26, ja ? "ホーム" : "Home");
+    engine::Button& itemButton = button(kickBase, "ItemButton", {-255, 75}, ja ? "アイテム" : "Items");
+    engine::Button& homeButton = kit::labelledButton(canvas, "HomeButton", {0, 1}, {70, -260}, {110, 64},
+                                                     {0.2f, 0.45f, 0.8f, 1}, ja ? "ホーム" : "Home", 26);
+    engine::Button& musicButton = kit::labelledButton(canvas, "MusicButton", {0, 1}, {70, -335}, {110, 64},
+                                                      {0.55f, 0.3f, 0.75f, 1}, ja ? "曲" : "Music", 26);
+    engine::Button& shopButton = kit::labelledButton(canvas, "Shop", {1, 1}, {-70, -140}, {110, 64},
+                                                     {0.85f, 0.55f, 0.15f, 1}, ja ? "ショップ" : "Shop", 24);
 
     GameObject& lamps = element(canvas, "ShotPower", {0.5f, 0}, {0, 170}, {200, 30});
     std::vector<GameObject*> icons;
@@ -815,6 +749,62 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     sorryParts.pushSource = sounds.make();
     sorryParts.clips = sounds.clips();
     miru::ContinuityBuilder::BuildSorry(s, sorryParts);
+
+    // --- the indicators wait off screen until Miru's entry ends
+    auto& indicators = canvas.addComponent<miru::IndicatorAnimation>();
+    indicators.coinCount = &coinBG;
+    indicators.stoneCount = &stoneBG;
+    indicators.ballGage = &gageBG;
+    indicators.homeButton = &homeButton.gameObject();
+    indicators.musicButton = &musicButton.gameObject();
+    indicators.HPGage = &hpGage;
+    indicators.itemButton = &itemButton.gameObject();
+    indicators.kickButton = &kickButton.gameObject();
+    indicators.bridgeButton = &bridgeButton.gameObject();
+    indicators.pushButton = &pushButton.gameObject();
+    indicators.shopIcon = &shopButton.gameObject();
+
+    // --- the further parts: Miru, the controls and dialogs
+    GameObject& seat = object(s, nullptr, "MiruSeat", {0, kTop + 6.1f, 16.8f});
+    TableParts parts;
+    parts.context = &context;
+    parts.sceneName = setup.sceneName;
+    parts.coinRate = rate;
+    parts.highRate = setup.highRate;
+    parts.sounds = &sounds;
+    parts.camera = &camera;
+    parts.canvas = &canvas;
+    parts.catalogue = assets.catalogue.get();
+    parts.use = &use;
+    parts.show = &show;
+    parts.items = &items;
+    parts.trophies = &trophies;
+    parts.cpm = &cpm;
+    parts.neko = &neko;
+    parts.talk = &talk;
+    parts.voice = &voice;
+    parts.pts = &pts;
+    parts.slot = &slot;
+    parts.shooter = &shooter;
+    parts.cmam = &cmam;
+    parts.rokuyo = &rokuyo;
+    parts.lucky = &lucky;
+    parts.roulette = &roulette;
+    parts.purse = &purse;
+    parts.resume = opening.resume;
+    parts.indicators = &indicators;
+    parts.pool = &pool;
+    parts.spawnPool = &pieces;
+    parts.seat = &seat;
+    parts.kickButton = &kickButton;
+    parts.bridgeButton = &bridgeButton;
+    parts.pushButton = &pushButton;
+    parts.itemButton = &itemButton;
+    parts.homeButton = &homeButton;
+    parts.musicButton = &musicButton;
+    parts.shopButton = &shopButton;
+    buildMiruOnTable(s, parts);
+    buildTableControls(s, parts);
 }
 
 }  // namespace

@@ -1,0 +1,86 @@
+#include "app/SceneKit.h"
+
+#include <utility>
+
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UIRect.h"
+
+namespace app::kit {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vec2;
+using engine::Vec3;
+
+std::shared_ptr<engine::Material> material(const char* name, Color c, float gloss, const char* shader) {
+    auto m = std::make_shared<engine::Material>(name, shader);
+    m->setColor(c);
+    if (gloss > 0) m->SetFloat("_Glossiness", gloss);
+    return m;
+}
+
+GameObject& object(engine::Scene& s, GameObject* parent, const char* name, Vec3 position) {
+    GameObject& o = parent ? parent->createChild(name) : s.createObject(name);
+    o.transform().setLocalPosition(position);
+    return o;
+}
+
+engine::MeshRenderer& mesh(GameObject& owner, engine::PrimitiveShape shape, Vec3 scale,
+                           std::shared_ptr<engine::Material> m, Vec3 euler, Vec3 offset) {
+    GameObject& o = owner.createChild("Mesh");
+    o.transform().setLocalPosition(offset);
+    o.transform().setLocalScale(scale);
+    o.transform().setLocalEulerAngles(euler);
+    return o.addComponent<engine::MeshRenderer>(shape, std::move(m));
+}
+
+GameObject& element(GameObject& parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size) {
+    GameObject& o = parent.createChild(name);
+    auto& r = o.addComponent<engine::UIRect>();
+    r.setAnchors(anchor, anchor);
+    r.sizeDelta = size;
+    r.setAnchoredPosition(position);
+    return o;
+}
+
+engine::Image& image(GameObject& parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size, const char* sprite,
+                     Color color) {
+    auto& i = element(parent, name, anchor, position, size).addComponent<engine::Image>();
+    i.sprite = sprite;
+    i.color = color;
+    i.raycastTarget = false;
+    return i;
+}
+
+engine::Text& text(GameObject& parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size, int fontSize,
+                   const std::string& value) {
+    auto& t = element(parent, name, anchor, position, size).addComponent<engine::Text>(value);
+    t.fontSize = fontSize;
+    t.alignment = engine::TextAnchor::MiddleCenter;
+    t.outlineColor = {0.22f, 0.05f, 0.03f, 0.9f};
+    t.outlineWidth = 2.0f;
+    return t;
+}
+
+engine::Button& button(GameObject& parent, const char* name, Vec2 position, const std::string& label) {
+    GameObject& o = element(parent, name, {0.5f, 0}, position, {150, 110});
+    o.addComponent<engine::Image>().color = {0.80f, 0.17f, 0.12f, 1};
+    auto& b = o.addComponent<engine::Button>();
+    text(o, "Label", {0.5f, 0.5f}, {0, 18}, {150, 40}, 26, label);
+    return b;
+}
+
+engine::Button& labelledButton(GameObject& parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size,
+                               Color color, const std::string& label, int fontSize) {
+    GameObject& o = element(parent, name, anchor, position, size);
+    o.addComponent<engine::Image>().color = color;
+    auto& b = o.addComponent<engine::Button>();
+    text(o, "Label", {0.5f, 0.5f}, {0, 0}, size, fontSize, label);
+    return b;
+}
+
+}  // namespace app::kit

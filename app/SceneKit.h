@@ -1,0 +1,55 @@
+#pragma once
+// Small builders the scenes are assembled with: named objects, drawn shapes,
+// colliders, and interface elements anchored under a canvas.
+
+#include <memory>
+#include <string>
+
+#include "platform/core/Math.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace engine {
+class BoxCollider;
+class Button;
+class GameObject;
+class Image;
+class Rigidbody;
+class Scene;
+class Text;
+}  // namespace engine
+
+namespace app::kit {
+
+/// A material of the given shader with a colour and, when above 0, a gloss.
+std::shared_ptr<engine::Material> material(const char* name, engine::Color c, float gloss = 0,
+                                           const char* shader = "Standard");
+
+/// A named object under `parent` (a root object when null) at a local position.
+engine::GameObject& object(engine::Scene& s, engine::GameObject* parent, const char* name, engine::Vec3 position);
+
+/// A drawn shape on a child of its own, so the object keeps scale 1 for its colliders.
+engine::MeshRenderer& mesh(engine::GameObject& owner, engine::PrimitiveShape shape, engine::Vec3 scale,
+                           std::shared_ptr<engine::Material> m, engine::Vec3 euler = {}, engine::Vec3 offset = {});
+
+/// An interface element: a UIRect anchored at `anchor` of its parent.
+engine::GameObject& element(engine::GameObject& parent, const char* name, engine::Vec2 anchor, engine::Vec2 position,
+                            engine::Vec2 size);
+
+/// An image element (not a raycast target).
+engine::Image& image(engine::GameObject& parent, const char* name, engine::Vec2 anchor, engine::Vec2 position,
+                     engine::Vec2 size, const char* sprite, engine::Color color = engine::Color::white());
+
+/// A centred text element with the tables' dark outline.
+engine::Text& text(engine::GameObject& parent, const char* name, engine::Vec2 anchor, engine::Vec2 position,
+                   engine::Vec2 size, int fontSize, const std::string& value = "");
+
+/// A 150×110 red button anchored at the bottom middle of its parent, with a label.
+engine::Button& button(engine::GameObject& parent, const char* name, engine::Vec2 position, const std::string& label);
+
+/// A button of any size and colour anchored at `anchor`, with a centred label.
+engine::Button& labelledButton(engine::GameObject& parent, const char* name, engine::Vec2 anchor,
+                               engine::Vec2 position, engine::Vec2 size, engine::Color color,
+                               const std::string& label, int fontSize = 30);
+
+}  // namespace app::kit
