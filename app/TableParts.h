@@ -85,7 +85,8 @@ struct TableParts {
     engine::Button* pushButton = nullptr;
     engine::Button* itemButton = nullptr;
     engine::Button* homeButton = nullptr;
-    engine::Button* musicButton = nullptr;
+    /// The music selector "MusicButton" with its track buttons.
+    engine::GameObject* musicPanel = nullptr;
     engine::Button* shopButton = nullptr;
 };
 

@@ -5,6 +5,7 @@
 #include "app/SoundSources.h"
 #include "app/TableControls.h"
 #include "app/TableParts.h"
+#include "audio/SEManager.h"
 
 #include <array>
 #include <memory>
@@ -26,6 +27,7 @@
 #include "companion/PlayMiruTalk.h"
 #include "continuity/ContinuityBuilder.h"
 #include "continuity/ResumeProcess.h"
+#include "home/MusicButton.h"
 #include "items/ItemCatalogue.h"
 #include "items/ItemManager.h"
 #include "platform/anim/AnimatorComponent.h"
@@ -406,8 +408,20 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     engine::Button& itemButton = button(kickBase, "ItemButton", {-255, 75}, ja ? "アイテム" : "Items");
     engine::Button& homeButton = kit::labelledButton(canvas, "HomeButton", {0, 1}, {70, -260}, {110, 64},
                                                      {0.2f, 0.45f, 0.8f, 1}, ja ? "ホーム" : "Home", 26);
-    engine::Button& musicButton = kit::labelledButton(canvas, "MusicButton", {0, 1}, {70, -335}, {110, 64},
-                                                      {0.55f, 0.3f, 0.75f, 1}, ja ? "曲" : "Music", 26);
+    // The music selector: one button per table track.
+    GameObject& musicPanel = element(canvas, "MusicButton", {0, 1}, {70, -335}, {110, 64});
+    auto& music = musicPanel.addComponent<miru::MusicButton>();
+    music.audioSource = sounds.make(engine::AudioMixer::Music);
+    for (int i = 0; i < 2; ++i) {
+        const std::string name = "Track" + std::to_string(i + 1);
+        engine::Button& track = kit::labelledButton(musicPanel, name.c_str(), {0.5f, 0.5f}, {i == 0 ? -28.0f : 28.0f, 0},
+                                                    {52, 64}, Color::white(), "♪" + std::to_string(i + 1), 26);
+        track.onClick.AddListener([&music, i] { music.OnMusicChange(i); });
+        music.musicButton.push_back(track.gameObject().getComponent<engine::Image>());
+        music.music.push_back(sounds.clip(i == 0 ? "music0" : "music1"));
+    }
+    music.reachBGM = sounds.clip("reachBGM");
+    music.atariBGM = sounds.clip("atariBGM");
     engine::Button& shopButton = kit::labelledButton(canvas, "Shop", {1, 1}, {-70, -140}, {110, 64},
                                                      {0.85f, 0.55f, 0.15f, 1}, ja ? "ショップ" : "Shop", 24);
 
@@ -703,6 +717,11 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     slot.coinBonus = coins[0];
     slot.coinBonus2 = coins[1];
     slot.akadamaObj = &redBall;
+    auto& seManager = s.createObject("SEManager").addComponent<miru::SEManager>();
+    seManager.aSource = sounds.make();
+    if (sounds.clips()) seManager.TakeClips(*sounds.clips());
+    slot.seManager = &seManager;
+    slot.musicButton = &music;
     slot.seSource = sounds.make();
     slot.clips = sounds.clips();
     for (int i = 0; i < 3; ++i) {
@@ -756,7 +775,7 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     indicators.stoneCount = &stoneBG;
     indicators.ballGage = &gageBG;
     indicators.homeButton = &homeButton.gameObject();
-    indicators.musicButton = &musicButton.gameObject();
+    indicators.musicButton = &musicPanel;
     indicators.HPGage = &hpGage;
     indicators.itemButton = &itemButton.gameObject();
     indicators.kickButton = &kickButton.gameObject();
@@ -801,7 +820,8 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     parts.pushButton = &pushButton;
     parts.itemButton = &itemButton;
     parts.homeButton = &homeButton;
-    parts.musicButton = &musicButton;
+    parts.music = &music;
+    parts.musicPanel = &musicPanel;
     parts.shopButton = &shopButton;
     buildMiruOnTable(s, parts);
     buildTableControls(s, parts);

@@ -1,5 +1,8 @@
 #include "table/SlotController.h"
 
+#include "audio/SEManager.h"
+#include "home/MusicButton.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -97,6 +100,7 @@ void SlotController::Start() {
     if (!reachEffect) reachEffect = findNamed<engine::ParticleSystem>(s, "ReachEffect");
     if (!gateL) gateL = findNamed<engine::AnimatorComponent>(s, "HidarimonPoint");
     if (!gateR) gateR = findNamed<engine::AnimatorComponent>(s, "MigimonPoint");
+    if (musicButton) musicButton->PlayNormalBGM();
     setActive(slotBonusTextObj, false);
     setActive(reachTextObj, false);
 }
@@ -227,8 +231,9 @@ void SlotController::Update() {
     // 4. States.
     if (!skipStates) {
         if (state == State::Atari) {
+            if (musicButton) musicButton->BGMStop();
             if (useStatus) useStatus->AtariCountChange(false);
-            playSE("atariSE");
+            if (seManager) seManager->PlayAtariSE();
             if (oatariCharacter) oatariCharacter->Play();
             if (nekoAni) nekoAni->Yatta();
             voice(static_cast<int>(Voice::Ooatarinya));
@@ -255,6 +260,7 @@ void SlotController::Update() {
                 rouletteManager->rouletteStatus = RouletteManager::RouletteStatus::BEFORE_START;
                 state = State::Wait;
                 setActive(rouletteCanvas, false);
+                if (musicButton) musicButton->PlayNormalBGM();
                 if (slotWaitByRoulette) {
                     slotWaitByRoulette = false;
                     ReStart();
@@ -292,7 +298,8 @@ void SlotController::requestStops() {
         if (ReachCheck() == symbolSeven) {
             talk(static_cast<int>(Talk::Reach));
             if (reachEffect) reachEffect->Play();
-            playSE("reachSE");
+            if (musicButton) musicButton->PlayReachBGM();
+            if (seManager) seManager->PlayReachSE();
             if (nekoAni) nekoAni->OatariNextTrigger();
             voice(static_cast<int>(Voice::Kurukanya));
             state = State::PlayingReach;
@@ -341,7 +348,7 @@ void SlotController::payResult(int result) {
             } else if (nekoAni) {
                 nekoAni->Richi();
             }
-            playSE("coinGetSE");
+            if (seManager) seManager->PlayCoinGetSE();
             followUp(10);
             break;
         }
@@ -375,8 +382,10 @@ void SlotController::payResult(int result) {
             } else if (nekoAni) {
                 nekoAni->Nakanaka();
             }
-            playSE("capsuleGetSE");
-            playSE("coinGetSE");
+            if (seManager) {
+                seManager->PlayCapsuleGetSE();
+                seManager->PlayCoinGetSE();
+            }
             followUp(10);
             break;
         }
@@ -399,8 +408,10 @@ void SlotController::payResult(int result) {
             } else if (nekoAni) {
                 nekoAni->Chance();
             }
-            playSE("capsuleGetSE");
-            playSE("coinGetSE");
+            if (seManager) {
+                seManager->PlayCapsuleGetSE();
+                seManager->PlayCoinGetSE();
+            }
             followUp(10);
             break;
         }
@@ -414,6 +425,7 @@ void SlotController::payResult(int result) {
             if (state == State::PlayingReach) {
                 talk(static_cast<int>(Talk::Hazure));
                 if (nekoAni) nekoAni->ReachReset();
+                if (musicButton) musicButton->PlayNormalBGM();
             }
             state = State::Wait;
             followUp(100);
@@ -433,6 +445,7 @@ void SlotController::followUp(int n) {
 
 void SlotController::DelayEffect() {
     if (sakura) sakura->Play();
+    if (musicButton) musicButton->PlayAtariBGM();
     if (cmam) cmam->StartChochinFlush();
     Play();  // still counted as a spin: the mode is not yet set
     isOoAtari = true;
@@ -448,6 +461,7 @@ void SlotController::StopOoatari() {
     isOoAtari = false;
     LOG_DEBUG("当たり曲停止");
     if (cmam) cmam->StopChochinFlush();
+    if (musicButton) musicButton->BGMStop();
     if (sakura) sakura->Stop();
 
     // 3. The total of the mode, stretched in.
@@ -459,7 +473,7 @@ void SlotController::StopOoatari() {
             tweens->Scale(t, engine::Vec3{1, 1, 1}, 1.0f).SetEase(engine::Ease::InOutSine).SetTarget(t.gameObject());
     }
     setActive(AtariAfterCanvas, true);
-    playSE("totalAtariSE");
+    if (seManager) seManager->TotalAtariSE();
     StartCoroutine(HideAfterPanel());
 
     // 4.-5. The roulette, surely while it is promised.
@@ -474,9 +488,11 @@ void SlotController::StopOoatari() {
         }
         StartCoroutine(OpenRoulette());
         RouletteKakuteiAdd(-1);
-    } else if (isRoulette && engine::Random::Range(0.0f, 1.0f) < 0.1f && rouletteKakuteiRemain == 0 &&
-               !isRouletteKakutei) {
-        RouletteKakuteiAdd(1);
+    } else {
+        if (musicButton) musicButton->PlayNormalBGM();
+        if (isRoulette && engine::Random::Range(0.0f, 1.0f) < 0.1f && rouletteKakuteiRemain == 0 &&
+            !isRouletteKakutei)
+            RouletteKakuteiAdd(1);
     }
     // 6.
     isRouletteGarapon = false;

@@ -31,6 +31,9 @@ class AnimatorComponent;
 
 namespace miru {
 
+class MusicButton;
+class SEManager;
+
 class CoinMachineAnimationManager;
 class MiruVoiceController;
 class NekoAnimationManager;
@@ -99,7 +102,11 @@ public:
     engine::GameObject* coinBonus = nullptr;   ///< value 1
     engine::GameObject* coinBonus2 = nullptr;  ///< value 2
     engine::GameObject* akadamaObj = nullptr;
-    /// The slot's sounds: one source, clips by name from the library.
+    /// The slot's effects (reach, big win, coin and capsule wins, the total)
+    /// and the table music.
+    SEManager* seManager = nullptr;
+    MusicButton* musicButton = nullptr;
+    /// The bonus coins' drop sound: one source, clips by name from the library.
     engine::AudioSource* seSource = nullptr;
     engine::ClipLibrary* clips = nullptr;
     /// Removes the running item effects that force hits and answers how many

@@ -551,6 +551,27 @@ TEST(SlotController, SlotSoundsAndMiruFollowTheSpin) {
     EXPECT_TRUE(t.neko->saw("Yatta"));
 }
 
+TEST(SlotController, TableMusicFollowsTheReachAndTheBigWin) {
+    SlotTestScene t(4242, 10, true);
+    t.pts->ooatariTime = 5;
+    t.pts->isRoulette = false;
+    open(t);
+    EXPECT_EQ(t.music_playing(), "music0");
+    t.slot->specialReelEffect = Effect::ALL_SEVEN_ALWAYS;
+    t.slot->specialReelEffectRemaining = 1;
+    t.slot->Play();
+    until(t, [&] { return t.slot->state == State::PlayingReach; }, 20);
+    EXPECT_EQ(t.music_playing(), "reachBGM");
+    t.music->OnMusicChange(1);  // waits for the normal music
+    EXPECT_EQ(t.music_playing(), "reachBGM");
+    until(t, [&] { return t.slot->state == State::Atari_Wait; }, 20);
+    EXPECT_EQ(t.music_playing(), "") << "the fanfare plays alone";
+    until(t, [&] { return t.slot->isOoAtari; }, 15);
+    EXPECT_EQ(t.music_playing(), "atariBGM");
+    until(t, [&] { return !t.slot->isOoAtari; }, 15);
+    EXPECT_EQ(t.music_playing(), "music1") << "the choice made during the reach";
+}
+
 TEST(SlotController, BigWinWithoutRouletteGoesBackToPlay) {
     SlotTestScene t;
     t.pts->ooatariTime = 5;

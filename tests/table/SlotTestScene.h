@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "audio/SEManager.h"
 #include "bonus/LuckyChance.h"
+#include "home/MusicButton.h"
 #include "bonus/RouletteManager.h"
 #include "calendar/RokuyoSystem.h"
 #include "companion/NekoAnimationManager.h"
@@ -58,6 +60,7 @@ struct SlotTestScene {
         Reset() { reset(); }
         ~Reset() { reset(); }
         static void reset() {
+            miru::MusicButton::resetForTests();
             miru::LuckyChance::resetForTests();
             miru::RokuyoSystem::resetForTests();
             miru::MissionManager::resetForTests();
@@ -69,6 +72,8 @@ struct SlotTestScene {
     testing_support::TestGame game;
     // After the game, so that they go before its audio system.
     std::unique_ptr<engine::AudioSource> slotSound;
+    std::unique_ptr<engine::AudioSource> effectSound;
+    std::unique_ptr<engine::AudioSource> musicSound;
     std::array<std::unique_ptr<engine::AudioSource>, 3> reelSounds;
     engine::Scene* scene = nullptr;
     miru::PlayTableSettings* pts = nullptr;
@@ -86,6 +91,7 @@ struct SlotTestScene {
     engine::GameObject* stone = nullptr;
     engine::GameObject* akadama = nullptr;
     RecordingNeko* neko = nullptr;
+    miru::MusicButton* music = nullptr;
     engine::AudioSystem* audio = nullptr;
 
     explicit SlotTestScene(uint64_t seed = 4242, int reelSpeed = 10, bool withSound = false) : game(seed) {
@@ -95,6 +101,9 @@ struct SlotTestScene {
             audio->attach(backend);
             audio->clips().loadFolder((engine::DataLoader::builtInRoot() / "sounds").string());
             slotSound = std::make_unique<engine::AudioSource>(audio->audio());
+            effectSound = std::make_unique<engine::AudioSource>(audio->audio());
+            musicSound = std::make_unique<engine::AudioSource>(audio->audio());
+            musicSound->setOutputGroup(engine::AudioMixer::Music);
             for (auto& r : reelSounds) r = std::make_unique<engine::AudioSource>(audio->audio());
         }
         for (int i = 0; i < miru::SlotController::maxStock; ++i)
@@ -156,6 +165,17 @@ struct SlotTestScene {
         if (audio) {
             sc.seSource = slotSound.get();
             sc.clips = &audio->clips();
+            auto& se = s.createObject("SEManager").addComponent<miru::SEManager>();
+            se.aSource = effectSound.get();
+            se.TakeClips(audio->clips());
+            sc.seManager = &se;
+            auto& mb = s.createObject("MusicButton").addComponent<miru::MusicButton>();
+            mb.audioSource = musicSound.get();
+            mb.music = {audio->clips().get("music0"), audio->clips().get("music1")};
+            mb.reachBGM = audio->clips().get("reachBGM");
+            mb.atariBGM = audio->clips().get("atariBGM");
+            music = &mb;
+            sc.musicButton = &mb;
         }
         sc.bonusGlowMaterial = &bonusGlow;
         for (auto& m : lanterns) sc.tyotin.push_back(m.get());
@@ -205,6 +225,11 @@ struct SlotTestScene {
     }
     size_t spawned() const { return pool->spawnedCount(); }
     /// Clips started since the last call.
+    /// The music playing now; empty when none.
+    std::string music_playing() const {
+        return musicSound && musicSound->isPlaying() && musicSound->clip() ? musicSound->clip()->name() : "";
+    }
+
     std::vector<std::string> takeSounds() {
         std::vector<std::string> out = backend.startedClips();
         backend.clearStarts();
