@@ -33,12 +33,20 @@ void ReelController::Start() {
         o.transform().setLocalPosition({0, static_cast<float>(i), 0});
         tmp_obj[static_cast<size_t>(i)] = &o;
     }
+    // On a low-memory notice, let go of what nothing uses.
+    engine::Engine& e = engine();
+    lowMemoryListener = e.device().onLowMemory([&e] { e.releaseUnusedResources(); });
     // The reel breathes while the table is open.
     if (auto* tweens = engine().subsystem<engine::TweenManager>())
         tweens->ScaleX(transform(), 1.05f, 0.8f)
             .SetEase(engine::Ease::InOutSine)
             .SetLoops(-1, engine::LoopType::Yoyo)
             .SetTarget(gameObject());
+}
+
+void ReelController::OnDestroy() {
+    if (lowMemoryListener != 0) engine().device().removeLowMemoryListener(lowMemoryListener);
+    lowMemoryListener = 0;
 }
 
 float ReelController::y() const { return transform().localPosition().y - initpos.y; }

@@ -5,6 +5,7 @@
 // settles on that symbol and reports it to the slot.
 
 #include <array>
+#include <cstdint>
 #include <memory>
 
 #include "platform/core/Math.h"
@@ -54,11 +55,15 @@ public:
     int turn = NeverStarted;
     /// The candidate of the last stop decision (the symbol the reel must report).
     int decided = -1;
+    /// The low-memory listener while the reel is in a scene (0: none).
+    uint64_t lowMemoryListener = 0;
 
     ReelController();
 
+    /// Lays the strip, listens for the low-memory notice, starts the pulse.
     void Start() override;
     void FixedUpdate() override;
+    void OnDestroy() override;
 
     /// Starts turning.
     void Reel_Move();

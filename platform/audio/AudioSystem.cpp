@@ -1,5 +1,7 @@
 #include "platform/audio/AudioSystem.h"
 
+#include "platform/core/Logger.h"
+
 #include "platform/scene/Engine.h"
 
 namespace engine {
@@ -18,6 +20,11 @@ bool AudioSystem::attach(AudioBackend& backend, std::function<void(double)> step
 void AudioSystem::setPaused(bool paused) {
     gamePaused_ = paused;
     apply();
+}
+
+void AudioSystem::releaseUnused(Engine&) {
+    const std::size_t released = clips_.releaseUnused();
+    LOG_DEBUG("low memory: released ", released, " unused clips");
 }
 
 void AudioSystem::applicationPause(Engine&, bool paused) {

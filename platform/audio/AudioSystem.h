@@ -34,6 +34,8 @@ public:
 
     void render(Engine& engine) override;
     void applicationPause(Engine& engine, bool paused) override;
+    /// Drops the rendered clips no source holds.
+    void releaseUnused(Engine& engine) override;
 
 private:
     void apply();

@@ -183,6 +183,10 @@ const SoundRecipe* ClipLibrary::recipe(std::string_view name) const {
     return it == recipes_.end() ? nullptr : &it->second;
 }
 
+std::size_t ClipLibrary::releaseUnused() {
+    return std::erase_if(cache_, [](const auto& entry) { return entry.second.use_count() == 1; });
+}
+
 std::shared_ptr<const AudioClip> ClipLibrary::get(std::string_view name) {
     if (const auto cached = cache_.find(name); cached != cache_.end()) return cached->second;
     const SoundRecipe* r = recipe(name);

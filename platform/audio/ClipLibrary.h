@@ -43,6 +43,8 @@ public:
     /// Renders every clip not yet cached (for a loading screen).
     void prerender();
     void clearCache() { cache_.clear(); }
+    /// Drops rendered clips that no source or holder shares; they render again when asked for.
+    std::size_t releaseUnused();
     std::size_t cachedClips() const { return cache_.size(); }
 
 private:

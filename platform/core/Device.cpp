@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -75,8 +76,22 @@ void Device::openURL(const std::string& address) {
     if (opener_) opener_(address);
 }
 
+Device::ListenerId Device::onLowMemory(std::function<void()> listener) {
+    const ListenerId id = nextListener_++;
+    lowMemory_.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void Device::removeLowMemoryListener(ListenerId id) {
+    std::erase_if(lowMemory_, [id](const auto& l) { return l.first == id; });
+}
+
 void Device::notifyLowMemory() {
-    for (auto& l : lowMemory_) l();
+    // A copy, so listeners may come and go while it runs.
+    const auto listeners = lowMemory_;
+    for (const auto& [id, listener] : listeners)
+        if (std::any_of(lowMemory_.begin(), lowMemory_.end(), [id = id](const auto& l) { return l.first == id; }))
+            listener();
 }
 
 }  // namespace engine

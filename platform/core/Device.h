@@ -3,7 +3,9 @@
 // application version, opening an address, network reachability and the
 // low-memory notice. Every piece can be replaced, which the tests do.
 
+#include <cstdint>
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -65,9 +67,13 @@ public:
     bool isNetworkReachable() const { return reachability_(); }
     void setReachability(std::function<bool()> probe) { reachability_ = std::move(probe); }
 
-    /// Registers a listener for the low-memory notice.
-    void onLowMemory(std::function<void()> listener) { lowMemory_.push_back(std::move(listener)); }
+    /// Registers a listener for the low-memory notice; the id removes it.
+    using ListenerId = uint64_t;
+    ListenerId onLowMemory(std::function<void()> listener);
+    void removeLowMemoryListener(ListenerId id);
+    /// Tells every listener (a listener may remove itself or others meanwhile).
     void notifyLowMemory();
+    std::size_t lowMemoryListeners() const { return lowMemory_.size(); }
 
 private:
     SystemClock systemClock_;
@@ -76,7 +82,8 @@ private:
     std::string version_;
     std::function<void(const std::string&)> opener_;
     std::function<bool()> reachability_;
-    std::vector<std::function<void()>> lowMemory_;
+    std::vector<std::pair<ListenerId, std::function<void()>>> lowMemory_;
+    ListenerId nextListener_ = 1;
 };
 
 }  // namespace engine

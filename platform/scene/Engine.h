@@ -128,6 +128,10 @@ public:
     bool quitRequested() const { return quitRequested_; }
 
     // --- subsystems ---
+    /// Asks every subsystem to let go of loaded resources that nothing uses.
+    void releaseUnusedResources() {
+        for (auto& s : subsystems_) s->releaseUnused(*this);
+    }
     template <typename T, typename... Args>
     T& addSubsystem(Args&&... args) {
         auto s = std::make_unique<T>(std::forward<Args>(args)...);

@@ -26,6 +26,8 @@ public:
     virtual void sceneUnloaded(Scene&) {}
     /// The application was paused or resumed.
     virtual void applicationPause(Engine&, bool /*paused*/) {}
+    /// Memory is short: let go of loaded resources that nothing uses.
+    virtual void releaseUnused(Engine&) {}
 };
 
 }  // namespace engine

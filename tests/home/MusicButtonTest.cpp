@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -60,19 +61,19 @@ protected:
 
 TEST_F(TableMusic, EachRequestPlaysItsMusic) {
     struct Case {
-        void (MusicButton::*request)();
+        std::function<void(MusicButton&)> request;
         const char* clip;
         bool loop;
     };
     const Case cases[] = {
-        {&MusicButton::PlayNormalBGM, "music0", true},
-        {&MusicButton::PlayReachBGM, "reachBGM", false},
-        {&MusicButton::PlayAtariBGM, "atariBGM", true},
+        {[](MusicButton& m) { m.PlayNormalBGM(); }, "music0", true},
+        {[](MusicButton& m) { m.PlayReachBGM(); }, "reachBGM", false},
+        {[](MusicButton& m) { m.PlayAtariBGM(); }, "atariBGM", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clip);
         backend.clearStarts();
-        (mb->*c.request)();
+        c.request(*mb);
         ASSERT_EQ(backend.starts().size(), 1u);
         EXPECT_EQ(backend.starts()[0].clip, c.clip);
         EXPECT_EQ(backend.starts()[0].loop, c.loop);
@@ -95,10 +96,13 @@ TEST_F(TableMusic, ChoosingDuringNormalMusicSwitchesAtOnce) {
 }
 
 TEST_F(TableMusic, ChoosingDuringTheReachOrBigWinWaitsForTheNormalMusic) {
-    for (void (MusicButton::*special)() : {&MusicButton::PlayReachBGM, &MusicButton::PlayAtariBGM}) {
+    for (bool reach : {true, false}) {
         MusicButton::nowState = 0;
         mb->PlayNormalBGM();
-        (mb->*special)();
+        if (reach)
+            mb->PlayReachBGM();
+        else
+            mb->PlayAtariBGM();
         const std::string special_clip = playing();
         mb->OnMusicChange(1);
         EXPECT_EQ(playing(), special_clip);  // not interrupted

@@ -179,4 +179,21 @@ TEST(ReelController, StripJumpsBackAndTheReelPulses) {
     EXPECT_GT(reel.transform().localScale().x, 1.01f);
 }
 
+TEST(ReelController, ListensForLowMemoryOnlyWhileInAScene) {
+    SlotTestScene t(4242, 10, true);
+    engine::Device& device = t.game.engine().device();
+    const std::size_t before = device.lowMemoryListeners();
+    t.game.step();
+    EXPECT_EQ(device.lowMemoryListeners(), before + 3);
+    t.audio->clips().get("rouletteSE");  // rendered, held by nothing
+    const std::size_t cached = t.audio->clips().cachedClips();
+    device.notifyLowMemory();
+    EXPECT_LT(t.audio->clips().cachedClips(), cached);
+    EXPECT_NE(t.reels[0]->stopSE, nullptr);
+    EXPECT_GT(t.audio->clips().cachedClips(), 0u) << "the clips the scene holds stay";
+    t.game.engine().unloadScene("SlotRig");
+    t.game.step();
+    EXPECT_EQ(device.lowMemoryListeners(), before);
+}
+
 }  // namespace

@@ -130,6 +130,19 @@ TEST(ClipLibrary, RendersOnceAndCaches) {
     EXPECT_EQ(library.get("boop"), nullptr);
 }
 
+TEST(ClipLibrary, ReleasingUnusedClipsKeepsTheOnesInUse) {
+    ClipLibrary library;
+    ASSERT_TRUE(library.loadText(
+        R"({"clips": {"beep": {"layers": [{"freq": 880, "dur": 0.1}]}, "boop": {"layers": [{"freq": 440, "dur": 0.1}]}}})",
+        "test"));
+    const auto held = library.get("beep");
+    library.get("boop");
+    EXPECT_EQ(library.releaseUnused(), 1u);
+    EXPECT_EQ(library.cachedClips(), 1u);
+    EXPECT_EQ(library.get("beep"), held);
+    EXPECT_NE(library.get("boop"), nullptr) << "renders again when asked for";
+}
+
 TEST(ClipLibrary, AFaultyFileAddsNothing) {
     ClipLibrary library;
     ASSERT_TRUE(library.loadText(R"({"clips": {"beep": {"layers": [{"dur": 0.1}]}}})", "first"));

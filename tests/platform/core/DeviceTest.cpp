@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <cstdlib>
 
 using engine::Device;
@@ -66,4 +68,23 @@ TEST(Device, EveryServiceCanBeReplaced) {
     d.onLowMemory([&] { ++notices; });
     d.notifyLowMemory();
     EXPECT_EQ(notices, 1);
+}
+
+TEST(Device, LowMemoryListenersLeaveEvenWhileTheNoticeRuns) {
+    Device d;
+    std::vector<int> heard;
+    Device::ListenerId second = 0;
+    const Device::ListenerId first = d.onLowMemory([&] {
+        heard.push_back(1);
+        d.removeLowMemoryListener(second);  // the second one goes before its turn
+    });
+    second = d.onLowMemory([&] { heard.push_back(2); });
+    d.onLowMemory([&] { heard.push_back(3); });
+    d.notifyLowMemory();
+    EXPECT_EQ(heard, (std::vector<int>{1, 3}));
+    d.removeLowMemoryListener(first);
+    d.removeLowMemoryListener(first);  // twice is harmless
+    heard.clear();
+    d.notifyLowMemory();
+    EXPECT_EQ(heard, std::vector<int>{3});
 }
