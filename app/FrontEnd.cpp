@@ -1,6 +1,7 @@
 #include "app/FrontEnd.h"
 
 #include "app/DemoScene.h"
+#include "app/SpritePainter.h"
 #include "platform/core/Logger.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataLoader.h"
@@ -40,6 +41,8 @@ bool FrontEnd::attach(engine::Engine& engine, std::string& error) {
     if (!renderer_->initialize(error)) return false;
     if (auto data = dataFolder(); !data.empty()) renderer_->textures().setFolder(data / "textures");
     addDemoTextures(renderer_->textures(), *fonts_);
+    for (const NamedPicture& p : SpritePainter::paintAll()) renderer_->addPicture(p.name, p.picture);
+    renderer_->setPictureProvider(&SpritePainter::paintOnDemand);
     matchScreenSize(engine);
     return true;
 }

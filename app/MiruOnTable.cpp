@@ -1,32 +1,278 @@
 #include "app/MiruOnTable.h"
 
+#include <cmath>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "app/SceneKit.h"
+#include "app/SoundSources.h"
+#include "companion/BlendExpressions.h"
+#include "companion/MiruVoiceController.h"
+#include "companion/NekoAnimationManager.h"
+#include "companion/PlayMiruTalk.h"
+#include "companion/RigHitTest.h"
+#include "platform/anim/AnimatorComponent.h"
+#include "platform/anim/AnimatorControllerLoader.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/core/Logger.h"
+#include "platform/data/DataError.h"
+#include "platform/data/DataLoader.h"
+#include "platform/model2d/AudioMouthInput.h"
+#include "platform/model2d/EyeBlink.h"
+#include "platform/model2d/Model2DLoader.h"
+#include "platform/model2d/Model2DMotionPlayer.h"
+#include "platform/model2d/Model2DRenderer.h"
+#include "platform/model2d/MouthController.h"
+#include "platform/render/Material.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/scene/Camera.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "table/IndicatorAnimation.h"
-#include "table/Shooter.h"
 
 namespace app {
 namespace {
 
-// Until Miru's entry motion is drawn, the indicators come in as the welcome
-// check lets the player shoot.
-class IndicatorsAfterWelcome : public engine::Component {
+using engine::GameObject;
+
+// Miru sits facing the player on the top of the wall behind the plate, at
+// its right end: the top of the machine's back (the seat) is above the
+// camera's view, the middle would hide the reels and the left end lies
+// under the counters. The model's origin is
+// the point she sits on.
+constexpr engine::Vec3 kMiruOffset{2.75f, -3.07f, -4.55f};
+constexpr float kMiruScale = 1.6f;
+// Leaned back a little towards the camera, which looks down on the table.
+constexpr float kMiruLean = -10.0f;
+
+// The model and her animator, read once per data folder and shared by every
+// table scene (both are read-only once loaded).
+struct MiruAssets {
+    std::shared_ptr<const engine::Model2DData> model;
+    std::shared_ptr<engine::AnimatorController> animator;
+};
+
+const MiruAssets& miruAssets(const GameContext& context) {
+    static std::mutex mutex;
+    static std::map<std::string, MiruAssets> loaded;
+    const std::filesystem::path root = context.dataRoot.empty() ? engine::DataLoader::findRoot() : context.dataRoot;
+    const std::lock_guard<std::mutex> lock(mutex);
+    auto [it, fresh] = loaded.try_emplace(root.string());
+    if (!fresh) return it->second;
+
+    const std::string folder = (root / "models" / "miru").string();
+    std::string error;
+    MiruAssets assets;
+    assets.model = engine::Model2DLoader::load(folder + "/miru.model.json", engine::Model2DLoader::diskReader(), error);
+    if (!assets.model) {
+        loaded.erase(it);
+        throw engine::DataError(folder + "/miru.model.json", error);
+    }
+    assets.animator = engine::AnimatorControllerLoader::fromFile(folder + "/miru.animator.json", error);
+    if (!assets.animator) {
+        loaded.erase(it);
+        throw engine::DataError(folder + "/miru.animator.json", error);
+    }
+    it->second = std::move(assets);
+    return it->second;
+}
+
+// The camera's animator: "Kick" plays a short shake.
+std::shared_ptr<engine::AnimatorController> cameraShakeController() {
+    static const std::shared_ptr<engine::AnimatorController> controller = [] {
+        std::string error;
+        auto c = engine::AnimatorControllerLoader::fromJson(R"({
+            "parameters": [{"name": "Kick", "type": "trigger"}],
+            "layers": [{"name": "Base", "defaultState": "Still",
+              "states": [{"name": "Still", "length": 1.0, "loop": true},
+                         {"name": "Kick", "length": 0.45,
+                          "transitions": [{"to": "Still", "exitTime": 1.0}]}],
+              "anyState": [{"to": "Kick", "canTransitionToSelf": true,
+                            "conditions": [{"parameter": "Kick"}]}]}]})",
+                                                            error, "camera shake");
+        if (!c) LOG_ERROR("camera shake: ", error);
+        return c;
+    }();
+    return controller;
+}
+
+// Moves the camera about its resting place while its animator plays "Kick",
+// dying away over the state; the camera is left alone otherwise.
+class CameraShake : public engine::Component {
 public:
-    miru::IndicatorAnimation* indicators = nullptr;
-    void Update() override {
-        if (done_ || !miru::Shooter::canShoot) return;
-        done_ = true;
-        indicators->OnMiruAnimationComplete();
+    engine::AnimatorComponent* animator = nullptr;
+    float amplitude = 0.18f;
+    float frequency = 22.0f;
+
+    void LateUpdate() override {
+        if (animator == nullptr) return;
+        const bool kick = animator->GetCurrentStateName(0) == "Kick";
+        if (!kick) {
+            if (shaking_) transform().setLocalPosition(rest_);
+            shaking_ = false;
+            return;
+        }
+        if (!shaking_) rest_ = transform().localPosition();
+        shaking_ = true;
+        const engine::AnimatorStateInfo info = animator->GetCurrentStateInfo(0);
+        const float t = info.normalizedTime < 1.0f ? info.normalizedTime : 1.0f;
+        const float fade = amplitude * (1.0f - t);
+        const float phase = t * info.length * frequency;
+        engine::Vec3 p = rest_;
+        p.x += fade * std::sin(phase * 6.2831853f);
+        p.y += fade * 0.6f * std::sin(phase * 4.1f + 1.3f);
+        transform().setLocalPosition(p);
     }
 
 private:
-    bool done_ = false;
+    engine::Vec3 rest_{};
+    bool shaking_ = false;
 };
+
+// The end of Miru's entry motion brings the table's indicators in.
+class MiruEntryEnd : public engine::Component {
+public:
+    miru::IndicatorAnimation* indicators = nullptr;
+    MiruEntryEnd() {
+        bindOperation("OnMiruAnimationComplete", [this] {
+            if (indicators) indicators->OnMiruAnimationComplete();
+        });
+    }
+};
+
+engine::ParticleSystem& kickStars(GameObject& parent) {
+    GameObject& o = parent.createChild("KickStarEffect");
+    // At her kicking foot.
+    o.transform().setLocalPosition({0.3f, -0.7f, -0.2f});
+    o.transform().setEulerAngles({-90, 0, 0});
+    auto& ps = o.addComponent<engine::ParticleSystem>();
+    ps.playOnAwake = false;
+    ps.looping = false;
+    ps.duration = 0.5f;
+    ps.rateOverTime = 0;
+    ps.bursts.push_back({0, 28});
+    ps.startLifetime = {0.4f, 0.9f};
+    ps.startSpeed = {2.5f, 5.0f};
+    ps.startSize = {0.2f, 0.45f};
+    ps.startColor = engine::MinMaxColor{engine::Color{1, 0.95f, 0.45f, 1}, engine::Color{1, 0.6f, 0.25f, 1}};
+    ps.colorOverLifetimeEnd = {1, 1, 1, 0};
+    ps.gravityModifier = 0.6f;
+    ps.simulationSpace = engine::ParticleSpace::World;
+    ps.shape = engine::ParticleShape::Cone;
+    ps.coneAngle = 55;
+    ps.shapeRadius = 0.3f;
+    ps.setMaxParticles(64);
+    ps.setSharedMaterial(std::make_shared<engine::Material>("KickStar", "Particles/Additive"));
+    return ps;
+}
+
+// Hides the touch balloon a while after its line changed.
+class TouchBalloonTimeout : public engine::Component {
+public:
+    static constexpr double showSeconds = 3.0;
+    engine::Text* text = nullptr;
+    void OnEnable() override {
+        shown_ = text ? text->text() : std::string();
+        since_ = 0;
+    }
+    void Update() override {
+        if (text && text->text() != shown_) {
+            shown_ = text->text();
+            since_ = 0;
+        }
+        since_ += engine().time().deltaTime;
+        if (since_ >= showSeconds) gameObject().setActive(false);
+    }
+
+private:
+    std::string shown_;
+    double since_ = 0;
+};
+
+// A speech balloon on the interface: a pale rounded panel with a dark line.
+engine::Text& balloon(GameObject& canvas, const char* name, engine::Vec2 position, engine::Vec2 size) {
+    engine::Image& panel = kit::image(canvas, name, {0.5f, 1}, position, size, "bonusPanel", {1, 1, 1, 0.93f});
+    engine::Text& line = kit::text(panel.gameObject(), "MiruText", {0.5f, 0.5f}, {0, 0}, size - engine::Vec2{24, 12}, 26);
+    line.color = {0.25f, 0.12f, 0.08f, 1};
+    line.outlineWidth = 0;
+    return line;
+}
 
 }  // namespace
 
-void buildMiruOnTable(engine::Scene& s, TableParts& parts) {
-    s.createObject("IndicatorsAfterWelcome").addComponent<IndicatorsAfterWelcome>().indicators = parts.indicators;
+void buildMiruOnTable(engine::Scene& /*s*/, TableParts& parts) {
+    const MiruAssets& assets = miruAssets(*parts.context);
+    miru::NekoAnimationManager& neko = *parts.neko;
+
+    // The manager's own object "nekoパーツ" is the model, seated on the machine.
+    GameObject& model = neko.gameObject();
+    model.setParent(parts.seat);
+    model.transform().setLocalPosition(kMiruOffset);
+    model.transform().setLocalEulerAngles({kMiruLean, 0, 0});
+    model.transform().setLocalScale({kMiruScale, kMiruScale, kMiruScale});
+
+    // The animator before the renderer, so the motions follow it in the same frame.
+    auto& animator = model.addComponent<engine::AnimatorComponent>(assets.animator);
+    auto& renderer = model.addComponent<engine::Model2DRenderer>(assets.model);
+    renderer.sortingOrder = 10;
+    model.addComponent<engine::Model2DMotionPlayer>();
+    auto& blink = model.addComponent<engine::EyeBlink>();
+    model.addComponent<engine::MouthController>();
+    auto& mouth = model.addComponent<engine::AudioMouthInput>();
+    auto& blend = model.addComponent<miru::BlendExpressions>();
+    // She opens the table with a neutral face.
+    blend.ExpressionWeight = 0;
+    model.addComponent<MiruEntryEnd>().indicators = parts.indicators;
+
+    // Her voice has a source of its own, which also moves her mouth.
+    if (parts.voice->asMiru == nullptr) parts.voice->asMiru = parts.sounds->make(engine::AudioMixer::Voice);
+    mouth.source = parts.voice->asMiru;
+    mouth.gain = 4.0f;
+
+    // The camera shakes on a kick.
+    GameObject& cam = parts.camera->gameObject();
+    auto& camAni = cam.addComponent<engine::AnimatorComponent>(cameraShakeController());
+    cam.addComponent<CameraShake>().animator = &camAni;
+
+    neko.neko = &model;
+    neko.nekoAni = &animator;
+    neko.renNeko = &renderer;
+    neko.eyeBlink = &blink;
+    neko.blendExp = &blend;
+    neko.cameraAni = &camAni;
+    neko.kickStarEffect = &kickStars(model);
+    neko.indicatorAudio = parts.sounds->make();
+    neko.audioGanGan = parts.sounds->clip("audioGanGan");
+    neko.audioDokan = parts.sounds->clip("audioDokan");
+    neko.cpm = parts.cpm;
+    neko.spawnPool = parts.spawnPool;
+    neko.miruVoiceController = parts.voice;
+    neko.useStatus = parts.use;
+    neko.pct = parts.talk;
+    neko.isGameScene = true;
+
+    // Her lines: the talk balloon beside her, under the slot's panel, and a
+    // second one for what she says when touched.
+    GameObject& canvas = *parts.canvas;
+    engine::Text& talkLine = balloon(canvas, "Fukidashi", {-40, -262}, {330, 86});
+    talkLine.gameObject().parent()->addComponent<engine::CanvasGroup>();
+    parts.talk->miruText = &talkLine;
+    parts.talk->fukidashi = talkLine.gameObject().parent();
+    engine::Text& touchLine = balloon(canvas, "TouchFukidashi", {-40, -352}, {330, 86});
+    GameObject& touchBalloon = *touchLine.gameObject().parent();
+    touchBalloon.addComponent<TouchBalloonTimeout>().text = &touchLine;
+    touchBalloon.setActive(false);
+    auto& touch = model.addComponent<miru::RigHitTest>();
+    touch.miruText = &touchLine;
+    touch.fukidashi = &touchBalloon;
+    touch.nekoAniMa = &neko;
+    touch.miruModel = &renderer;
 }
 
 }  // namespace app

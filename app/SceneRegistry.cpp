@@ -1,5 +1,7 @@
 #include "app/SceneRegistry.h"
 
+#include "app/HomeScene.h"
+
 namespace app {
 
 const std::vector<std::string>& sceneNames() {
@@ -17,6 +19,7 @@ bool registerNamedScene(engine::Engine& engine, const std::string& name, const D
         addTableSubsystems(engine);
         // Both tables come together: the game moves between them.
         if (!engine.hasScene(kGameMainScene)) registerTableScenes(engine, *context);
+        registerHomeScene(engine, *context);  // where a table's home button leads
         return true;
     }
     return false;

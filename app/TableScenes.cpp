@@ -2,6 +2,7 @@
 
 #include "app/MiruOnTable.h"
 #include "app/SceneKit.h"
+#include "app/SlotDisplay.h"
 #include "app/SoundSources.h"
 #include "app/TableControls.h"
 #include "app/TableParts.h"
@@ -377,21 +378,21 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     use.sStatus = &show;
     items.sStatus = &show;
 
-    GameObject& coinBG = image(canvas, "CoinCountBG", {0, 1}, {150, -50}, {260, 70}, "coinBG", {0, 0, 0, 0.45f}).gameObject();
+    GameObject& coinBG = image(canvas, "CoinCountBG", {0, 1}, {118, -50}, {200, 70}, "coinBG", {0, 0, 0, 0.45f}).gameObject();
     image(coinBG, "Icon", {0, 0.5f}, {35, 0}, {50, 50}, "coin");
-    show.coinCount = &text(coinBG, "CoinCount", {0.5f, 0.5f}, {20, 0}, {200, 60}, 40);
-    GameObject& stoneBG = image(canvas, "StoneBG", {0, 1}, {130, -125}, {220, 64}, "stoneBG", {0, 0, 0, 0.45f}).gameObject();
+    show.coinCount = &text(coinBG, "CoinCount", {0.5f, 0.5f}, {25, 0}, {140, 60}, 38);
+    GameObject& stoneBG = image(canvas, "StoneBG", {0, 1}, {118, -125}, {200, 64}, "stoneBG", {0, 0, 0, 0.45f}).gameObject();
     image(stoneBG, "Icon", {0, 0.5f}, {35, 0}, {50, 50}, "stone");
-    show.stoneCount = &text(stoneBG, "StoneCount", {0.5f, 0.5f}, {20, 0}, {160, 60}, 36);
-    GameObject& hpGage = image(canvas, "HPGage", {0, 1}, {170, -190}, {300, 36}, "", {0, 0, 0, 0.6f}).gameObject();
+    show.stoneCount = &text(stoneBG, "StoneCount", {0.5f, 0.5f}, {25, 0}, {140, 60}, 36);
+    GameObject& hpGage = image(canvas, "HPGage", {0, 1}, {118, -192}, {200, 36}, "", {0, 0, 0, 0.6f}).gameObject();
     for (bool red : {true, false}) {
-        engine::Image& g = image(hpGage, red ? "RedHP" : "GreenHP", {0.5f, 0.5f}, {0, 0}, {292, 28}, "",
+        engine::Image& g = image(hpGage, red ? "RedHP" : "GreenHP", {0.5f, 0.5f}, {0, 0}, {192, 28}, "",
                                  red ? Color{0.9f, 0.15f, 0.1f, 1} : Color{0.3f, 0.85f, 0.35f, 1});
         g.type = engine::ImageType::Filled;
         g.fillMethod = engine::FillMethod::Horizontal;
         (red ? show.redHP : show.greenHP) = &g;
     }
-    show.HP = &text(hpGage, "HP", {0.5f, 0.5f}, {0, 0}, {200, 34}, 26);
+    show.HP = &text(hpGage, "HP", {0.5f, 0.5f}, {0, 0}, {190, 34}, 26);
     GameObject& gageBG = element(canvas, "GageBG", {0, 0}, {110, 240}, {200, 120});
     show.kickEnergy = &element(gageBG, "KickEnergy", {0.5f, 0.5f}, {0, 25}, {200, 50});
     text(*show.kickEnergy, "Text", {0.5f, 0.5f}, {0, 0}, {200, 50}, 32);
@@ -504,7 +505,7 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     calendarParts.aSource = sounds.make();
     calendarParts.clips = sounds.clips();
     miru::RokuyoSystem& rokuyo = miru::CalendarBuilder::Build(s, calendarParts);
-    rokuyo.transform().setLocalPosition({2.9f, kTop + 3.0f, 13.0f});
+    rokuyo.transform().setLocalPosition({-2.3f, kTop + 2.75f, 13.0f});
     rokuyo.transform().setLocalScale({1.1f, 1.4f, 1});
     // The box hangs from a holder that gives it its height and depth; the
     // calendar only ever changes its width.
@@ -724,15 +725,8 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     slot.musicButton = &music;
     slot.seSource = sounds.make();
     slot.clips = sounds.clips();
-    for (int i = 0; i < 3; ++i) {
-        static constexpr const char* kReelNames[] = {"ReelL", "ReelC", "ReelR"};
-        auto& reel = s.createObject(kReelNames[i]).addComponent<miru::ReelController>();
-        reel.sc = &slot;
-        reel.line_ID = i;
-        reel.aSource = sounds.make();
-        reel.stopSE = sounds.clip("reelStopSE");
-        slot.rc[static_cast<size_t>(i)] = &reel;
-    }
+    const SlotDisplay slotDisplay = buildSlotDisplay(s, canvas, slot, sounds);
+    buildStockLanterns(s, slot, 0, kTop + 5.45f, 14.45f, miru::SlotController::maxStock);
     // The slot's captions: what a spin won, the reach, the big-win timer.
     engine::Text& bonusCaption = text(canvas, "SlotBonusText", {0.5f, 0.5f}, {0, 300}, {640, 90}, 56);
     bonusCaption.color = {1.0f, 0.86f, 0.2f, 1};
@@ -782,6 +776,7 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     indicators.bridgeButton = &bridgeButton.gameObject();
     indicators.pushButton = &pushButton.gameObject();
     indicators.shopIcon = &shopButton.gameObject();
+    indicators.slot = slotDisplay.slotMask;
 
     // --- the further parts: Miru, the controls and dialogs
     GameObject& seat = object(s, nullptr, "MiruSeat", {0, kTop + 6.1f, 16.8f});

@@ -1,7 +1,17 @@
 #pragma once
-// Plays Miru's voice clips by name.
+// Plays Miru's voice clips by name, all on one audio source routed to the
+// mixer's voice group, so a new voice cuts off the one playing.
+
+#include <map>
+#include <memory>
 
 #include "platform/scene/Component.h"
+
+namespace engine {
+class AudioClip;
+class AudioSource;
+class ClipLibrary;
+}  // namespace engine
 
 namespace miru {
 
@@ -59,8 +69,81 @@ public:
     };
     static constexpr int voiceNameCount = 48;
 
-    /// Plays the clip of `voiceKey`.
+    using Clip = std::shared_ptr<const engine::AudioClip>;
+
+    // One clip per voice, named after its field in the clip library. Awake
+    // takes the ones still empty from the audio system's library.
+    Clip voiceChoshiiinya;
+    Clip voiceFunfun;
+    Clip voiceGanbarunya;
+    Clip voiceKurukanya;
+    Clip voiceKyohaatarisonayokan;
+    Clip voiceKyomoshikkarikasegu;
+    Clip voiceKyukei;
+    Clip voiceMadamadatooi;
+    Clip voiceOoatarinya;
+    Clip voiceTugigaarunya;
+    Clip voiceYokuganbatteru;
+    Clip voiceOmaenakanaka;
+    Clip voiceAtattanya;
+    Clip voiceDorewotukaunya;
+    Clip voiceGameovernya;
+    Clip voiceIikaimonositanya;
+    Clip voiceIikanjinya;
+    Clip voiceKekkoatsumattanya;
+    Clip voiceKiaiireteikunya;
+    Clip voiceKorewotukaunya;
+    Clip voiceKyomoganbarunya;
+    Clip voiceMokuhyoutasseinya;
+    Clip voiceMottainainya;
+    Clip voiceNaniwokaunya;
+    Clip voiceNnya;
+    Clip voiceNnyaltu;
+    Clip voiceNyaaa;
+    Clip voiceNyanya;
+    Clip voiceOnakasuitanya;
+    Clip voiceOtakaragetnya;
+    Clip voicePowerupnya;
+    Clip voiceSorosorogenkainya;
+    Clip voiceUmainya;
+    Clip voiceBall1;
+    Clip voiceBall2;
+    Clip voiceBall3;
+    Clip voiceBall4;
+    Clip voiceBall5;
+    Clip voiceBall6;
+    Clip voiceBall7;
+    Clip voiceBall8;
+    Clip voiceBall9;
+    Clip voiceBall10;
+    Clip voiceBallStart;
+    Clip voiceBallLast;
+    Clip voiceBallBonus;
+    Clip voiceBallNya1;
+    Clip voiceBallNya2;
+
+    /// The source that plays the voice. When none is set, Awake makes one of
+    /// its own on the mixer's voice group (none without an audio system).
+    engine::AudioSource* asMiru = nullptr;
+    /// Every voice with its clip, filled in Awake in enumeration order.
+    std::map<MiRuVoiceName, Clip> voiceList;
+
+    MiruVoiceController();
+    ~MiruVoiceController() override;
+
+    /// The clip field and the library name of a voice ("voiceNyaaa").
+    Clip& clipOf(MiRuVoiceName voiceKey);
+    static const char* clipName(MiRuVoiceName voiceKey);
+    /// Sets every empty clip field from `library`.
+    void LoadClips(engine::ClipLibrary& library);
+
+    /// Plays the clip of `voiceKey` from its start, cutting off the voice playing.
     void MiruSpeach(MiRuVoiceName voiceKey);
+
+    void Awake() override;
+
+private:
+    std::unique_ptr<engine::AudioSource> ownSource_;
 };
 
 }  // namespace miru

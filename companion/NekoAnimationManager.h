@@ -1,16 +1,94 @@
 #pragma once
 // Makes Miru react to game events: animation triggers, expressions, voice and the kick impact.
+//
+// Most reactions leave a playing kick alone: while layer 0 of her animator is in
+// "funfun" or "superkick" they do nothing (kickPlaying()). A few act only from
+// the idle state "Scene1" (isIdle()). The model is the scene object "nekoパーツ"
+// (its animator, eye blink, expression blend and renderer are taken from it or
+// its descendants in Awake, so other components may call reactions from their
+// own Awake on).
+
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
 
 #include "platform/scene/Component.h"
 
+namespace engine {
+class AnimatorComponent;
+class AudioClip;
+class AudioSource;
+class EyeBlink;
+class GameObject;
+class Model2DRenderer;
+class ParticleSystem;
+class Rigidbody;
+}  // namespace engine
+
 namespace miru {
+
+class BlendExpressions;
+class CosPowerManager;
+class MiruVoiceController;
+class MissionManager;
+class PlayMiruTalk;
+class UseStatus;
 
 class NekoAnimationManager : public engine::Component {
 public:
-    /// True while the sweat state is on.
-    bool ase = false;
+    /// Kick power from which a kick is the strong one.
+    static constexpr float kSuperKickPower = 3.0f;
+
+    // Taken from the model in Awake when not set before.
+    engine::GameObject* neko = nullptr;
+    engine::AnimatorComponent* nekoAni = nullptr;
+    engine::Model2DRenderer* renNeko = nullptr;
+    engine::EyeBlink* eyeBlink = nullptr;
+    BlendExpressions* blendExp = nullptr;
+
+    // Set at scene build.
+    /// Plays the kick impact; the interface canvas's source.
+    engine::AudioSource* indicatorAudio = nullptr;
+    std::shared_ptr<const engine::AudioClip> audioGanGan;
+    std::shared_ptr<const engine::AudioClip> audioDokan;
+    CosPowerManager* cpm = nullptr;
+    /// Every active descendant with a body is pushed by a kick.
+    engine::GameObject* spawnPool = nullptr;
+    MiruVoiceController* miruVoiceController = nullptr;
+    UseStatus* useStatus = nullptr;
+    PlayMiruTalk* pct = nullptr;
+    /// The table's paper lanterns and straw rope, when it has them.
+    std::vector<engine::Rigidbody*> tyotinRoot;
+    engine::Rigidbody* shimenawa = nullptr;
+    /// The camera's animator; its trigger "Kick" shakes it.
+    engine::AnimatorComponent* cameraAni = nullptr;
+    engine::ParticleSystem* kickStarEffect = nullptr;
+    /// Side gates ("MigimonPoint", "HidarimonPoint"); found in Awake when not set.
+    engine::AnimatorComponent* gateR = nullptr;
+    engine::AnimatorComponent* gateL = nullptr;
+    /// The process-wide mission manager, taken in Awake when not set.
+    MissionManager* mm = nullptr;
+
+    /// False where StartMove never runs (the home screen): no start motion is
+    /// drawn and the model is never hidden.
+    bool isGameScene = true;
+
+    /// The start motion, 0..3, drawn in Awake on a table.
+    int rand = 0;
+    /// Wall-clock minute of the last idle "Buun" (-1: none yet).
+    int lastAniMin = -1;
     /// True once StartMove has run in this scene.
     bool isStartMoveEnd = false;
+    /// True while the sweat state is on.
+    bool ase = false;
+    /// Power of the latest kick: status kick power plus the costume bonus.
+    float kickPower = 1.0f;
+
+    NekoAnimationManager();
+
+    void Awake() override;
+    void Update() override;
 
     // The reactions are virtual so a test can record which ones a caller made.
     virtual void Funfun();
@@ -42,6 +120,22 @@ public:
     virtual void AseStop();
     virtual void MiruReturn();
     virtual void StartMove();
+
+    /// Layer 0 plays "funfun" or "superkick".
+    bool kickPlaying() const;
+    /// Layer 0 is in "Scene1".
+    bool isIdle() const;
+
+    /// Waits `waitTime` seconds of scaled time, then runs `action` once.
+    engine::Routine OpacityMiru(float waitTime, std::function<void()> action);
+
+private:
+    std::string_view layer0State() const;
+    void trigger(const char* name);
+    void setOpacity(float opacity);
+    void pushBodiesUnder(engine::GameObject& parent, float kp);
+
+    std::vector<engine::GameObject*> challengeBalls_;  // kept between kicks
 };
 
 }  // namespace miru

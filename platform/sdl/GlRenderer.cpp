@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "platform/core/Logger.h"
+#include "platform/model2d/Model2DRenderer.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -136,6 +137,44 @@ void main() {
 }
 )";
 
+constexpr const char* kModelVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = vec2(aUv.x, 1.0 - aUv.y);  // a model's v runs down its picture; textures keep the bottom row first
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+constexpr const char* kModelFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = texture(uTexture, vUv) * vColor; }
+)";
+
+// One corner of a 2D model's triangle, in world space.
+struct ModelVertex {
+    float x, y, z;
+    float u, v;
+    uint8_t r, g, b, a;
+};
+
+// Consecutive triangles of one texture, drawn by one call.
+struct ModelRun {
+    GLuint texture;
+    GLint first;
+    GLsizei count;
+};
+
+uint8_t toByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
 struct GpuMesh {
     GLuint vao = 0, vertices = 0, indices = 0;
     GLsizei indexCount = 0;
@@ -167,11 +206,12 @@ struct GlRenderer::Impl {
     UiMeshBuilder ui;
     SceneBatcher batcher;
 
-    GlProgram meshProgram, particleProgram, uiProgram;
+    GlProgram meshProgram, particleProgram, uiProgram, modelProgram;
     GLint meshViewProjection = -1, meshTexture = -1, meshLit = -1, meshToLight = -1, meshLightColor = -1,
           meshAmbient = -1, meshEye = -1;
     GLint particleViewProjection = -1, particleTexture = -1, particleRight = -1, particleUp = -1;
     GLint uiScreen = -1, uiTexture = -1, uiCoverage = -1;
+    GLint modelViewProjection = -1, modelTexture = -1;
 
     GpuMesh meshes[4];
     GLuint instanceBuffer = 0;
@@ -180,6 +220,13 @@ struct GlRenderer::Impl {
     GLsizeiptr particleCapacity = 0;
     GLuint uiVao = 0, uiBuffer = 0;
     GLsizeiptr uiCapacity = 0;
+    GLuint modelVao = 0, modelBuffer = 0;
+    GLsizeiptr modelCapacity = 0;
+    // Kept from frame to frame: a steady frame of models allocates nothing.
+    std::vector<Model2DTriangle> modelTriangles;
+    std::vector<ModelVertex> modelVertices;
+    std::vector<ModelRun> modelRuns;
+    std::vector<const Model2DData*> modelsSeen;  // whose pictures were added
     GLuint atlasTexture = 0;
     GLuint dotTexture = 0;
     GLuint framebuffer = 0, colorBuffer = 0, depthBuffer = 0;
@@ -237,6 +284,74 @@ struct GlRenderer::Impl {
         gl.BufferData(target, capacity, nullptr, GL_STREAM_DRAW);
     }
 
+    // Every model's triangles into one vertex buffer, in runs of one texture
+    // (one draw call each, across models), drawn over the opaque scene with
+    // blending, depth-tested and not depth-written.
+    void drawModels(const Mat4& viewProjection, FrameStats& stats) {
+        modelVertices.clear();
+        modelRuns.clear();
+        std::string_view runName;
+        for (const Model2DRenderer* r : batcher.models()) {
+            if (const Model2D* model = r->model()) addModelPictures(model->data());
+            modelTriangles.clear();
+            r->worldTriangles(modelTriangles);
+            for (const Model2DTriangle& t : modelTriangles) {
+                if (modelRuns.empty() || t.texture != runName) {
+                    const GLuint tex = t.texture.empty() ? 0 : textures.find(t.texture);
+                    const GLuint use = tex ? tex : textures.white();
+                    runName = t.texture;
+                    if (modelRuns.empty() || modelRuns.back().texture != use)
+                        modelRuns.push_back({use, static_cast<GLint>(modelVertices.size()), 0});
+                }
+                for (int k = 0; k < 3; ++k) {
+                    const Color& c = t.color[k];
+                    modelVertices.push_back({t.position[k].x, t.position[k].y, t.position[k].z, t.uv[k].x, t.uv[k].y,
+                                             toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)});
+                }
+                modelRuns.back().count += 3;
+            }
+            stats.models += !modelTriangles.empty();
+        }
+        if (modelVertices.empty()) return;
+        const GLsizeiptr bytes = static_cast<GLsizeiptr>(modelVertices.size() * sizeof(ModelVertex));
+        stream(GL_ARRAY_BUFFER, modelBuffer, modelCapacity, bytes);
+        gl.BufferSubData(GL_ARRAY_BUFFER, 0, bytes, modelVertices.data());
+        gl.UseProgram(modelProgram.id());
+        gl.UniformMatrix4fv(modelViewProjection, 1, GL_FALSE, viewProjection.m);
+        gl.Uniform1i(modelTexture, 0);
+        gl.Enable(GL_DEPTH_TEST);
+        gl.DepthFunc(GL_LEQUAL);
+        gl.DepthMask(GL_FALSE);
+        gl.Disable(GL_CULL_FACE);  // a model may be mirrored, and its triangles wind either way
+        gl.Enable(GL_BLEND);
+        gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        gl.BindVertexArray(modelVao);
+        for (const ModelRun& run : modelRuns) {
+            gl.BindTexture(GL_TEXTURE_2D, run.texture);
+            gl.DrawArrays(GL_TRIANGLES, run.first, run.count);
+            ++stats.drawCalls;
+        }
+        stats.modelTriangles = static_cast<int>(modelVertices.size() / 3);
+    }
+
+    // A model's pictures, read from the bytes its description carries, the
+    // first time the model is drawn; a name the program already gave a
+    // picture keeps it (a costume may replace a texture).
+    void addModelPictures(const Model2DData& data) {
+        // Known by address: a description freed and another made at the same
+        // place would be taken for it (its names would still find pictures
+        // added by then, only new ones would be missed).
+        if (std::find(modelsSeen.begin(), modelsSeen.end(), &data) != modelsSeen.end()) return;
+        modelsSeen.push_back(&data);
+        for (const Model2DTexture& t : data.textures) {
+            if (t.bytes.empty() || textures.contains(t.id)) continue;
+            Picture p;
+            std::string error;
+            if (Picture::decode(t.bytes, t.file, p, error)) textures.add(t.id, p);
+            else LOG_WARN("model texture '", t.id, "': ", error, "; drawn plain");
+        }
+    }
+
     void releaseTarget() {
         if (framebuffer) gl.DeleteFramebuffers(1, &framebuffer);
         if (colorBuffer) gl.DeleteRenderbuffers(1, &colorBuffer);
@@ -252,12 +367,19 @@ GlRenderer::~GlRenderer() = default;
 
 TextureLibrary& GlRenderer::textures() { return impl_->textures; }
 
+void GlRenderer::addPicture(const std::string& name, const Picture& picture) { impl_->textures.add(name, picture); }
+
+void GlRenderer::setPictureProvider(std::function<bool(std::string_view name, Picture& out)> provider) {
+    impl_->textures.setProvider(std::move(provider));
+}
+
 bool GlRenderer::initialize(std::string& error) {
     Impl& m = *impl_;
     const GlApi& gl = m.gl;
     if (!m.meshProgram.build(gl, "mesh", kMeshVertex, kMeshFragment, error) ||
         !m.particleProgram.build(gl, "particles", kParticleVertex, kParticleFragment, error) ||
-        !m.uiProgram.build(gl, "interface", kUiVertex, kUiFragment, error))
+        !m.uiProgram.build(gl, "interface", kUiVertex, kUiFragment, error) ||
+        !m.modelProgram.build(gl, "models", kModelVertex, kModelFragment, error))
         return false;
     GLuint mp = m.meshProgram.id();
     m.meshViewProjection = gl.GetUniformLocation(mp, "uViewProjection");
@@ -276,6 +398,9 @@ bool GlRenderer::initialize(std::string& error) {
     m.uiScreen = gl.GetUniformLocation(up, "uScreen");
     m.uiTexture = gl.GetUniformLocation(up, "uTexture");
     m.uiCoverage = gl.GetUniformLocation(up, "uCoverage");
+    GLuint mo = m.modelProgram.id();
+    m.modelViewProjection = gl.GetUniformLocation(mo, "uViewProjection");
+    m.modelTexture = gl.GetUniformLocation(mo, "uTexture");
 
     for (PrimitiveShape s : {PrimitiveShape::Box, PrimitiveShape::Cylinder, PrimitiveShape::Sphere, PrimitiveShape::Quad})
         m.uploadMesh(m.meshes[static_cast<int>(s)], PrimitiveMesh::build(s));
@@ -309,6 +434,18 @@ bool GlRenderer::initialize(std::string& error) {
     gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, u)));
     gl.EnableVertexAttribArray(2);
     gl.VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, r)));
+
+    gl.GenVertexArrays(1, &m.modelVao);
+    gl.BindVertexArray(m.modelVao);
+    gl.GenBuffers(1, &m.modelBuffer);
+    gl.BindBuffer(GL_ARRAY_BUFFER, m.modelBuffer);
+    const GLsizei modelStride = sizeof(ModelVertex);
+    gl.EnableVertexAttribArray(0);
+    gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, modelStride, reinterpret_cast<void*>(offsetof(ModelVertex, x)));
+    gl.EnableVertexAttribArray(1);
+    gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, modelStride, reinterpret_cast<void*>(offsetof(ModelVertex, u)));
+    gl.EnableVertexAttribArray(2);
+    gl.VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, modelStride, reinterpret_cast<void*>(offsetof(ModelVertex, r)));
     gl.BindVertexArray(0);
 
     if (m.atlas) {
@@ -342,18 +479,21 @@ void GlRenderer::release() {
     m.meshProgram.destroy(gl);
     m.particleProgram.destroy(gl);
     m.uiProgram.destroy(gl);
+    m.modelProgram.destroy(gl);
     for (GpuMesh& g : m.meshes) {
         gl.DeleteVertexArrays(1, &g.vao);
         gl.DeleteBuffers(1, &g.vertices);
         gl.DeleteBuffers(1, &g.indices);
         g = {};
     }
-    GLuint buffers[] = {m.instanceBuffer, m.particleCorners, m.particleBuffer, m.uiBuffer};
-    gl.DeleteBuffers(4, buffers);
+    GLuint buffers[] = {m.instanceBuffer, m.particleCorners, m.particleBuffer, m.uiBuffer, m.modelBuffer};
+    gl.DeleteBuffers(5, buffers);
     gl.DeleteVertexArrays(1, &m.particleVao);
     gl.DeleteVertexArrays(1, &m.uiVao);
+    gl.DeleteVertexArrays(1, &m.modelVao);
     if (m.atlasTexture) gl.DeleteTextures(1, &m.atlasTexture);
     m.textures.release();
+    m.modelsSeen.clear();
     m.releaseTarget();
     m.ready = false;
 }
@@ -477,6 +617,9 @@ void GlRenderer::render(Engine& engine) {
             stats_.meshInstances = static_cast<int>(total);
         }
 
+        // 2D models: over the opaque meshes, under the particles.
+        m.drawModels(viewProjection, stats_);
+
         // Particles: over the meshes, tested against their depth, not written to it.
         size_t particles = m.batcher.particleCount();
         if (particles > 0) {
@@ -547,9 +690,20 @@ void GlRenderer::render(Engine& engine) {
                 const GLuint tex = run.texture != 0 ? run.texture : coverage ? m.atlasTexture : m.textures.white();
                 gl.BindTexture(GL_TEXTURE_2D, tex);
                 gl.Uniform1i(m.uiCoverage, coverage ? 1 : 0);
+                if (run.clipped) {
+                    // Whole pixels whose centres lie inside the mask's rectangle.
+                    const long x0 = std::lround(run.clip.xMin()), y0 = std::lround(run.clip.yMin());
+                    const long x1 = std::lround(run.clip.xMax()), y1 = std::lround(run.clip.yMax());
+                    gl.Enable(GL_SCISSOR_TEST);
+                    gl.Scissor(static_cast<GLint>(x0), static_cast<GLint>(y0), static_cast<GLsizei>(std::max(0L, x1 - x0)),
+                               static_cast<GLsizei>(std::max(0L, y1 - y0)));
+                } else {
+                    gl.Disable(GL_SCISSOR_TEST);
+                }
                 gl.DrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
                 ++stats_.drawCalls;
             }
+            gl.Disable(GL_SCISSOR_TEST);
             stats_.interfaceRuns = static_cast<int>(m.ui.runs().size());
             stats_.glyphQuads = m.ui.glyphQuads();
         }

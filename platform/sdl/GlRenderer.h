@@ -6,10 +6,18 @@
 //   1. Clear to the main camera's background colour (black without a camera).
 //   2. Through the main camera (the active one tagged "MainCamera"): the
 //      opaque mesh batches, then the transparent ones back to front, then the
-//      particles (camera-facing squares, depth-tested, not depth-written).
+//      2D models (Model2DRenderer) in their drawing order, blended, depth-
+//      tested and not depth-written, then the particles (camera-facing
+//      squares, depth-tested, not depth-written).
 //      Meshes are lit by one directional light and an ambient term unless
 //      their material's shader is an "Unlit" one.
-//   3. The interface on top, canvas by canvas as the UISystem orders them.
+//   3. The interface on top, canvas by canvas as the UISystem orders them;
+//      what lies under a RectMask is cut to the mask's rectangle by the
+//      scissor test.
+//
+// Pictures are found by name in the TextureLibrary: ones the program adds
+// (addPicture) or makes on demand (setPictureProvider), a 2D model's own (read from its description's bytes the first
+// time it is drawn, unless the name already has a picture), else files.
 //
 // The viewport is the engine's screen size: the front end keeps it equal to
 // the pixels drawn (the window's drawable size, or an offscreen picture's).
@@ -19,8 +27,10 @@
 // The renderer holds GL objects of the window's context: release() them
 // before the context goes; afterwards render() does nothing.
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/core/Math.h"
 #include "platform/scene/Subsystem.h"
@@ -46,6 +56,8 @@ public:
         int meshBatches = 0;
         int meshInstances = 0;
         int particles = 0;
+        int models = 0;  ///< 2D models with something to draw
+        int modelTriangles = 0;
         int interfaceRuns = 0;
         int glyphQuads = 0;
         double seconds = 0;  ///< wall-clock time of render(), the GPU's included when finishing each frame
@@ -64,6 +76,13 @@ public:
     void render(Engine& engine) override;
 
     TextureLibrary& textures();
+    /// Adds, or replaces, the picture of a name: materials' main textures,
+    /// interface images' sprites and models' textures find it by that name.
+    /// Call after initialize, with the context current.
+    void addPicture(const std::string& name, const Picture& picture);
+    /// Makes pictures of names not added when they are first drawn (a family
+    /// of names, say); false from it leaves the name to the picture files.
+    void setPictureProvider(std::function<bool(std::string_view name, Picture& out)> provider);
     Lighting lighting;
 
     /// Frames are still run but not drawn while false (a screenshot draws its last frame only).

@@ -68,6 +68,24 @@ bool Picture::load(const std::filesystem::path& file, Picture& out, std::string&
     return true;
 }
 
+bool Picture::decode(std::string_view bytes, const std::string& name, Picture& out, std::string& error) {
+    int w = 0, h = 0, channels = 0;
+    unsigned char* data = bytes.empty() || bytes.size() > 0x7fffffff
+                              ? nullptr
+                              : stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                      static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+    if (!data) {
+        const char* why = bytes.empty() ? "no bytes" : stbi_failure_reason();
+        error = name + ": " + (why ? why : "unreadable picture");
+        return false;
+    }
+    out.width = w;
+    out.height = h;
+    out.rgba.assign(data, data + static_cast<size_t>(w) * h * 4);
+    stbi_image_free(data);
+    return true;
+}
+
 bool Picture::writePng(const std::filesystem::path& file, std::string& error) const {
     if (empty()) {
         error = file.string() + ": nothing to write";

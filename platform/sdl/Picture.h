@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -30,6 +31,8 @@ struct Picture {
 
     /// Reads a PNG (or any format the image reader knows) as RGBA.
     static bool load(const std::filesystem::path& file, Picture& out, std::string& error);
+    /// The same for a file's bytes already read; `name` names it in the error.
+    static bool decode(std::string_view bytes, const std::string& name, Picture& out, std::string& error);
     bool writePng(const std::filesystem::path& file, std::string& error) const;
 };
 

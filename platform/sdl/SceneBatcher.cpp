@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/model2d/Model2DRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -34,9 +35,11 @@ void SceneBatcher::collect(const Engine& engine, Vec3 eye, Vec3 forward) {
     forward_ = forward;
     for (MeshBatch& b : meshes_) b.instances.clear();
     for (ParticleBatch& b : particles_) b.particles.clear();
+    models_.clear();
     meshInstanceCount_ = particleCount_ = 0;
     for (const auto& scene : engine.scenes())
         for (const auto& root : scene->roots()) visit(*root);
+    Model2DRenderer::sortForDrawing(models_, eye);
     // Transparent instances blend over what lies behind them: farthest first.
     // Opaque ones go nearest first, so the depth test spares the shading of
     // what they hide (a pile of coins hides most of itself).
@@ -56,6 +59,7 @@ void SceneBatcher::visit(const GameObject& object) {
         if (c->destroyed() || !c->enabled()) continue;
         if (auto* mesh = dynamic_cast<const MeshRenderer*>(c.get())) addMesh(*mesh);
         else if (auto* ps = dynamic_cast<const ParticleSystem*>(c.get())) addParticles(*ps);
+        else if (auto* model = dynamic_cast<const Model2DRenderer*>(c.get())) models_.push_back(model);
     }
     for (const auto& child : object.children()) visit(*child);
 }

@@ -7,7 +7,8 @@
 // colour, the emission (with the "_EMISSION" keyword), the glossiness and
 // the texture's scale and offset, so materials that differ only in those
 // share a batch. Within a batch, opaque instances come nearest first and
-// transparent ones farthest first.
+// transparent ones farthest first. Every enabled Model2DRenderer of an active
+// object is gathered too, in drawing order (Model2DRenderer::sortForDrawing).
 //
 // The storage of batches and instances is kept from frame to frame: once a
 // scene has been drawn, gathering it again allocates nothing.
@@ -23,6 +24,7 @@ namespace engine {
 
 class Engine;
 class GameObject;
+class Model2DRenderer;
 class ParticleSystem;
 
 /// Laid out as the vertex shader reads it.
@@ -66,6 +68,8 @@ public:
     const std::vector<ParticleBatch>& particleBatches() const { return particles_; }
     size_t meshInstanceCount() const { return meshInstanceCount_; }
     size_t particleCount() const { return particleCount_; }
+    /// The 2D models, in the order they are drawn.
+    const std::vector<const Model2DRenderer*>& models() const { return models_; }
 
 private:
     void visit(const GameObject& object);
@@ -74,6 +78,7 @@ private:
 
     std::vector<MeshBatch> meshes_;
     std::vector<ParticleBatch> particles_;
+    std::vector<const Model2DRenderer*> models_;
     Vec3 eye_, forward_;
     size_t meshInstanceCount_ = 0, particleCount_ = 0;
 };

@@ -36,13 +36,16 @@ void TextureLibrary::add(const std::string& name, const Picture& picture) {
     entries_[name] = {upload(picture, reuse), picture.width, picture.height};
 }
 
-uint32_t TextureLibrary::find(const std::string& name, int* width, int* height) {
+uint32_t TextureLibrary::find(std::string_view name, int* width, int* height) {
     auto it = entries_.find(name);
     if (it == entries_.end()) {
         Entry e;
         std::error_code ec;
-        const std::filesystem::path file = folder_ / (name + ".png");
-        if (!folder_.empty() && std::filesystem::exists(file, ec)) {
+        const std::filesystem::path file = folder_ / (std::string(name) + ".png");
+        Picture made;
+        if (provider_ && provider_(name, made) && !made.empty()) {
+            e = {upload(made, 0), made.width, made.height};
+        } else if (!folder_.empty() && std::filesystem::exists(file, ec)) {
             Picture p;
             std::string error;
             if (Picture::load(file, p, error)) e = {upload(p, 0), p.width, p.height};
@@ -51,11 +54,16 @@ uint32_t TextureLibrary::find(const std::string& name, int* width, int* height) 
             LOG_WARN("no texture named '", name, "'", folder_.empty() ? "" : " (nor " + file.string() + ")",
                      "; drawn plain");
         }
-        it = entries_.emplace(name, e).first;  // a miss is remembered, and reported once
+        it = entries_.emplace(std::string(name), e).first;  // a miss is remembered, and reported once
     }
     if (width) *width = it->second.width;
     if (height) *height = it->second.height;
     return it->second.texture;
+}
+
+bool TextureLibrary::contains(std::string_view name) const {
+    auto it = entries_.find(name);
+    return it != entries_.end() && it->second.texture != 0;
 }
 
 uint32_t TextureLibrary::white() {

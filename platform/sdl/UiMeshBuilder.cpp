@@ -40,19 +40,39 @@ void UiMeshBuilder::clear() {
     vertices_.clear();
     runs_.clear();
     glyphQuads_ = 0;
+    clipped_ = false;
+}
+
+void UiMeshBuilder::setClip(const Rect* clip) {
+    clipped_ = clip != nullptr;
+    clip_ = clip ? *clip : Rect{};
 }
 
 void UiMeshBuilder::build(const UISystem& ui, SpriteSource& sprites) {
     clear();
-    ui.forEachGraphic([&](const Graphic& g, const UILayout& layout, float alpha) {
-        if (auto* image = dynamic_cast<const Image*>(&g)) addImage(*image, layout, alpha, sprites);
-        else if (auto* text = dynamic_cast<const Text*>(&g)) addText(*text, layout, alpha);
+    ui.forEachGraphic([&](const Graphic& g, const UILayout& layout, float alpha, const Rect* clip) {
+        setClip(clip);
+        if (clip && (clip->width <= 0 || clip->height <= 0)) return;
+        if (auto* image = dynamic_cast<const Image*>(&g)) {
+            // A symbol scrolled out of its window costs nothing.
+            if (clip) {
+                const Rect b = layout.screenBounds();
+                if (b.xMin() >= clip->xMax() || b.xMax() <= clip->xMin() || b.yMin() >= clip->yMax() ||
+                    b.yMax() <= clip->yMin())
+                    return;
+            }
+            addImage(*image, layout, alpha, sprites);
+        } else if (auto* text = dynamic_cast<const Text*>(&g)) {
+            addText(*text, layout, alpha);
+        }
     });
+    setClip(nullptr);
 }
 
 void UiMeshBuilder::beginRun(uint32_t texture) {
-    if (runs_.empty() || runs_.back().texture != texture)
-        runs_.push_back({texture, static_cast<uint32_t>(vertices_.size()), 0});
+    if (runs_.empty() || runs_.back().texture != texture || runs_.back().clipped != clipped_ ||
+        (clipped_ && !(runs_.back().clip == clip_)))
+        runs_.push_back({texture, static_cast<uint32_t>(vertices_.size()), 0, clipped_, clip_});
 }
 
 void UiMeshBuilder::triangle(uint32_t texture, Vec2 a, Vec2 b, Vec2 c, Vec2 ua, Vec2 ub, Vec2 uc, Color col) {

@@ -13,6 +13,10 @@
 // glyph (see GlyphAtlas) in the outline colour, drawn under it. On an unrotated
 // element glyphs land on whole pixels, so text drawn at its raster size is
 // sharp. The colour is colour x tint, its alpha x the canvas groups' alpha.
+//
+// Under a RectMask, runs carry the mask's screen rectangle (the renderer's
+// scissor) and a change of clip starts a run; images wholly outside their
+// clip are left out.
 
 #include <cstdint>
 #include <string>
@@ -40,6 +44,8 @@ struct UiDrawRun {
     uint32_t texture;  ///< 0: the glyph atlas; else a picture's texture
     uint32_t first;    ///< first vertex
     uint32_t count;    ///< vertices (a multiple of 3)
+    bool clipped = false;
+    Rect clip;         ///< screen pixels from the bottom left, when clipped
 };
 
 /// How the builder learns a picture's texture: fills the texture (never 0)
@@ -57,6 +63,8 @@ public:
     /// Rebuilds the frame's triangles (the storage is kept between frames).
     void build(const UISystem& ui, SpriteSource& sprites);
     void clear();
+    /// The clip of the elements added from now on (null: none).
+    void setClip(const Rect* clip);
 
     /// Single elements, laid out as given (the walk calls these; so do tests).
     void addImage(const Image& image, const UILayout& layout, float groupAlpha, SpriteSource& sprites);
@@ -80,6 +88,8 @@ private:
     std::vector<UiDrawRun> runs_;
     std::vector<float> lineWidths_;
     int glyphQuads_ = 0;
+    bool clipped_ = false;
+    Rect clip_;
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/RectMask.h"
 
 namespace engine {
 namespace {
@@ -61,6 +62,7 @@ void UISystem::findExistingCanvases(Engine& engine) {
 
 GameObject* UISystem::raycastNode(const GameObject& o, const UILayout& layout, Vec2 p, bool blocked) const {
     if (!o.activeInHierarchy()) return nullptr;
+    if (const RectMask* mask = o.getComponent<RectMask>(); mask && mask->clips() && !layout.contains(p)) return nullptr;
     blocked = groupBlocks(o, blocked);
     // Top first: the last child is drawn last, and children over their parent.
     for (size_t i = o.childCount(); i-- > 0;) {
@@ -171,20 +173,28 @@ void UISystem::typeText(std::string_view text) {
 
 void UISystem::walkGraphics(GraphicVisitor fn, void* ctx) const {
     for (const Canvas* c : canvases_)
-        if (c->isActiveAndEnabled() && c->isRootCanvas()) visit(c->gameObject(), c->rootLayout(), 1.0f, fn, ctx);
+        if (c->isActiveAndEnabled() && c->isRootCanvas())
+            visit(c->gameObject(), c->rootLayout(), 1.0f, nullptr, fn, ctx);
 }
 
-void UISystem::visit(const GameObject& o, const UILayout& layout, float alpha, GraphicVisitor fn, void* ctx) {
+void UISystem::visit(const GameObject& o, const UILayout& layout, float alpha, const Rect* clip, GraphicVisitor fn,
+                     void* ctx) {
     if (!o.activeInHierarchy()) return;
     if (const CanvasGroup* g = o.getComponent<CanvasGroup>(); g && g->enabled())
         alpha = (g->ignoreParentGroups ? 1.0f : alpha) * g->alpha;
+    Rect own;  // this mask's clip, on the walk's stack for the children
+    if (const RectMask* mask = o.getComponent<RectMask>(); mask && mask->clips()) {
+        own = RectMask::clipRect(layout);
+        if (clip) own = RectMask::intersect(own, *clip);
+        clip = &own;
+    }
     for (auto& c : o.components()) {
         const Graphic* g = dynamic_cast<const Graphic*>(c.get());
-        if (g && !g->destroyed() && g->enabled()) fn(ctx, *g, layout, alpha);
+        if (g && !g->destroyed() && g->enabled()) fn(ctx, *g, layout, alpha, clip);
     }
     for (size_t i = 0; i < o.childCount(); ++i) {
         const GameObject& ch = *o.child(i);
-        visit(ch, UIRect::childLayout(layout, ch), alpha, fn, ctx);
+        visit(ch, UIRect::childLayout(layout, ch), alpha, clip, fn, ctx);
     }
 }
 

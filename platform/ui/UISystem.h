@@ -6,6 +6,7 @@
 // children lie over earlier ones and over their parents. Inactive objects,
 // disabled graphics, graphics that are not raycast targets and everything
 // under a canvas group that does not block raycasts are passed through.
+// A point outside an enabled RectMask reaches nothing under the mask's object.
 // A press goes to the nearest object from that target up that has a pointer
 // handler (see PointerHandler.h), which then receives the drags, the release
 // and, when the release is over it again, the click.
@@ -62,19 +63,28 @@ public:
     void sortCanvases();
 
     /// Calls f(graphic, layout, groupAlpha) for every active, enabled graphic
-    /// in drawing order (bottom to top), the renderer's walk.
+    /// in drawing order (bottom to top), the renderer's walk. A function that
+    /// takes a fourth argument, `const Rect* clip`, is also given the screen
+    /// rectangle the enclosing RectMasks clip the graphic to (null: unclipped).
     template <typename F>
     void forEachGraphic(F&& f) const {
         using Fn = std::remove_reference_t<F>;
-        walkGraphics([](void* ctx, const Graphic& g, const UILayout& l, float a) { (*static_cast<Fn*>(ctx))(g, l, a); },
-                     const_cast<void*>(static_cast<const void*>(&f)));
+        if constexpr (std::is_invocable_v<Fn&, const Graphic&, const UILayout&, float, const Rect*>)
+            walkGraphics([](void* ctx, const Graphic& g, const UILayout& l, float a,
+                            const Rect* clip) { (*static_cast<Fn*>(ctx))(g, l, a, clip); },
+                         const_cast<void*>(static_cast<const void*>(&f)));
+        else
+            walkGraphics([](void* ctx, const Graphic& g, const UILayout& l, float a,
+                            const Rect*) { (*static_cast<Fn*>(ctx))(g, l, a); },
+                         const_cast<void*>(static_cast<const void*>(&f)));
     }
 
 private:
     GameObject* raycastNode(const GameObject& o, const UILayout& layout, Vec2 p, bool blocked) const;
-    using GraphicVisitor = void (*)(void*, const Graphic&, const UILayout&, float);
+    using GraphicVisitor = void (*)(void*, const Graphic&, const UILayout&, float, const Rect*);
     void walkGraphics(GraphicVisitor fn, void* ctx) const;
-    static void visit(const GameObject& o, const UILayout& layout, float alpha, GraphicVisitor fn, void* ctx);
+    static void visit(const GameObject& o, const UILayout& layout, float alpha, const Rect* clip, GraphicVisitor fn,
+                      void* ctx);
     static GameObject* handlerObject(GameObject* hit);
     template <typename F>
     static void dispatch(GameObject& target, F&& f);

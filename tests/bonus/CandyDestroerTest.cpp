@@ -126,6 +126,7 @@ TEST(CandyDestroer, APopUpRisesFliesToTheCounterAndGoesBack) {
 TEST(CandyDestroer, SmallCreditsMakeMiruSmileWhenSheIsNotTalking) {
     TableTestScene t;
     t.open();
+    t.find<miru::PlayMiruTalk>()->elapsedTime = 0;  // her opening line is down
     miru::CandyDestroer& front = t.collector("FrontDrop");
     front.nekoAniMa = t.neko;
     t.drop(t.spawn("Coin5"), front);

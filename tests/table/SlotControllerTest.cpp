@@ -376,12 +376,15 @@ TEST(SlotController, ChanceLampIsDrawnOncePerStretchAndMakesAReach) {
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(t.lanterns[static_cast<size_t>(i)]->IsKeywordEnabled("_EMISSION"), i < idx);
 
-    // Climbing again within the same stretch draws no new lamp.
-    for (int s = idx; s <= 10; ++s) {
-        sc.stock = s;
-        sc.UpdateStock();
+    // Climbing again within the same stretch draws no new lamp (a lamp at 0
+    // used the last stock: that stretch is over).
+    if (idx > 0) {
+        for (int s = idx; s <= 10; ++s) {
+            sc.stock = s;
+            sc.UpdateStock();
+        }
+        EXPECT_EQ(sc.chanceTyotinIdx, -1);
     }
-    EXPECT_EQ(sc.chanceTyotinIdx, -1);
     // After the stock ran out, a new stretch draws again.
     sc.stock = 0;
     sc.UpdateStock();

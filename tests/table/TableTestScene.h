@@ -43,6 +43,8 @@ namespace table_test {
 /// Records Miru's reactions by name.
 class RecordingNeko : public miru::NekoAnimationManager {
 public:
+    // A stand-in beside the real Miru: it never hides her at the start.
+    RecordingNeko() { isGameScene = false; }
     std::vector<std::string> calls;
     void Egao() override { calls.push_back("Egao"); }
     void OkoriEgao() override { calls.push_back("OkoriEgao"); }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/model2d/Model2DRenderer.h"
 #include "platform/render/Material.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/Engine.h"
@@ -138,4 +139,24 @@ TEST_F(SceneBatcherTest, LivingParticlesAreGatheredByTextureAndBlending) {
     EXPECT_EQ(b.particles.size(), 10u);
     EXPECT_FLOAT_EQ(b.particles[0].color[3], 0.5f);  // the particle's colour times the material's
     EXPECT_FLOAT_EQ(b.particles[0].color[1], 0.0f);
+}
+
+// 2D models are gathered in drawing order: by sorting order, then farther
+// first; disabled ones and ones on inactive objects are left out.
+TEST_F(SceneBatcherTest, ModelsAreGatheredInDrawingOrder) {
+    auto model = [&](const char* name, Vec3 at, int order) -> engine::Model2DRenderer& {
+        engine::GameObject& o = scene->createObject(name);
+        o.transform().setPosition(at);
+        auto& r = o.addComponent<engine::Model2DRenderer>();
+        r.sortingOrder = order;
+        return r;
+    };
+    auto& nearOnTop = model("NearOnTop", {0, 0, 2}, 1);
+    auto& near = model("Near", {0, 0, 2}, 0);
+    auto& far = model("Far", {0, 0, 9}, 0);
+    model("Disabled", {0, 0, 5}, 0).setEnabled(false);
+    model("Hidden", {0, 0, 5}, 0).gameObject().setActive(false);
+    batcher.collect(engine, {0, 0, 0}, {0, 0, 1});
+    const std::vector<const engine::Model2DRenderer*> expected{&far, &near, &nearOnTop};
+    EXPECT_EQ(batcher.models(), expected);
 }

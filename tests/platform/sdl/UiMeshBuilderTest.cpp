@@ -14,6 +14,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/FontMetrics.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UISystem.h"
 
@@ -281,4 +282,38 @@ TEST_F(UiMeshBuilderTest, UprightTextLandsOnWholePixelsAndCharacterOffsetsMoveOn
     const auto& after = builder.vertices();
     EXPECT_FLOAT_EQ(after[0].y, before[0].y);
     EXPECT_FLOAT_EQ(after[6].y, before[6].y + 30);
+}
+
+// A strip of symbols scrolled inside a window: the runs under the mask carry
+// the window (nested windows their overlap), those after it none, and a
+// symbol wholly outside the window is left out.
+TEST_F(UiMeshBuilderTest, RunsUnderAMaskCarryItsRectangleAndSymbolsOutsideItAreLeftOut) {
+    engine::GameObject& window = element({100, 100, 200, 300});
+    window.addComponent<engine::RectMask>();
+    window.addComponent<engine::Image>();  // the window's own background is clipped too
+    // Children are placed from their parent's corner.
+    engine::GameObject& strip = element({0, 0, 200, 900}, &window);
+    for (int i = 0; i < 3; ++i) element({0, -100.0f + 300.0f * i, 200, 250}, &strip).addComponent<engine::Image>().sprite = "wide";
+    engine::GameObject& inner = element({50, 150, 200, 200}, &window);
+    inner.addComponent<engine::RectMask>();
+    inner.addComponent<engine::Image>();
+    element({0, 1000, 50, 50}).addComponent<engine::Image>();  // after the window: unclipped
+    build();
+
+    const auto& runs = builder.runs();
+    ASSERT_EQ(runs.size(), 4u);
+    const Rect windowRect{100, 100, 200, 300};
+    EXPECT_TRUE(runs[0].clipped);
+    EXPECT_EQ(runs[0].clip, windowRect);
+    EXPECT_EQ(runs[1].texture, 7u);
+    EXPECT_EQ(runs[1].clip, windowRect);
+    EXPECT_EQ(runs[1].count, 12u);  // the symbols at 0 and 300 meet the window; the one at 600 does not
+    EXPECT_EQ(runs[2].clip, Rect(150, 250, 150, 150));
+    EXPECT_FALSE(runs[3].clipped);
+
+    // A disabled mask clips nothing.
+    window.getComponent<engine::RectMask>()->setEnabled(false);
+    build();
+    EXPECT_EQ(builder.runs()[1].count, 18u);
+    EXPECT_FALSE(builder.runs()[0].clipped);
 }

@@ -1,0 +1,112 @@
+#include "app/HomeScene.h"
+
+#include <memory>
+#include <string>
+
+#include "app/SceneKit.h"
+#include "app/SoundSources.h"
+#include "items/ItemCatalogue.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Logger.h"
+#include "platform/data/DataLoader.h"
+#include "platform/scene/Camera.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/store/PreferenceStore.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UIRect.h"
+#include "player/StatusManager.h"
+
+namespace app {
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+
+// The way out of home: one press leaves, the save is flushed first.
+class HomeMenu : public engine::Component {
+public:
+    engine::PreferenceStore* prefs = nullptr;
+    engine::AudioSource* audioSource = nullptr;
+    std::shared_ptr<const engine::AudioClip> buttonSE;
+
+    void GoTable(const char* sceneName) {
+        if (leaving_) return;
+        if (!engine().hasScene(sceneName)) {
+            LOG_ERROR("HomeScene: no scene \"", sceneName, "\" is registered");
+            return;
+        }
+        leaving_ = true;
+        if (audioSource && buttonSE) audioSource->PlayOneShot(buttonSE);
+        if (prefs) prefs->Save();
+        LOG_DEBUG("HomeScene -> ", sceneName);
+        engine().loadSceneAsync(sceneName, engine::LoadSceneMode::Single);
+    }
+
+private:
+    bool leaving_ = false;
+};
+
+void buildHome(engine::Scene& s, const GameContext& context, const miru::ItemCatalogue& catalogue) {
+    const bool ja = s.engine().device().isJapanese();
+    auto& sounds = s.createObject("Sounds").addComponent<SoundSources>(context.audio);
+
+    GameObject& cam = s.createObject("Main Camera");
+    cam.setTag("MainCamera");
+    cam.addComponent<engine::Camera>().backgroundColor = {0.16f, 0.09f, 0.2f, 1};
+
+    GameObject& canvas = s.createObject("HomeCanvas");
+    canvas.addComponent<engine::Canvas>();
+    engine::Text& title = kit::text(canvas, "Title", {0.5f, 1}, {0, -240}, {680, 120}, 76, ja ? "みるプッシャー" : "Miru Pusher");
+    title.color = {1.0f, 0.86f, 0.35f, 1};
+
+    GameObject& coinBG =
+        kit::image(canvas, "CoinCountBG", {0.5f, 1}, {0, -420}, {420, 80}, "coinBG", {0, 0, 0, 0.45f}).gameObject();
+    kit::image(coinBG, "Icon", {0, 0.5f}, {45, 0}, {60, 60}, "coin");
+    GameObject& stoneBG =
+        kit::image(canvas, "StoneBG", {0.5f, 1}, {0, -520}, {420, 80}, "stoneBG", {0, 0, 0, 0.45f}).gameObject();
+    kit::image(stoneBG, "Icon", {0, 0.5f}, {45, 0}, {60, 60}, "stone");
+
+    auto& status = canvas.addComponent<miru::StatusManager>();
+    status.prefs = context.store;
+    status.catalogue = &catalogue;
+    status.coinText = &kit::text(coinBG, "CoinCount", {0.5f, 0.5f}, {30, 0}, {300, 70}, 44);
+    status.stoneText = &kit::text(stoneBG, "StoneCount", {0.5f, 0.5f}, {30, 0}, {300, 70}, 40);
+
+    auto& menu = s.createObject("HomeMenu").addComponent<HomeMenu>();
+    menu.prefs = context.store;
+    menu.audioSource = sounds.make();
+    menu.buttonSE = sounds.clip("buttonSE");
+    struct Table {
+        const char* scene;
+        const char* ja;
+        const char* en;
+        float y;
+        Color color;
+    };
+    static constexpr Table kTables[] = {
+        {kGameMainScene, "ノーマル台", "Normal table", 220, {0.80f, 0.17f, 0.12f, 1}},
+        {kGameMainHighScene, "ハイレート台", "High-rate table", 80, {0.55f, 0.3f, 0.75f, 1}},
+    };
+    for (const Table& t : kTables) {
+        engine::Button& b = kit::labelledButton(canvas, t.scene, {0.5f, 0}, {0, t.y + 200}, {440, 110}, t.color,
+                                                ja ? t.ja : t.en, 40);
+        const char* scene = t.scene;
+        b.onClick.AddListener([&menu, scene] { menu.GoTable(scene); });
+    }
+}
+
+}  // namespace
+
+void registerHomeScene(engine::Engine& engine, const GameContext& context) {
+    if (engine.hasScene(kHomeScene)) return;
+    addTableSubsystems(engine);
+    engine::DataLoader loader(context.dataRoot.empty() ? engine::DataLoader::findRoot() : context.dataRoot);
+    auto catalogue = std::make_shared<const miru::ItemCatalogue>(miru::ItemCatalogue::load(loader));
+    engine.registerScene(kHomeScene, [context, catalogue](engine::Scene& s) { buildHome(s, context, *catalogue); });
+}
+
+}  // namespace app

@@ -1,0 +1,452 @@
+#include "table/PlayEvents.h"
+
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+#include <vector>
+
+#include "ads/AdInterstitial.h"
+#include "bonus/LuckyChance.h"
+#include "calendar/RokuyoSystem.h"
+#include "companion/BlendExpressions.h"
+#include "companion/MiruVoiceController.h"
+#include "companion/NekoAnimationManager.h"
+#include "companion/PlayMiruTalk.h"
+#include "platform/anim/AnimatorComponent.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Logger.h"
+#include "platform/model2d/EyeBlink.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/store/PreferenceStore.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "player/Status.h"
+#include "player/UseStatus.h"
+#include "table/CoinMachineAnimationManager.h"
+#include "table/PlayTableSettings.h"
+#include "table/Shooter.h"
+#include "table/SlotController.h"
+
+namespace miru {
+namespace {
+
+using Talk = PlayMiruTalk::TalkIndex;
+using Voice = MiruVoiceController::MiRuVoiceName;
+
+// The indicators that slide out on the way home, with how far (a negative
+// distance slides right) and after what delay.
+struct Slide {
+    const char* name;
+    float disp;
+    float delay;
+};
+constexpr Slide kSlides[] = {
+    {"HPGage", 450, 0.0f},      {"CoinCountBG", 450, 0.0f},  {"StoneBG", 450, 0.01f},  {"GageBG", 450, 0.01f},
+    {"HomeButton", 450, 0.02f}, {"ItemButton", 450, 0.03f},  {"KickButton", -450, 0.01f},
+    {"MusicButton", 450, 0.03f}, {"KickBase", -450, 0.03f}, {"Shop", -450, 0.0f},
+};
+constexpr const char* kSlotMaskName = "SlotMask";
+
+void puni(engine::AnimatorComponent* ani, const char* state) {
+    if (ani) ani->Play(state);
+}
+
+void show(engine::GameObject* o, bool on) {
+    if (o) o->setActive(on);
+}
+
+}  // namespace
+
+PlayEvents::PlayEvents() {
+    bindOperation("Kick", [this] { Kick(); });
+    bindOperation("Bridge", [this] { Bridge(false); });
+    bindOperation("Push", [this] { Push(false); });
+    bindOperation("ItemListShow", [this] { ItemListShow(); });
+    bindOperation("HomeDialog", [this] { HomeDialog(); });
+    bindOperation("HomeDialogCancel", [this] { HomeDialogCancel(); });
+    bindOperation("GoHomeScene", [this] { GoHomeScene(); });
+    bindOperation("HelpDialog", [this] { HelpDialog(); });
+    bindOperation("HelpDialogViewAd", [this] { HelpDialogViewAd(); });
+    bindOperation("VolumePanelOpen", [this] { VolumePanelOpen(); });
+}
+
+void PlayEvents::Start() {
+    if (!bridgeCoolTimeTMP && bridgeCoolTimeText) bridgeCoolTimeTMP = bridgeCoolTimeText->getComponent<engine::Text>();
+    if (helpViewAdButton) helpViewAdButton->interactable = true;
+    setHelpAdLabel("広告を見てご飯をあげる", "Watch an ad to feed Miru");
+    if (engine::GameObject* home = scene().find(homeButtonName))
+        homeButtonAni_ = home->getComponent<engine::AnimatorComponent>();
+    // The balance turns white when the visit is ahead; otherwise it keeps the
+    // colour the dialogs were built with.
+    if (total) totalColor_ = total->color;
+    if (totalHelp) totalHelpColor_ = totalHelp->color;
+    bridgeCoolTime = 0;
+}
+
+void PlayEvents::Update() {
+    const float dt = static_cast<float>(engine().time().deltaTime);
+
+    // 1. The bridge's cool time and its label.
+    updateBridgeCoolTime(dt);
+
+    // 2. HP out: the help dialog, once until Miru is fed.
+    Status* status = useStatus ? useStatus->playingStatus : nullptr;
+    if (status && status->HP <= 0 && !nowGoHome) {
+        nowGoHome = true;
+        HelpDialog();
+        LOG_DEBUG("HelpDialog");
+    }
+
+    // 3. Play time, on scaled time so that paused dialogs do not count. The
+    // excess over a step is dropped; the next status save stores it.
+    timeBuf += dt;
+    if (timeBuf >= static_cast<float>(playTimeStep)) {
+        if (status) status->playTime += playTimeStep;
+        timeBuf = 0;
+    }
+
+    // 4. The advertisement's outcome.
+    updateReward();
+}
+
+void PlayEvents::updateBridgeCoolTime(float dt) {
+    if (bridgeCoolTime <= 0) return;
+    bridgeCoolTime -= dt;
+    if (bridgeCoolTime <= 0) {
+        show(bridgeCoolTimeText, false);
+        return;
+    }
+    const float t = bridgeCoolTime;
+    if (!bridgeCoolTimeTMP) return;
+    if (t > bridgeUpSeconds) {
+        // The bridge is still up: the time it stays up, in red.
+        bridgeCoolTimeTMP->setText(CoolTimeLabel(t - bridgeUpSeconds));
+    } else {
+        bridgeCoolTimeTMP->color = bridgeCoolColor;
+        bridgeCoolTimeTMP->outlineColor = bridgeCoolOutline;
+        bridgeCoolTimeTMP->setText(CoolTimeLabel(t));
+    }
+}
+
+void PlayEvents::updateReward() {
+    switch (nowReward) {
+        case RewardState::JustStart:
+            setTimeScale(0);
+            setAudioPaused(true);
+            nowReward = RewardState::NowShowing;
+            break;
+        case RewardState::JustFinished:
+            if (nowGoHome) {
+                // Miru is fed: the HP comes a second later.
+                if (nam) nam->ExpNormal();
+                show(helpDialog, false);
+                nowReward = RewardState::NotShowing;
+                setTimeScale(1);
+                setAudioPaused(false);
+                if (miruVoiceController) miruVoiceController->MiruSpeach(Voice::Umainya);
+                play(eatSE);
+                if (pct) pct->MessageUpdate(Talk::Eat);
+                StartCoroutine(PlayEnergySE(feedDelay, feedHP));
+                if (nekoAni) nekoAni->SetTrigger("Atariso");
+            } else {
+                // The stone vendor's advertisement: one stone, shown on the
+                // item-get popup, which lets the table run again when it ends.
+                show(stoneVendorCanvas, false);
+                nowReward = RewardState::NotShowing;
+                setTimeScale(1);
+                setAudioPaused(false);
+                if (miruVoiceController) miruVoiceController->MiruSpeach(Voice::Otakaragetnya);
+                if (grayPanel) {
+                    grayPanel->color = grayPanelColor;
+                    grayPanel->gameObject().setActive(true);
+                }
+                play(stoneGetSE);
+                setTimeScale(0);
+                for (engine::GameObject* star : stars) show(star, false);
+                if (getItem) {
+                    getItem->setActive(true);
+                    if (auto* picture = getItem->getComponent<engine::Image>()) picture->sprite = stoneImage;
+                    if (auto* ani = getItem->getComponent<engine::AnimatorComponent>()) ani->Play("ItemGet");
+                }
+                if (itemText) {
+                    itemText->setText(engine().device().isJapanese() ? "紫魂石 ×1" : "Soul stone ×1");
+                    itemText->color = engine::Color::white();
+                }
+                if (useStatus) useStatus->StoneChange(1);
+            }
+            break;
+        case RewardState::NotFinished:
+            setAudioPaused(false);
+            nowReward = RewardState::NotShowing;
+            if (nowGoHome) {
+                // The help dialog stays open (and the table paused) for another try.
+                setHelpAdLabel("もう一回試す", "Try again");
+            } else {
+                setTimeScale(1);
+            }
+            break;
+        case RewardState::NotShowing:
+        case RewardState::NowShowing: break;
+    }
+}
+
+int PlayEvents::coinRate() const { return sc && sc->pts ? sc->pts->coinRate : 1; }
+
+void PlayEvents::Kick() {
+    puni(kickButtonAni, "SkillButtonPuni");
+    // The lucky chance's kick is free: no HP, no kick energy.
+    if (LuckyChance::ls == LuckyChance::LuckyState::PLAY) {
+        if (pct) pct->MessageUpdate(Talk::Kick);
+        if (nam) nam->Funfun();
+        return;
+    }
+    if (sc) {
+        using State = SlotController::State;
+        const State s = sc->state;
+        if (s == State::PlayingReach || s == State::Wait || s == State::Atari || s == State::Atari_Wait) return;
+    }
+    if (RokuyoSystem::rokuyo == RokuyoSystem::butsumetsu) return;
+    if (!useStatus) return;
+    const Status& status = *useStatus->playingStatus;
+    if (status.kickEnergy < kickEnergyFull) return;
+    if (status.HP < kickMinHP) {
+        if (pct) pct->MessageUpdate(Talk::NotKick);
+        return;
+    }
+    if (pct) pct->MessageUpdate(Talk::Kick);
+    if (nam) nam->Funfun();
+    useStatus->HPChange(-kickHPCost, false);
+    useStatus->KickEnergyChange(0, true);
+}
+
+bool PlayEvents::highRateRestDay() const {
+    return coinRate() > 9 && RokuyoSystem::rokuyo == RokuyoSystem::butsumetsu;
+}
+
+void PlayEvents::Bridge(bool isItem) {
+    puni(bridgeButtonAni, "SkillButtonPuni");
+    if (highRateRestDay()) return;
+    if (!isItem && !(useStatus && useStatus->playingStatus->bridgeStock > 0 && bridgeCoolTime <= 0)) return;
+    if (!cmam || !cmam->BridgeUp()) return;
+    bridgeCoolTime = bridgeCoolSeconds;
+    if (bridgeCoolTimeTMP) {
+        bridgeCoolTimeTMP->setText(CoolTimeLabel(bridgeCoolSeconds - bridgeUpSeconds));
+        bridgeCoolTimeTMP->color = bridgeUpColor;
+        bridgeCoolTimeTMP->outlineColor = bridgeUpOutline;
+    }
+    show(bridgeCoolTimeText, true);
+    if (pct) pct->MessageUpdate(Talk::Bridge);
+    if (!isItem && useStatus) useStatus->BridgeStockChange(-1, false);
+}
+
+void PlayEvents::Push(bool isItem) {
+    puni(pushButtonAni, "SkillButtonPuni");
+    if (highRateRestDay()) return;
+    if (!isItem && !(useStatus && useStatus->playingStatus->pushStock > 0)) return;
+    if (!cmam || !cmam->Push()) return;
+    if (pct) pct->MessageUpdate(Talk::Push);
+    if (!isItem && useStatus) useStatus->PushStockChange(-1, false);
+}
+
+void PlayEvents::ItemListShow() {
+    if (highRateRestDay()) return;
+    setTimeScale(0);
+    show(itemListCanvas, true);
+    if (miruVoiceController) miruVoiceController->MiruSpeach(Voice::Dorewotukaunya);
+}
+
+void PlayEvents::fillResult(engine::Text* insertText, engine::Text* benefitText, engine::Text* totalText,
+                            engine::Color totalColor) const {
+    const bool ja = engine().device().isJapanese();
+    const int in = sc ? sc->insert : 0;
+    const int out = sc ? sc->benefit : 0;
+    auto coins = [ja](int n) { return std::to_string(n) + (ja ? "枚" : " coins"); };
+    if (insertText) insertText->setText(coins(in));
+    if (benefitText) benefitText->setText(coins(out));
+    if (totalText) {
+        totalText->setText(coins(out - in));
+        totalText->color = out - in > 0 ? engine::Color::white() : totalColor;
+    }
+}
+
+void PlayEvents::HomeDialog() {
+    setTimeScale(0);
+    puni(homeButtonAni_, "ButtonPuni");
+    fillResult(insert, benefit, total, totalColor_);
+    play(audioHomeSE);
+    show(homeDialog, true);
+    show(homeDialog2, true);
+}
+
+void PlayEvents::HomeDialogCancel() {
+    show(homeDialog, false);
+    setTimeScale(1);
+}
+
+void PlayEvents::HelpDialog() {
+    setTimeScale(0);
+    if (nam) nam->Onakasuita(true);
+    if (pct) pct->MessageUpdate(Talk::VeryHungry);
+    fillResult(insertHelp, benefitHelp, totalHelp, totalHelpColor_);
+    play(audioHomeSE);
+    show(helpDialog, true);
+}
+
+void PlayEvents::HelpDialogViewAd() {
+    setTimeScale(0);
+    if (adInterstitial) {
+        adInterstitial->ShowReward();
+    } else {
+        // No advertisement in this scene: the same as one that cannot be shown.
+        nowReward = RewardState::NotFinished;
+    }
+}
+
+void PlayEvents::GoHomeScene() {
+    if (leaving_) return;
+    leaving_ = true;
+    // 1. The table runs again for the goodbye; the dialog's window goes, its
+    // dimming stays and takes the taps until the scene is gone. No more
+    // shots: the save is flushed below.
+    setTimeScale(1);
+    play(audioHomeSE);
+    show(homeDialog2, false);
+    show(helpDialog, false);
+    show(homeDialog, true);
+    Shooter::canShoot = false;
+    if (pct) pct->MessageUpdate(Talk::Home);
+    // 2. and 5. The slide, the fade and the load.
+    StartCoroutine(LeaveTable());
+    // 3. Miru stops blinking and smiles.
+    if (engine::GameObject* model = scene().find(modelName)) {
+        std::vector<engine::EyeBlink*> blinks;
+        model->getComponentsInChildren(blinks, true);
+        for (engine::EyeBlink* b : blinks) b->setEnabled(false);
+        if (auto* blend = model->getComponentInChildren<BlendExpressions>(true)) {
+            blend->Blending = 1;
+            blend->ExpressionWeight = 1;
+        }
+    }
+    // 4.
+    if (miruVoiceController) miruVoiceController->MiruSpeach(Voice::Kyukei);
+    // 6.
+    if (prefs) prefs->Save();
+}
+
+engine::Routine PlayEvents::LeaveTable() {
+    co_await engine::WaitForSeconds{slideDelay};
+    slideIndicators();
+    co_await engine::WaitForSeconds{leaveDelay - slideDelay};
+    fadeOutToHome();
+}
+
+void PlayEvents::slideIndicators() {
+    auto* tweens = engine().subsystem<engine::TweenManager>();
+    if (!tweens) return;
+    // Each indicator moves its own distance on the screen: where one sits
+    // under another of the list, the parent's move is taken off its own.
+    engine::GameObject* found[std::size(kSlides)] = {};
+    for (size_t i = 0; i < std::size(kSlides); ++i) {
+        found[i] = scene().find(kSlides[i].name);
+        if (!found[i]) LOG_DEBUG("PlayEvents: no indicator \"", kSlides[i].name, "\" to slide out");
+    }
+    for (size_t i = 0; i < std::size(kSlides); ++i) {
+        engine::GameObject* o = found[i];
+        if (!o) continue;
+        float disp = kSlides[i].disp;
+        for (size_t j = 0; j < std::size(kSlides); ++j)
+            if (found[j] && j != i && o->isDescendantOf(*found[j])) disp -= kSlides[j].disp;
+        tweens->LocalMoveX(o->transform(), -disp, slideSeconds)
+            .SetRelative()
+            .SetEase(engine::Ease::InOutSine)
+            .SetDelay(kSlides[i].delay)
+            .SetTarget(*o);
+    }
+    if (engine::GameObject* mask = scene().find(kSlotMaskName))
+        tweens->Scale(mask->transform(), 0.0f, slideSeconds).SetEase(engine::Ease::InOutSine).SetTarget(*mask);
+}
+
+void PlayEvents::fadeOutToHome() {
+    auto* tweens = engine().subsystem<engine::TweenManager>();
+    if (!fadePostProcess || !tweens) {
+        loadHome();
+        return;
+    }
+    engine::Image* fade = fadePostProcess;
+    fade->color = fadeEffectToHome;
+    fade->color.a = 0;
+    fade->gameObject().setActive(true);
+    tweens->Fade([fade] { return fade->color; }, [fade](engine::Color c) { fade->color = c; }, 1.0f, fadeSeconds)
+        .SetEase(engine::Ease::Linear)
+        .SetTarget(fade->gameObject())
+        .OnComplete([this] { loadHome(); });
+}
+
+void PlayEvents::loadHome() {
+    show(loadingUi, true);
+    if (!engine().hasScene(homeSceneName)) {
+        LOG_ERROR("PlayEvents: no scene \"", homeSceneName, "\" is registered; the table stays");
+        return;
+    }
+    StartCoroutine(WaitForHome(engine().loadSceneAsync(homeSceneName, engine::LoadSceneMode::Single)));
+}
+
+engine::Routine PlayEvents::WaitForHome(std::shared_ptr<engine::SceneLoadOperation> op) {
+    // The load replaces this scene, so this usually ends with it.
+    while (!op->isDone) co_await engine::NextFrame{};
+    LOG_DEBUG("PlayEvents: ", homeSceneName, " loaded");
+}
+
+engine::Routine PlayEvents::PlayEnergySE(float delay, int power) {
+    co_await engine::WaitForSeconds{delay};
+    if (useStatus) useStatus->HPChange(power, false);
+    nowGoHome = false;
+    play(energySE);
+}
+
+void PlayEvents::ShopIn(engine::GameObject* panel) {
+    show(panel, true);
+    setTimeScale(0);
+}
+
+void PlayEvents::ShopOut(engine::GameObject* panel) {
+    show(panel, false);
+    setTimeScale(1);
+}
+
+void PlayEvents::VolumePanelOpen() {
+    puni(musicButtonAni, "ButtonPuni");
+    show(volumeCanvas, true);
+    // The panel's return button lets the player shoot again.
+    Shooter::canShoot = false;
+}
+
+std::string PlayEvents::CoolTimeLabel(float seconds) {
+    const int whole = seconds > 0 ? static_cast<int>(std::floor(seconds)) : 0;
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%d:%02d", whole / 60, whole % 60);
+    return buf;
+}
+
+void PlayEvents::play(const std::shared_ptr<const engine::AudioClip>& clip) const {
+    if (audioSource && clip) audioSource->PlayOneShot(clip);
+}
+
+void PlayEvents::setTimeScale(float scale) { engine().time().timeScale = scale; }
+
+void PlayEvents::setAudioPaused(bool paused) {
+    if (auto* audio = engine().subsystem<engine::AudioSystem>()) audio->setPaused(paused);
+}
+
+void PlayEvents::setHelpAdLabel(const char* ja, const char* en) {
+    if (!helpViewAdButton) return;
+    if (auto* label = helpViewAdButton->gameObject().getComponentInChildren<engine::Text>(true))
+        label->setText(engine().device().isJapanese() ? ja : en);
+}
+
+}  // namespace miru

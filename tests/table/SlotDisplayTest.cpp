@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/render/Material.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectMask.h"
+#include "table/ReelController.h"
+#include "tests/table/TableTestScene.h"
+
+namespace {
+
+using miru::ReelController;
+using table_test::TableTestScene;
+
+constexpr const char* kSprites[] = {"reel_coin", "reel_capsule", "reel_seven", "reel_stone"};
+
+TEST(SlotDisplay, EachReelShowsItsStripInAClippedWindow) {
+    TableTestScene t;
+    t.open();
+    for (ReelController* reel : t.slot->rc) {
+        ASSERT_NE(reel, nullptr);
+        SCOPED_TRACE(reel->gameObject().name());
+        ASSERT_NE(reel->gameObject().parent(), nullptr);
+        EXPECT_NE(reel->gameObject().parent()->getComponent<engine::RectMask>(), nullptr);
+        for (int i = 0; i < ReelController::egara_num; ++i) {
+            engine::GameObject* picture = reel->tmp_obj[static_cast<size_t>(i)];
+            ASSERT_NE(picture, nullptr) << i;
+            EXPECT_EQ(picture->parent(), &reel->gameObject());
+            EXPECT_FLOAT_EQ(picture->transform().localPosition().y, static_cast<float>(i));
+            EXPECT_EQ(picture->getComponent<engine::Image>()->sprite,
+                      kSprites[reel->current[static_cast<size_t>(i)]]);
+        }
+    }
+}
+
+TEST(SlotDisplay, ThePanelGrowsInAfterTheOpeningAndTheLanternsShowTheStock) {
+    TableTestScene t;
+    t.build();
+    engine::GameObject* panel = t.scene->find("IndicatorCanvas/SlotMask");
+    ASSERT_NE(panel, nullptr);
+    t.game.step();
+    EXPECT_FLOAT_EQ(panel->transform().localScale().x, 0.0f);
+    for (int i = 0; i < 60 * 30 && panel->transform().localScale().x < 2.5f; ++i) t.game.step();
+    EXPECT_FLOAT_EQ(panel->transform().localScale().x, 2.5f);
+
+    ASSERT_EQ(t.slot->tyotin.size(), static_cast<size_t>(miru::SlotController::maxStock));
+    t.slot->stock = 3;
+    t.slot->UpdateStock();
+    int lit = 0;
+    for (engine::Material* lamp : t.slot->tyotin) lit += lamp->IsKeywordEnabled("_EMISSION");
+    EXPECT_EQ(lit, 3);
+}
+
+}  // namespace
