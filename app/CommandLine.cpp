@@ -24,7 +24,7 @@ const std::vector<CommandSpec>& commands() {
     static const std::vector<CommandSpec> list = {
         {{}, {{"--seed", true}, {"--seconds", true}, {"--scene", true}}, "miru-pusher [--scene NAME] [--seed N] [--seconds S]",
          "open the game window on the normal table (--scene GameMainHigh: the high-rate table,\n"
-         "      Demo: the demonstration table); with --seconds, or without a\n"
+         "      HomeScene: the home screen, Demo: the demonstration table); with --seconds, or without a\n"
          "      display, run S simulated seconds headlessly instead and print what happened"},
         {{"screenshot"},
          {{"--scene", true}, {"--seconds", true}, {"--out", true}, {"--size", true}, {"--coins", true}, {"--stats", false}},

@@ -5,7 +5,7 @@
 namespace app {
 
 const std::vector<std::string>& sceneNames() {
-    static const std::vector<std::string> names = {kGameMainScene, kGameMainHighScene, kDemoSceneName};
+    static const std::vector<std::string> names = {kGameMainScene, kGameMainHighScene, kHomeScene, kDemoSceneName};
     return names;
 }
 
@@ -15,9 +15,9 @@ bool registerNamedScene(engine::Engine& engine, const std::string& name, const D
         registerDemoScene(engine, demo);
         return true;
     }
-    if ((name == kGameMainScene || name == kGameMainHighScene) && context && context->store) {
+    if ((name == kGameMainScene || name == kGameMainHighScene || name == kHomeScene) && context && context->store) {
         addTableSubsystems(engine);
-        // Both tables come together: the game moves between them.
+        // The tables and the home screen come together: the game moves between them.
         if (!engine.hasScene(kGameMainScene)) registerTableScenes(engine, *context);
         registerHomeScene(engine, *context);  // where a table's home button leads
         return true;

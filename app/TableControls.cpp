@@ -21,6 +21,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/data/DataLoader.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/Input.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
@@ -224,6 +225,20 @@ Vendors buildShops(engine::Scene& s, TableParts& parts, miru::PlayEvents& pe, mi
     return v;
 }
 
+// The keyboard's Escape (a phone's back button) opens the home dialog while
+// the table plays, and closes it again.
+class EscapeToHome : public engine::Component {
+public:
+    miru::PlayEvents* pe = nullptr;
+    void Update() override {
+        if (!engine().input().keyDown("escape") || pe == nullptr || pe->nowGoHome) return;
+        if (pe->homeDialog && pe->homeDialog->activeSelf())
+            pe->HomeDialogCancel();
+        else if (engine().time().timeScale > 0)  // no other panel holds the table
+            pe->HomeDialog();
+    }
+};
+
 }  // namespace
 
 void buildTableControls(engine::Scene& s, TableParts& parts) {
@@ -231,6 +246,7 @@ void buildTableControls(engine::Scene& s, TableParts& parts) {
     SoundSources& sounds = *parts.sounds;
 
     auto& pe = s.createObject("PlayEvents").addComponent<miru::PlayEvents>();
+    pe.gameObject().addComponent<EscapeToHome>().pe = &pe;
     pe.audioSource = sounds.make();
     pe.audioHomeSE = sounds.clip("audioHomeSE");
     pe.stoneGetSE = sounds.clip("stoneGetSE");

@@ -15,6 +15,7 @@
 #include <coroutine>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -126,15 +127,27 @@ struct EndOfFrame {
 };
 
 /// Waits until the condition holds; it is tested once per frame.
+///
+/// The condition keeps its own type here (the routine's wait holds it as a
+/// std::function): the awaited expression's temporaries live across the
+/// suspension, and GCC 12 destroys them twice when a routine is torn down
+/// while it waits (its scene unloaded, say). A trivially destructible
+/// condition — a lambda capturing `this`, references or plain values — makes
+/// that harmless, so nothing else is accepted.
+template <typename F>
 struct WaitUntil {
-    std::function<bool()> condition;
+    static_assert(std::is_trivially_destructible_v<F>,
+                  "a WaitUntil condition must be trivially destructible: capture pointers, references or plain values");
+    F condition;
     auto operator co_await() const {
-        auto c = condition;
+        F c = condition;
         return detail::WaitAwaiter{[c](RoutineWait& w) {
             w.kind = RoutineWait::Kind::Until;
             w.condition = c;
         }};
     }
 };
+template <typename F>
+WaitUntil(F) -> WaitUntil<F>;
 
 }  // namespace engine

@@ -472,6 +472,26 @@ TEST(PlayEvents, TheTablesButtonsOpenTheirPanelsAndTheirCloseButtonsResume) {
     EXPECT_TRUE(miru::Shooter::canShoot);
 }
 
+TEST(PlayEvents, EscapeOpensAndClosesTheHomeDialogOnlyWhileTheTablePlays) {
+    Table table;
+    auto escape = [&] {
+        table.t.engine().input().keyPress("escape");
+        table.t.game.step();
+        table.t.engine().input().keyRelease("escape");
+        table.t.game.step();
+    };
+    escape();
+    EXPECT_TRUE(table.pe->homeDialog->activeSelf());
+    EXPECT_EQ(table.timeScale(), 0.0f);
+    escape();
+    EXPECT_FALSE(table.pe->homeDialog->activeSelf());
+    EXPECT_EQ(table.timeScale(), 1.0f);
+    // Over a panel that holds the table, Escape leaves the table alone.
+    table.button("Shop").onClick.Invoke();
+    escape();
+    EXPECT_FALSE(table.pe->homeDialog->activeSelf());
+}
+
 // ------------------------------------------------------------------ the way home
 
 TEST(PlayEvents, TheHomeButtonLeadsHomeAndHomeLeadsBackToTheTable) {

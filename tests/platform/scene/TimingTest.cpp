@@ -44,6 +44,11 @@ public:
         co_await engine::WaitUntil{[this] { return flag; }};
         ++steps;
     }
+    // A condition too large to live inside a std::function without the heap.
+    Routine UntilAll(const bool* a, const bool* b, const bool* c) {
+        co_await engine::WaitUntil{[this, a, b, c] { return flag && *a && *b && *c; }};
+        ++steps;
+    }
     Routine EndOfFrameMark(std::vector<std::string>& log) {
         log.push_back("before");
         co_await engine::EndOfFrame{};
@@ -172,6 +177,17 @@ TEST_F(Routines, EndWithTheComponentOrItsObjectsDeactivation) {
     t->StartCoroutine(t->Scaled(1.0));
     game.engine().destroy(t->gameObject());
     game.stepSeconds(2);
+    EXPECT_EQ(game.engine().routineCount(), 0u);
+}
+
+TEST_F(Routines, AWaitOnAConditionEndsCleanlyWithItsScene) {
+    // Torn down while suspended in the wait: the condition goes once.
+    static const bool yes = true;
+    t->StartCoroutine(t->Until());
+    t->StartCoroutine(t->UntilAll(&yes, &yes, &yes));
+    game.step();
+    game.engine().unloadScene("S");
+    game.step();
     EXPECT_EQ(game.engine().routineCount(), 0u);
 }
 
