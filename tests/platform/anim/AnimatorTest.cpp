@@ -2,43 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "platform/anim/AnimatorControllerLoader.h"
-
-// Counts heap allocations while a test asks for it, to check that a steady
-// Update allocates nothing.
-namespace {
-std::atomic<bool> gCountAllocations{false};
-std::atomic<int> gAllocations{0};
-}  // namespace
-
-// Every replaceable form, so nothing pairs our delete with another allocator.
-namespace {
-void* counted(std::size_t size) {
-    if (gCountAllocations.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* countedOrThrow(std::size_t size) {
-    if (void* p = counted(size)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return countedOrThrow(size); }
-void* operator new[](std::size_t size) { return countedOrThrow(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return counted(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return counted(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#include "tests/support/AllocationCounter.h"
 
 namespace engine {
 namespace {
@@ -436,8 +404,7 @@ TEST(Animator, SteadyUpdatesAllocateNothing) {
     controller->addClipEvent("kick_clip", AnimationEvent::At(0.5f, "OnKick"));
     r.step(0.5f);  // warm up
 
-    gAllocations = 0;
-    gCountAllocations = true;
+    alloc_test::CountAllocations counter;
     for (int i = 0; i < 200; ++i) {
         if (i % 20 == 0) r.animator.SetTrigger("Kick");
         if (i % 50 == 0) r.animator.Play("Idle");
@@ -445,8 +412,7 @@ TEST(Animator, SteadyUpdatesAllocateNothing) {
         (void)r.animator.GetCurrentStateName(0);
         (void)r.animator.GetCurrentStateInfo(0);
     }
-    gCountAllocations = false;
-    EXPECT_EQ(gAllocations, 0);
+    EXPECT_EQ(counter.count(), 0u);
     EXPECT_GT(events, 10);
 }
 

@@ -1,35 +1,12 @@
 #include "platform/audio/AudioEngine.h"
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/NullAudioBackend.h"
-
-// Counts heap allocations while a test asks for it, to hold the mixing path to
-// its promise of allocating nothing. Replaces the global operator new of this
-// test program only.
-namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<int> gAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-// GCC sees the free() of memory that came from "new" and warns, not knowing
-// that this operator new is the one that used malloc.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "tests/support/AllocationCounter.h"
 
 namespace engine {
 namespace {
@@ -45,8 +22,7 @@ TEST(AudioEngine, StartingAndMixingVoicesAllocatesNothing) {
     se.setOutputGroup(AudioMixer::Effects);
     std::vector<float> block(512 * 2);
 
-    gAllocations = 0;
-    gCounting = true;
+    alloc_test::CountAllocations counter;
     for (int frame = 0; frame < 60; ++frame) {
         if (frame % 20 == 0) music.Play();
         se.PlayOneShot(frame % 2 == 0 ? clip : other, 0.5f);
@@ -58,8 +34,7 @@ TEST(AudioEngine, StartingAndMixingVoicesAllocatesNothing) {
         engine.update();  // the clips are still held here, so nothing is freed or moved
     }
     se.Stop();
-    gCounting = false;
-    EXPECT_EQ(gAllocations.load(), 0);
+    EXPECT_EQ(counter.count(), 0u);
 }
 
 // The device thread mixes while the main thread swaps clips and drops the old

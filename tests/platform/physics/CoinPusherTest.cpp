@@ -8,7 +8,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SpawnPool.h"
 #include "platform/scene/GameObject.h"
-#include "tests/platform/physics/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/platform/physics/CoinPusherFixture.h"
 
 namespace {
@@ -161,7 +161,7 @@ TEST(CoinPusher, StepsAllocateNothingOnceWarm) {
     table.run(3.0);
     // Steady play: a coin taken off and another shot every quarter second,
     // so that the load stays at what the buffers have seen.
-    alloc_count::Scope scope;
+    alloc_test::CountAllocations scope;
     for (int i = 0; i < 10; ++i) {
         table.pool->Despawn(*table.coinParent->child(0));
         table.shoot(lanePosition(i + 3));  // reuses the coin just returned

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "tests/platform/ui/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/TestGame.h"
 
 namespace {
@@ -229,7 +229,7 @@ TEST(ParticleSystem, SteadyFramesAllocateNothing) {
     s.step(10);
     alloc_test::CountAllocations counter;
     s.step(100);
-    EXPECT_EQ(0, counter.count());
+    EXPECT_EQ(counter.count(), 0u);
     EXPECT_GT(sparks.particleCount(), 0u);
 }
 

@@ -28,7 +28,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/UIRect.h"
-#include "tests/platform/ui/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 using engine::Picture;
 using engine::Rect;
@@ -192,7 +192,7 @@ TEST_F(ModelDrawing, SteadyFramesOfAModelAndAMaskedStripAllocateNothing) {
         strip->getComponent<engine::UIRect>()->setAnchoredPosition({0, 10.0f * static_cast<float>(i)});
         engine.frame(1.0 / 60);
     }
-    EXPECT_EQ(counting.count(), 0);
+    EXPECT_EQ(counting.count(), 0u);
     EXPECT_EQ(front.renderer().lastFrame().models, 1);
 }
 

@@ -1,40 +1,11 @@
-// Counts heap allocations while a test asks for it, to check that ongoing
-// tweens update without allocating.
+// Ongoing tweens update without allocating.
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "platform/tween/TweenManager.h"
 #include "tests/platform/tween/TweenRig.h"
-
-namespace {
-std::atomic<bool> gCountAllocations{false};
-std::atomic<int> gAllocations{0};
-
-void* counted(std::size_t size) {
-    if (gCountAllocations.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* countedOrThrow(std::size_t size) {
-    if (void* p = counted(size)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-// Every replaceable form, so nothing pairs our delete with another allocator.
-void* operator new(std::size_t size) { return countedOrThrow(size); }
-void* operator new[](std::size_t size) { return countedOrThrow(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return counted(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return counted(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#include "tests/support/AllocationCounter.h"
 
 namespace engine {
 namespace {
@@ -58,19 +29,18 @@ TEST(Tween, OngoingTweensAndTheirRecyclingAllocateNothing) {
         r.tweens.DelayedCall(0.5f + 0.02f * static_cast<float>(i), [&calls] { ++calls; });
     }
     r.frames(2, 1.0 / 60);
-    gAllocations = 0;
-    gCountAllocations = true;
-    r.frames(180, 1.0 / 60);
-    gCountAllocations = false;
-    EXPECT_EQ(gAllocations, 0);
+    {
+        alloc_test::CountAllocations counter;
+        r.frames(180, 1.0 / 60);
+        EXPECT_EQ(counter.count(), 0u);
+    }
     EXPECT_GT(calls, 0);
     EXPECT_EQ(r.tweens.activeCount(), 120u);
 
     // The counter does see allocations: a getter/setter tween allocates its wrappers.
-    gCountAllocations = true;
+    alloc_test::CountAllocations counter;
     r.tweens.To([&r] { return r.value; }, [&r](float v) { r.value = v; }, 1.0f, 1);
-    gCountAllocations = false;
-    EXPECT_GT(gAllocations, 0);
+    EXPECT_GT(counter.count(), 0u);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/EventTrigger.h"
 #include "platform/ui/Text.h"
-#include "tests/platform/ui/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/platform/ui/UITestScene.h"
 
 namespace {
@@ -281,7 +281,7 @@ TEST(UISystem, SteadyFramesAllocateNothing) {
         s.move({110.0f + 10 * i, 520});
         s.step();
     }
-    EXPECT_EQ(0, counter.count());
+    EXPECT_EQ(counter.count(), 0u);
     EXPECT_GT(last, 0.5f);
 }
 
