@@ -25,7 +25,8 @@ const std::vector<CommandSpec>& commands() {
         {{}, {{"--seed", true}, {"--seconds", true}, {"--scene", true}}, "miru-pusher [--scene NAME] [--seed N] [--seconds S]",
          "open the game window on the normal table (--scene GameMainHigh: the high-rate table,\n"
          "      HomeScene: the home screen, Demo: the demonstration table); with --seconds, or without a\n"
-         "      display, run S simulated seconds headlessly instead and print what happened"},
+         "      display, run the demonstration table S simulated seconds headlessly instead and print\n"
+         "      what happened (sim plays a table headlessly)"},
         {{"screenshot"},
          {{"--scene", true}, {"--seconds", true}, {"--out", true}, {"--size", true}, {"--coins", true}, {"--stats", false}},
          "miru-pusher screenshot --scene NAME --seconds S --out FILE.png [--size WxH] [--coins N] [--stats]",

@@ -95,6 +95,11 @@ int runPlay(const ParsedCommandLine& cl, std::ostream& out, std::ostream& err) {
         }
         out << "Running the engine headlessly instead.\n";
     }
+    // Headlessly only the demonstration table runs: the game's own screens
+    // would play on the save. `sim` plays a table headlessly on a save of its choosing.
+    if (scene != kDemoSceneName)
+        out << "Headless runs show the demonstration table, not " << scene
+            << "; 'miru-pusher sim' plays a table headlessly.\n";
     DemoReport report = runDemo(game.engine(), seconds);
     out << report.text;
     game.quit();

@@ -127,3 +127,13 @@ TEST(PlayCommand, UnreadableSaveIsLeftAloneUnlessThePlayerAgrees) {
     EXPECT_TRUE(fresh.open(dir.path / "save.db").ok());
     EXPECT_EQ(fresh.size(), 0u);
 }
+
+TEST(PlayCommand, AHeadlessRunSaysItShowsTheDemonstrationTable) {
+    TempDir dir;
+    CommandRun table = run({"--save-dir", dir.path.string(), "--scene", "GameMain", "--seconds", "0.1"});
+    EXPECT_EQ(table.status, 0) << table.err;
+    EXPECT_NE(table.out.find("demonstration table, not GameMain"), std::string::npos) << table.out;
+    CommandRun demo = run({"--save-dir", dir.path.string(), "--scene", "Demo", "--seconds", "0.1"});
+    EXPECT_EQ(demo.status, 0) << demo.err;
+    EXPECT_EQ(demo.out.find("demonstration table, not"), std::string::npos) << demo.out;
+}
