@@ -708,6 +708,7 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     slot.useStatus = &use;
     slot.nekoAni = &neko;
     slot.pmt = &talk;
+    slot.mvc = &voice;
     slot.cpm = &cpm;
     slot.cmam = &cmam;
     slot.rouletteManager = &roulette;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/render/Material.h"
 #include "platform/ui/Image.h"
@@ -50,6 +52,21 @@ TEST(SlotDisplay, ThePanelGrowsInAfterTheOpeningAndTheLanternsShowTheStock) {
     int lit = 0;
     for (engine::Material* lamp : t.slot->tyotin) lit += lamp->IsKeywordEnabled("_EMISSION");
     EXPECT_EQ(lit, 3);
+}
+
+TEST(SlotOnTheTable, AReachOfSevensPlaysItsMusicAndMiruCallsIt) {
+    TableTestScene t(false, 12345, true);
+    t.open();
+    t.takeSounds();
+    t.slot->reelStopTime = 0.2f;
+    t.slot->specialReelEffect = miru::SlotController::SpecialReelEffect::ALL_SEVEN_ALWAYS;
+    t.slot->specialReelEffectRemaining = 1;
+    t.slot->Play();
+    for (int i = 0; i < 60 * 20 && t.slot->state != miru::SlotController::State::PlayingReach; ++i) t.game.step();
+    ASSERT_EQ(t.slot->state, miru::SlotController::State::PlayingReach);
+    const std::vector<std::string> sounds = t.takeSounds();
+    for (const char* clip : {"reachBGM", "reachSE", "voiceKurukanya"})
+        EXPECT_NE(std::find(sounds.begin(), sounds.end(), clip), sounds.end()) << clip;
 }
 
 }  // namespace
