@@ -733,11 +733,28 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     bonusCaption.color = {1.0f, 0.86f, 0.2f, 1};
     slot.slotBonusText = &bonusCaption;
     slot.slotBonusTextObj = &bonusCaption.gameObject();
+    slot.bonusGlowMaterial = &bonusCaption.material();
     bonusCaption.gameObject().setActive(false);
     engine::Text& reachCaption = text(canvas, "ReachText", {0.5f, 0.5f}, {0, 380}, {640, 90}, 60, ja ? "リーチ!" : "Reach!");
     reachCaption.color = {1.0f, 0.3f, 0.3f, 1};
     slot.reachTextObj = &reachCaption.gameObject();
+    slot.reachTextMaterial = &reachCaption.material();
     reachCaption.gameObject().setActive(false);
+    // The roulette-sure marker with its count (from two), and the roulette's
+    // panel while a roulette runs.
+    engine::Image& sure = image(canvas, "RouletteKakutei", {1, 1}, {-70, -300}, {120, 56}, "", {0.85f, 0.1f, 0.45f, 0.9f});
+    text(sure.gameObject(), "Label", {0.5f, 0.5f}, {0, 0}, {120, 52}, 22, ja ? "ルーレット\n確定" : "Roulette\nsure");
+    slot.rouletteKakuteiMarker = &sure.gameObject();
+    engine::Text& sureCount = text(canvas, "RouletteKakuteiCount", {1, 1}, {-70, -345}, {120, 36}, 28);
+    slot.rouletteKakuteiCount = &sureCount;
+    slot.rouletteKakuteiCountObj = &sureCount.gameObject();
+    engine::Image& rouletteCanvas = image(canvas, "RouletteCanvas", {0.5f, 0.5f}, {0, 120}, {560, 160}, "bonusPanel",
+                                          {1, 1, 1, 0.95f});
+    engine::Text& rouletteLabel = text(rouletteCanvas.gameObject(), "Label", {0.5f, 0.5f}, {0, 0}, {520, 120}, 48,
+                                       ja ? "ルーレット！" : "Roulette!");
+    rouletteLabel.color = {0.8f, 0.1f, 0.35f, 1};
+    slot.rouletteCanvas = &rouletteCanvas.gameObject();
+    rouletteCanvas.gameObject().setActive(false);
     engine::Text& timer = text(canvas, "Atarityu", {0.5f, 1}, {0, -250}, {400, 70}, 44);
     slot.atarityuText = &timer;
     slot.atarityu = &timer.gameObject();

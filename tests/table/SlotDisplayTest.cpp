@@ -7,6 +7,7 @@
 #include "platform/render/Material.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectMask.h"
+#include "platform/ui/Text.h"
 #include "table/ReelController.h"
 #include "tests/table/TableTestScene.h"
 
@@ -52,6 +53,23 @@ TEST(SlotDisplay, ThePanelGrowsInAfterTheOpeningAndTheLanternsShowTheStock) {
     int lit = 0;
     for (engine::Material* lamp : t.slot->tyotin) lit += lamp->IsKeywordEnabled("_EMISSION");
     EXPECT_EQ(lit, 3);
+}
+
+TEST(SlotOnTheTable, TheRouletteSureMarkerShowsItsCountFromTwo) {
+    TableTestScene t;
+    t.open();
+    miru::SlotController& slot = *t.slot;
+    ASSERT_NE(slot.rouletteKakuteiMarker, nullptr);
+    EXPECT_FALSE(slot.rouletteKakuteiMarker->activeSelf());
+    slot.RouletteKakuteiAdd(1);
+    EXPECT_TRUE(slot.rouletteKakuteiMarker->activeSelf());
+    EXPECT_FALSE(slot.rouletteKakuteiCountObj->activeSelf());
+    slot.RouletteKakuteiAdd(1);
+    EXPECT_TRUE(slot.rouletteKakuteiCountObj->activeSelf());
+    EXPECT_EQ(slot.rouletteKakuteiCount->text(), "2");
+    slot.RouletteKakuteiAdd(-2);
+    EXPECT_FALSE(slot.rouletteKakuteiMarker->activeSelf());
+    EXPECT_FALSE(slot.rouletteCanvas->activeSelf());
 }
 
 TEST(SlotOnTheTable, AReachOfSevensPlaysItsMusicAndMiruCallsIt) {
