@@ -1,5 +1,7 @@
 #include "app/DemoScene.h"
 
+#include "app/SceneKit.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -41,6 +43,7 @@ using engine::PrimitiveShape;
 using engine::Quat;
 using engine::Vec2;
 using engine::Vec3;
+using kit::material;
 
 // The table's measures, as the physics layer's pusher has them.
 constexpr float kTableTop = -5.68f;
@@ -59,13 +62,6 @@ constexpr float kRestitution = 0.05f;
 
 const char* const kCoinFaces = "DemoCoinFaces";
 const char* const kTableTopTexture = "DemoTableTop";
-
-std::shared_ptr<Material> material(const char* name, Color c, float gloss = 0, const char* shader = "Standard") {
-    auto m = std::make_shared<Material>(name, shader);
-    m->setColor(c);
-    if (gloss > 0) m->SetFloat("_Glossiness", gloss);
-    return m;
-}
 
 GameObject& shape(engine::Scene& s, GameObject* parent, const char* name, PrimitiveShape kind, Vec3 position,
                   Vec3 scale, std::shared_ptr<Material> m, Vec3 euler = {}) {
@@ -330,14 +326,7 @@ void buildDemo(engine::Scene& s, const DemoOptions& options) {
     const float top = kTableTop;
 
     // Camera: from the player's side, looking down the table.
-    GameObject& cam = s.createObject("Main Camera");
-    cam.setTag("MainCamera");
-    cam.transform().setPosition({0, top + 11.0f, -8.0f});
-    cam.transform().setEulerAngles({38.0f, 0, 0});
-    auto& camera = cam.addComponent<engine::Camera>();
-    camera.fieldOfView = 60;
-    camera.farClip = 80;
-    camera.backgroundColor = {0.09f, 0.07f, 0.16f, 1};
+    kit::mainCamera(s, {0, top + 11.0f, -8.0f}, {38.0f, 0, 0});
 
     auto wood = material("Wood", {1, 1, 1, 1}, 0.15f);
     wood->setMainTexture(kTableTopTexture);

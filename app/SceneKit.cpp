@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/scene/Camera.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
@@ -21,6 +22,18 @@ std::shared_ptr<engine::Material> material(const char* name, Color c, float glos
     m->setColor(c);
     if (gloss > 0) m->SetFloat("_Glossiness", gloss);
     return m;
+}
+
+engine::Camera& mainCamera(engine::Scene& s, Vec3 position, Vec3 euler) {
+    GameObject& cam = s.createObject("Main Camera");
+    cam.setTag("MainCamera");
+    cam.transform().setPosition(position);
+    cam.transform().setEulerAngles(euler);
+    auto& camera = cam.addComponent<engine::Camera>();
+    camera.fieldOfView = 60;
+    camera.farClip = 80;
+    camera.backgroundColor = {0.09f, 0.07f, 0.16f, 1};
+    return camera;
 }
 
 GameObject& object(engine::Scene& s, GameObject* parent, const char* name, Vec3 position) {

@@ -12,6 +12,7 @@
 namespace engine {
 class BoxCollider;
 class Button;
+class Camera;
 class GameObject;
 class Image;
 class Rigidbody;
@@ -24,6 +25,11 @@ namespace app::kit {
 /// A material of the given shader with a colour and, when above 0, a gloss.
 std::shared_ptr<engine::Material> material(const char* name, engine::Color c, float gloss = 0,
                                            const char* shader = "Standard");
+
+/// The scene's main camera "Main Camera" (tagged "MainCamera") at a position,
+/// turned by Euler angles, with a 60° field of view, a far plane at 80 and the
+/// tables' night-blue background.
+engine::Camera& mainCamera(engine::Scene& s, engine::Vec3 position, engine::Vec3 euler);
 
 /// A named object under `parent` (a root object when null) at a local position.
 engine::GameObject& object(engine::Scene& s, engine::GameObject* parent, const char* name, engine::Vec3 position);

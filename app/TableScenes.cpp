@@ -296,14 +296,7 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     auto& opening = s.createObject("TableOpening").addComponent<TableOpening>();
 
     // Camera: from the player's side, looking down the table.
-    GameObject& cam = s.createObject("Main Camera");
-    cam.setTag("MainCamera");
-    cam.transform().setPosition({0, kTop + 12.5f, -6.0f});
-    cam.transform().setEulerAngles({47.0f, 0, 0});
-    auto& camera = cam.addComponent<engine::Camera>();
-    camera.fieldOfView = 60;
-    camera.farClip = 80;
-    camera.backgroundColor = {0.09f, 0.07f, 0.16f, 1};
+    engine::Camera& camera = kit::mainCamera(s, {0, kTop + 12.5f, -6.0f}, {47.0f, 0, 0});
 
     auto wood = material("Wood", {0.66f, 0.44f, 0.26f, 1}, 0.15f);
     auto lacquer = material("Lacquer", {0.78f, 0.16f, 0.10f, 1}, 0.35f);
