@@ -257,21 +257,29 @@ GameObject& coinTemplate(GameObject& templates, const CoinKind& kind, SoundSourc
     return coin;
 }
 
-GameObject& capsuleTemplate(GameObject& templates, const char* name, miru::CapsuleParameter::CupsuleType rarity,
-                            Color color) {
-    GameObject& c = templates.createChild(name);
-    c.setTag("Capsule");
-    c.setActive(false);
-    auto& rb = c.addComponent<engine::Rigidbody>();
+// A ball that rolls over the table (the capsules, the red ball), drawn glossy.
+engine::SphereCollider& ballTemplate(GameObject& templates, const char* name, const char* tag, float radius,
+                                     Color color) {
+    GameObject& ball = templates.createChild(name);
+    ball.setTag(tag);
+    ball.setActive(false);
+    auto& rb = ball.addComponent<engine::Rigidbody>();
     rb.setDrag(0.1f);
     rb.setAngularDrag(0.5f);
-    auto& sphere = c.addComponent<engine::SphereCollider>();
-    sphere.radius = 0.4f;
+    auto& sphere = ball.addComponent<engine::SphereCollider>();
+    sphere.radius = radius;
     sphere.friction = kCoinFriction;
-    sphere.rollingFriction = 0.05f;
     sphere.restitution = kRestitution;
+    mesh(ball, PrimitiveShape::Sphere, {2 * radius, 2 * radius, 2 * radius}, material(name, color, 0.8f));
+    return sphere;
+}
+
+GameObject& capsuleTemplate(GameObject& templates, const char* name, miru::CapsuleParameter::CupsuleType rarity,
+                            Color color) {
+    engine::SphereCollider& sphere = ballTemplate(templates, name, "Capsule", 0.4f, color);
+    sphere.rollingFriction = 0.05f;
+    GameObject& c = sphere.gameObject();
     c.addComponent<miru::CapsuleParameter>().isRare = rarity;
-    mesh(c, PrimitiveShape::Sphere, {0.8f, 0.8f, 0.8f}, material(name, color, 0.8f));
     return c;
 }
 
@@ -677,19 +685,7 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
         ps.looping = false;
         ps.duration = 2.0f;
     }
-    GameObject& redBall = templates.createChild("Akadama");
-    redBall.setTag("LuckyBall");
-    redBall.setActive(false);
-    {
-        auto& rb = redBall.addComponent<engine::Rigidbody>();
-        rb.setDrag(0.1f);
-        rb.setAngularDrag(0.5f);
-        auto& sphere = redBall.addComponent<engine::SphereCollider>();
-        sphere.radius = 0.35f;
-        sphere.friction = kCoinFriction;
-        sphere.restitution = kRestitution;
-        mesh(redBall, PrimitiveShape::Sphere, {0.7f, 0.7f, 0.7f}, material("Akadama", {0.9f, 0.1f, 0.1f, 1}, 0.8f));
-    }
+    GameObject& redBall = ballTemplate(templates, "Akadama", "LuckyBall", 0.35f, {0.9f, 0.1f, 0.1f, 1}).gameObject();
     auto& gate = s.createObject("ItemFromGate").addComponent<miru::ItemFromGate>();
     gate.capsuleTemplate_Normal = &capsule;
     gate.capsuleTemplate_Rare = &rareCapsule;

@@ -1,6 +1,7 @@
 #include "items/SellCoinStatus.h"
 
 #include "companion/NekoAnimationManager.h"
+#include "items/VendorCanvas.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Logger.h"
 #include "platform/scene/Engine.h"
@@ -36,12 +37,7 @@ void SellCoinStatus::SetOffer(const Offer& offer) {
 }
 
 engine::GameObject* SellCoinStatus::vendorCanvas() {
-    if (!coinVendorCanvas) {
-        for (engine::GameObject* o = &gameObject(); o && !coinVendorCanvas; o = o->parent())
-            if (o->name() == kCanvasName) coinVendorCanvas = o;
-        if (!coinVendorCanvas) coinVendorCanvas = scene().findIncludingInactive(kCanvasName);
-        if (!coinVendorCanvas) LOG_ERROR(gameObject().path(), ": no \"", kCanvasName, "\" in the scene");
-    }
+    if (!coinVendorCanvas) coinVendorCanvas = findVendorCanvas(*this, kCanvasName);
     return coinVendorCanvas;
 }
 

@@ -3,6 +3,7 @@
 #include "companion/NekoAnimationManager.h"
 #include "items/Inventory.h"
 #include "items/ItemCatalogue.h"
+#include "items/VendorCanvas.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Logger.h"
 #include "platform/scene/Engine.h"
@@ -60,12 +61,7 @@ void SellItemStatus::SetOffer(const Offer& offer) {
 }
 
 engine::GameObject* SellItemStatus::vendorCanvas() {
-    if (!skillVendorCanvas) {
-        for (engine::GameObject* o = &gameObject(); o && !skillVendorCanvas; o = o->parent())
-            if (o->name() == kCanvasName) skillVendorCanvas = o;
-        if (!skillVendorCanvas) skillVendorCanvas = scene().findIncludingInactive(kCanvasName);
-        if (!skillVendorCanvas) LOG_ERROR(gameObject().path(), ": no \"", kCanvasName, "\" in the scene");
-    }
+    if (!skillVendorCanvas) skillVendorCanvas = findVendorCanvas(*this, kCanvasName);
     return skillVendorCanvas;
 }
 
