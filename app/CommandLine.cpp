@@ -34,12 +34,17 @@ const std::vector<CommandSpec>& commands() {
          "      PNG (default size 720x1280); --coins sets the demo's starting coins, --stats\n"
          "      draws every frame and prints the time of logic, physics and drawing"},
         {{"sim"},
-         {{"--table", true}, {"--seconds", true}, {"--seed", true}, {"--taps-per-second", true}, {"--now", true}},
+         {{"--table", true}, {"--seconds", true}, {"--seed", true}, {"--taps-per-second", true}, {"--now", true},
+          {"--coins", true}, {"--seeds", true}, {"--jobs", true}},
          "miru-pusher sim --table normal|high --seconds S --seed N [--taps-per-second R] [--now TIME]\n"
-         "                [--save-dir DIR]",
+         "                [--coins C] [--save-dir DIR]\n"
+         "  miru-pusher sim --seeds A-B [--jobs J] --table normal|high --seconds S [...]",
          "play a table headlessly for S simulated seconds, tapping the lane R times a second\n"
-         "      (default 2), and print a JSON report; TIME (YYYY-MM-DDTHH:MM) sets the clock.\n"
-         "      It plays on the save: give it a --save-dir of its own to keep yours untouched"},
+         "      (default 2), and print a JSON report; TIME (YYYY-MM-DDTHH:MM) sets the clock,\n"
+         "      C the coins held when the table opens. It plays on the save: give it a\n"
+         "      --save-dir of its own to keep yours untouched. With --seeds, every seed from A\n"
+         "      to B plays as a new player on a save of its own, J at once (default: the\n"
+         "      machine's cores), and one JSON document gives each report and a summary"},
         {{"save", "dump"}, {}, "miru-pusher save dump [--save-dir DIR]",
          "print every saved key with its type and value as JSON, sorted by key"},
         {{"help"}, {}, "miru-pusher help", "show this text"},

@@ -11,6 +11,7 @@
 
 #include "app/Commands.h"
 #include "app/GameApp.h"
+#include "app/SimBalance.h"
 #include "app/TableScenes.h"
 #include "bonus/LuckyChance.h"
 #include "calendar/RokuyoSystem.h"
@@ -190,6 +191,7 @@ SimReport runSimulation(engine::Engine& engine, engine::PreferenceStore& store, 
     context.store = &store;
     context.dataRoot = options.dataRoot;
     registerTableScenes(engine, context);
+    if (options.startCoins) store.SetInt(miru::StatusKeys::coinCount, *options.startCoins);
     engine.loadSceneNow(options.highRate ? kGameMainHighScene : kGameMainScene);
     const int itemsAtStart = itemsHeld();
 
@@ -215,6 +217,7 @@ SimReport runSimulation(engine::Engine& engine, engine::PreferenceStore& store, 
         report.insert = slot->insert;
         report.benefit = slot->benefit;
         const int rate = slot->pts ? slot->pts->coinRate : 1;
+        report.coinRate = rate;
         report.shots = rate > 0 ? slot->insert / rate : 0;
         report.slotSpins = slot->stats.spins;
         report.reaches = slot->stats.reaches;
@@ -248,6 +251,7 @@ std::string simReportJson(const SimReport& r) {
     j["insert"] = r.insert;
     j["benefit"] = r.benefit;
     j["coinCount"] = r.coinCount;
+    j["coinRate"] = r.coinRate;
     j["stoneCount"] = r.stoneCount;
     j["bodiesMin"] = r.bodiesMin;
     j["bodiesMax"] = r.bodiesMax;
@@ -265,6 +269,7 @@ std::string simReportJson(const SimReport& r) {
 }
 
 int runSim(const ParsedCommandLine& cl, std::ostream& out, std::ostream& err) {
+    if (cl.has("--seeds")) return runSimBalance(cl, out, err);
     SimOptions options;
     if (cl.has("--table")) {
         const std::string table = cl.get("--table");
@@ -280,6 +285,11 @@ int runSim(const ParsedCommandLine& cl, std::ostream& out, std::ostream& err) {
     if (cl.has("--taps-per-second") &&
         !parseNumber("--taps-per-second", cl.get("--taps-per-second"), kMaxTapsPerSecond, options.tapsPerSecond, err))
         return 2;
+    if (cl.has("--coins")) {
+        double coins = 0;
+        if (!parseNumber("--coins", cl.get("--coins"), std::numeric_limits<int>::max(), coins, err)) return 2;
+        options.startCoins = static_cast<int>(coins);
+    }
     if (cl.has("--now")) {
         engine::DateTime now;
         if (!engine::DateTime::parseIsoLocal(cl.get("--now"), now)) {

@@ -25,6 +25,9 @@ struct SimOptions {
     double seconds = 60;
     uint64_t seed = 0;
     double tapsPerSecond = 2;
+    /// Coins the player holds when the table opens (a stocked player); none:
+    /// whatever the save holds.
+    std::optional<int> startCoins;
     /// The device clock at the start, local time; none: the machine's clock now.
     std::optional<engine::DateTime> now;
     /// The data folder; empty: engine::DataLoader::findRoot().
@@ -39,6 +42,7 @@ struct SimReport {
     int insert = 0;   ///< coins put into the table
     int benefit = 0;  ///< coins won on it
     int coinCount = 0;
+    int coinRate = 1;  ///< the table's coins a shot
     int stoneCount = 0;
     /// Bodies in the physics world, from the first physics step on.
     size_t bodiesMin = 0;
