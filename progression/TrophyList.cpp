@@ -7,6 +7,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UIRect.h"
 #include "progression/TrophyManager.h"
 
 namespace miru {
@@ -60,6 +61,12 @@ void TrophyList::Refresh() {
             row.setName("CoinTrophy" + std::to_string(i));
             row.setActive(true);
             row.transform().setLocalScale({1, 1, 1});
+            if (auto* rect = row.getComponent<engine::UIRect>()) {
+                const int cell = trophyAllNum;
+                const int cols = rowColumns > 0 ? rowColumns : 1;
+                rect->setAnchoredPosition({(static_cast<float>(cell % cols) - (cols - 1) * 0.5f) * rowSize.x,
+                                           -(static_cast<float>(cell / cols) + 0.5f) * rowSize.y});
+            }
             auto* condition = part<engine::Text>(row, "TrophyCondition");
             auto* title = part<engine::Text>(row, "TrophyText");
             auto* desc = part<engine::Text>(row, "TrophyDesc");

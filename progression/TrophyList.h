@@ -3,6 +3,7 @@
 // their name, description and a blue (gold for a kind's last) picture, the
 // others with the goal still to reach; and the count won of all.
 
+#include "platform/core/Math.h"
 #include "platform/scene/Component.h"
 #include "progression/Trophy.h"
 
@@ -23,6 +24,9 @@ public:
     TrophyManager* tm = nullptr;
     engine::GameObject* trophyParent = nullptr;
     engine::Text* trophyCount = nullptr;
+    /// Rows are laid out in this many columns of cells of this size, in list order.
+    int rowColumns = 1;
+    engine::Vec2 rowSize{680, 60};
 
     int trophyNum = 0;
     int trophyAllNum = 0;
