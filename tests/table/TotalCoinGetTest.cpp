@@ -17,7 +17,8 @@ protected:
         t.open();
         total = t.total;
         total->nekoAniMa = t.neko;
-        missions = &t.scene->createObject("Missions").addComponent<miru::MissionManager>();
+        missions = miru::MissionManager::Instance();  // the one the table brought
+        ASSERT_NE(missions, nullptr);
         total->mm = missions;
     }
     TableTestScene t;
