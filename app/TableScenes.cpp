@@ -410,7 +410,7 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     text(*show.kickEnergy, "Text", {0.5f, 0.5f}, {0, 0}, {200, 50}, 32);
     show.kickPower = &element(gageBG, "KickPower", {0.5f, 0.5f}, {0, -25}, {200, 50});
     text(*show.kickPower, "Text", {0.5f, 0.5f}, {0, 0}, {200, 50}, 30);
-    cpm.kickPowerEnchant = &text(gageBG, "KickPowerEnchant", {1, 0.5f}, {30, -25}, {90, 44}, 28).gameObject();
+    cpm.kickPowerEnchant = &text(gageBG, "KickPowerEnchant", {1, 0.5f}, {60, -25}, {90, 44}, 28).gameObject();
 
     GameObject& kickBase = element(canvas, "KickBase", {0.5f, 0}, {0, 0}, {720, 1});
     engine::Button& kickButton = button(kickBase, "KickButton", {287, 75}, ja ? "キック" : "Kick");

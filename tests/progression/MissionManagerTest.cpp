@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "items/ItemCatalogue.h"
 #include "platform/core/PackedDate.h"
+#include "platform/data/DataLoader.h"
 #include "platform/data/DataTable.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -46,6 +50,33 @@ constexpr const char* kTable = R"({
      "conditionType1": "kick", "conditionType2": "2"}
   ]
 })";
+
+TEST(MissionTable, TheShippedTableHoldsWhatTheGameCompletesAndPays) {
+    const engine::DataLoader loader(engine::DataLoader::builtInRoot());
+    const miru::Mission table = miru::Mission::load(loader);
+    const miru::ItemCatalogue items = miru::ItemCatalogue::load(loader);
+    EXPECT_GE(table.Daily.size(), 5u);
+    EXPECT_GE(table.Easy.size(), 10u);
+    EXPECT_GE(table.Hard.size(), 10u);
+    EXPECT_GE(table.Season.size(), 5u);
+    int dailyAll = 0;
+    for (const auto& m : table.Daily) dailyAll += m.conditionType1 == "dailyAll";
+    EXPECT_EQ(dailyAll, 1);
+    std::set<int> ids;
+    for (const auto* list : {&table.Easy, &table.Daily, &table.Hard, &table.Season})
+        for (const auto& m : *list) {
+            SCOPED_TRACE(m.missionID);
+            ids.insert(m.missionID);
+            EXPECT_FALSE(m.description.empty());
+            EXPECT_FALSE(m.description_En.empty());
+            EXPECT_TRUE(m.rewardType == "coin" || m.rewardType == "stone" || m.rewardType == "item");
+            if (m.rewardType == "item") {
+                EXPECT_NE(items.find(m.itemType), nullptr) << m.itemType;
+            }
+            EXPECT_GT(m.rewardValue, 0);
+        }
+    for (int id = 2; id <= 10; ++id) EXPECT_EQ(ids.count(id), 1u) << "direct completion " << id;
+}
 
 class Missions : public ::testing::Test {
 protected:
