@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/ArtLookup.h"
 #include "app/SceneKit.h"
 #include "app/SoundSources.h"
 #include "app/TrophyScreen.h"
@@ -31,6 +32,11 @@ using engine::GameObject;
 constexpr const char* kStampSprite = "mission_stamp";
 constexpr const char* kPanelSprite = "mission_panel";
 
+const char* panelSprite() {
+    const char* p = artPicture(kPanelSprite);
+    return p ? p : "";
+}
+
 // Over every scene's own interface and dialogs, under the screen fades.
 constexpr int kStampOrder = 800;
 
@@ -45,12 +51,14 @@ void addMissionManager(engine::Scene& s, const GameContext& context, std::shared
     GameObject& root = s.createObject("MissionManager");
     GameObject& canvas = root.createChild("Canvas");
     canvas.addComponent<engine::Canvas>().sortingOrder = kStampOrder;
-    engine::Image& bg = kit::image(canvas, "MissionCompPanel", {0.5f, 1}, {0, -330}, {640, 150}, kPanelSprite,
+    engine::Image& bg = kit::image(canvas, "MissionCompPanel", {0.5f, 1}, {0, -330}, {640, 150}, panelSprite(),
                                    {0.12f, 0.06f, 0.16f, 0.9f});
     GameObject& panel = bg.gameObject();
     panel.addComponent<engine::CanvasGroup>().blocksRaycasts = false;
-    kit::image(panel, "CompImage", {0, 0.5f}, {80, 0}, {120, 120}, kStampSprite, {1, 0.3f, 0.25f, 1});
-    kit::text(panel, "MissionCompText", {0.5f, 0.5f}, {60, 0}, {480, 120}, 30);
+    // The stamp is a picture or nothing; without it the text takes the whole panel.
+    const char* stamp = artPicture(kStampSprite);
+    if (stamp) kit::image(panel, "CompImage", {0, 0.5f}, {80, 0}, {120, 120}, stamp);
+    kit::text(panel, "MissionCompText", {0.5f, 0.5f}, {stamp ? 60.0f : 0.0f, 0}, {stamp ? 480.0f : 600.0f, 120}, 30);
     auto& mm = root.addComponent<miru::MissionManager>();
     mm.prefs = context.store;
     mm.missions = std::move(missions);
@@ -62,7 +70,7 @@ miru::MissionListManager& buildMissionScreen(GameObject& canvas, miru::StatusMan
     engine::Image& dim = kit::image(canvas, "MissionListBGPanel", {0.5f, 0.5f}, {0, 0}, {720, 1280}, "", {0, 0, 0, 0.6f});
     dim.raycastTarget = true;
     GameObject& bgPanel = dim.gameObject();
-    GameObject& list = kit::image(canvas, "MissionListPanel", {0.5f, 0.5f}, {0, 0}, {680, 1100}, kPanelSprite,
+    GameObject& list = kit::image(canvas, "MissionListPanel", {0.5f, 0.5f}, {0, 0}, {680, 1100}, panelSprite(),
                                   {0.98f, 0.93f, 0.82f, 1})
                            .gameObject();
     list.getComponent<engine::Image>()->raycastTarget = true;
@@ -97,16 +105,16 @@ miru::MissionListManager& buildMissionScreen(GameObject& canvas, miru::StatusMan
 
     GameObject& content = kit::element(list, "Content", {0.5f, 1}, {0, -180}, {640, 1});
     screen.listContent = &content;
-    screen.rowHeight = 110;
+    screen.rowHeight = 72;  // eleven rows fit between the tabs and the bottom buttons
 
     // The row template: kept inactive outside the list; rows are copies of it.
     GameObject& templates = kit::element(list, "Templates", {0.5f, 0.5f}, {0, 0}, {1, 1});
-    GameObject& row = kit::image(templates, "MissionRow", {0.5f, 1}, {0, 0}, {640, 100}, "", {1, 1, 1, 0.85f}).gameObject();
-    kit::text(row, "MissionText", {0, 0.5f}, {200, 0}, {380, 90}, 24).color = {0.2f, 0.1f, 0.1f, 1};
-    GameObject& rewardBg = kit::image(row, "MissionRewardBg", {0.5f, 0.5f}, {110, 0}, {130, 80}, "", {0.9f, 0.8f, 0.6f, 1}).gameObject();
-    kit::image(rewardBg, "MissionRewardImg", {0, 0.5f}, {30, 0}, {50, 50}, "");
-    kit::text(rewardBg, "MissionRewardNum", {0.5f, 0.5f}, {25, 0}, {80, 60}, 24);
-    engine::Button& receive = kit::labelledButton(row, "Button", {1, 0.5f}, {-70, 0}, {120, 70}, {0.8f, 0.17f, 0.12f, 1}, "", 22);
+    GameObject& row = kit::image(templates, "MissionRow", {0.5f, 1}, {0, 0}, {640, 66}, "", {1, 1, 1, 0.85f}).gameObject();
+    kit::text(row, "MissionText", {0, 0.5f}, {200, 0}, {380, 62}, 21).color = {0.2f, 0.1f, 0.1f, 1};
+    GameObject& rewardBg = kit::image(row, "MissionRewardBg", {0.5f, 0.5f}, {110, 0}, {130, 56}, "", {0.9f, 0.8f, 0.6f, 1}).gameObject();
+    kit::image(rewardBg, "MissionRewardImg", {0, 0.5f}, {28, 0}, {44, 44}, "");
+    kit::text(rewardBg, "MissionRewardNum", {0.5f, 0.5f}, {25, 0}, {80, 50}, 22);
+    engine::Button& receive = kit::labelledButton(row, "Button", {1, 0.5f}, {-70, 0}, {120, 56}, {0.8f, 0.17f, 0.12f, 1}, "", 20);
     receive.gameObject().find("Label")->setName("ReceiveText");
     row.setActive(false);
     screen.rowTemplate = &row;
@@ -122,7 +130,7 @@ miru::MissionListManager& buildMissionScreen(GameObject& canvas, miru::StatusMan
     });
 
     // What was just received.
-    engine::Image& rewardPanelImage = kit::image(canvas, "GetRewardListPanel", {0.5f, 0.5f}, {0, 0}, {560, 620}, kPanelSprite,
+    engine::Image& rewardPanelImage = kit::image(canvas, "GetRewardListPanel", {0.5f, 0.5f}, {0, 0}, {560, 620}, panelSprite(),
                                                  {1, 0.97f, 0.88f, 1});
     rewardPanelImage.raycastTarget = true;
     GameObject& rewardPanel = rewardPanelImage.gameObject();

@@ -1,5 +1,6 @@
 #include "app/TrophyScreen.h"
 
+#include "app/ArtLookup.h"
 #include "app/SceneKit.h"
 #include "app/SoundSources.h"
 #include "home/HanabiEmitter.h"
@@ -25,6 +26,12 @@ using engine::GameObject;
 constexpr const char* kTrophySprite = "trophy";
 constexpr const char* kPanelSprite = "trophy_panel";
 
+// A picture's sprite, or a plain tinted element until pictures can be drawn.
+const char* sprite(const char* name) {
+    const char* p = artPicture(name);
+    return p ? p : "";
+}
+
 // Over the table's dialogs, under the mission stamp and the screen fades.
 constexpr int kAnnouncementOrder = 700;
 
@@ -44,10 +51,10 @@ void wireTrophyManager(engine::Scene& s, miru::TrophyManager& tm, const GameCont
 
     GameObject& canvas = s.createObject("TrophyCanvas");
     canvas.addComponent<engine::Canvas>().sortingOrder = kAnnouncementOrder;
-    GameObject& disp = kit::image(canvas, "TrophyDisp", {0.5f, 1}, {0, -140}, {640, 140}, kPanelSprite,
+    GameObject& disp = kit::image(canvas, "TrophyDisp", {0.5f, 1}, {0, -140}, {640, 140}, sprite(kPanelSprite),
                                   {0.1f, 0.08f, 0.2f, 0.92f})
                            .gameObject();
-    kit::image(disp, "TrophyIcon", {0, 0.5f}, {75, 0}, {100, 100}, kTrophySprite, {1, 0.8524437f, 0, 1});
+    kit::image(disp, "TrophyIcon", {0, 0.5f}, {75, 0}, {100, 100}, sprite(kTrophySprite), {1, 0.8524437f, 0, 1});
     tm.tTitle = &kit::text(disp, "TrophyTitle", {0.5f, 0.5f}, {55, 28}, {480, 56}, 34);
     tm.tTitle->color = {1, 0.86f, 0.35f, 1};
     tm.tDesc = &kit::text(disp, "TrophyDesc", {0.5f, 0.5f}, {55, -30}, {480, 50}, 24);
@@ -78,7 +85,7 @@ miru::TrophyList& buildTrophyScreen(GameObject& canvas, miru::TrophyManager& tm)
     list.trophyParent = &parent;
     GameObject& templates = kit::element(screen, "Templates", {0.5f, 0.5f}, {0, 0}, {1, 1});
     GameObject& row = kit::image(templates, "TrophyRow", {0.5f, 1}, {0, 0}, {330, 44}, "", {1, 1, 1, 0.08f}).gameObject();
-    kit::image(row, "TrophyImg", {0, 0.5f}, {24, 0}, {38, 38}, kTrophySprite);
+    kit::image(row, "TrophyImg", {0, 0.5f}, {24, 0}, {38, 38}, sprite(kTrophySprite));
     kit::text(row, "TrophyText", {0.5f, 0.5f}, {24, 8}, {270, 26}, 18);
     kit::text(row, "TrophyDesc", {0.5f, 0.5f}, {24, -12}, {270, 20}, 13);
     kit::text(row, "TrophyCondition", {0.5f, 0.5f}, {0, 0}, {320, 40}, 15);

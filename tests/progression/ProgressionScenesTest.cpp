@@ -7,6 +7,7 @@
 #include "platform/core/PackedDate.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UIRect.h"
 #include "player/PrefsUtility.h"
 #include "progression/CosPowerManager.h"
 #include "progression/MissionListManager.h"
@@ -74,6 +75,49 @@ TEST(ProgressionScenes, HomeOpensTheMissionScreenAndReceiveAllSumsOneItemCode) {
     t.game.step();
     auto* trophies = home.find("TrophyBG")->getComponent<miru::TrophyList>();
     EXPECT_EQ(trophies->trophyCount->text(), "0/" + std::to_string(trophies->tm->allTrophyNum));
+}
+
+engine::Rect bounds(const engine::GameObject& o) { return engine::UIRect::layoutOf(o).screenBounds(); }
+bool overlap(const engine::Rect& a, const engine::Rect& b) {
+    return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
+}
+bool inside(const engine::Rect& in, const engine::Rect& out) {
+    return in.xMin() >= out.xMin() && in.xMax() <= out.xMax() && in.yMin() >= out.yMin() && in.yMax() <= out.yMax();
+}
+
+TEST(ProgressionScenes, EveryListFitsItsScreenWithoutCoveringTheButtons) {
+    TableTestScene t;
+    app::GameContext context;
+    context.store = &t.store();
+    app::registerHomeScene(t.engine(), context);
+    engine::Scene& home = t.game.load(app::kHomeScene);
+    t.game.step();
+    home.find("MissionButton")->getComponent<engine::Button>()->onClick.Invoke();
+    t.game.step();
+    engine::GameObject& list = *home.find("MissionListPanel");
+    auto& screen = *list.getComponent<miru::MissionListManager>();
+    const char* buttons[] = {"AllReceiveButton", "CloseButton", "ToggleDaily", "ToggleSeason", "Title"};
+    for (auto load : {&miru::MissionListManager::DailyLoad, &miru::MissionListManager::EasyLoad,
+                      &miru::MissionListManager::HardLoad, &miru::MissionListManager::SeasonLoad}) {
+        (screen.*load)();
+        t.game.step();
+        for (auto& row : list.find("Content")->children()) {
+            SCOPED_TRACE(row->name());
+            EXPECT_TRUE(inside(bounds(*row), bounds(list)));
+            for (const char* b : buttons) EXPECT_FALSE(overlap(bounds(*row), bounds(*list.find(b)))) << b;
+        }
+    }
+    home.find("TrophyButton")->getComponent<engine::Button>()->onClick.Invoke();
+    t.game.step();
+    engine::GameObject& trophies = *home.find("TrophyBG");
+    const engine::Rect close = bounds(*trophies.find("CloseButton"));
+    const engine::Rect count = bounds(*trophies.find("TrophyCount"));
+    for (auto& row : trophies.find("TrophyParent")->children()) {
+        SCOPED_TRACE(row->name());
+        EXPECT_TRUE(inside(bounds(*row), bounds(trophies)));
+        EXPECT_FALSE(overlap(bounds(*row), close));
+        EXPECT_FALSE(overlap(bounds(*row), count));
+    }
 }
 
 TEST(ProgressionScenes, TheTableAnnouncesTrophiesAndStampsMissions) {
