@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <sstream>
 
 #include "platform/core/Logger.h"
 #include "platform/core/PackedDate.h"
@@ -32,11 +31,18 @@ float thresholdOf(const std::string& text) {
 
 int ownedCostumes(const engine::PreferenceStore* prefs) {
     if (!prefs) return 0;
-    std::stringstream list(prefs->GetString("COSTUMES"));
+    const std::string list = prefs->GetString("COSTUMES");
     int n = 0;
-    for (std::string entry; std::getline(list, entry, ',');)
-        if (entry.find_first_not_of(" \t") != std::string::npos) ++n;
-    return n;
+    bool blank = true;
+    for (char c : list) {
+        if (c == ',') {
+            n += blank ? 0 : 1;
+            blank = true;
+        } else if (c != ' ' && c != '\t') {
+            blank = false;
+        }
+    }
+    return n + (blank ? 0 : 1);
 }
 
 }  // namespace
@@ -141,16 +147,21 @@ bool MissionManager::holds(const MissionItemEntity& m) const {
     if (kind == "kick") return thresholdOf(m.conditionType2) <= c.kickPower;
     if (kind == "dailyItemUse")
         return (m.conditionType2 == "any" && !c.dailyItemName.empty()) || m.conditionType2 == c.dailyItemName;
-    if (kind == "costume") return ownedCostumes(prefs) >= m.conditionCount;
+    if (kind == "costume") {
+        if (costumes_ < 0) costumes_ = ownedCostumes(prefs);
+        return costumes_ >= m.conditionCount;
+    }
     if (kind == "ranking") return m.conditionCount >= c.ranking;
     return false;  // "dailyAll" below; any other kind only by a direct completion
 }
 
 void MissionManager::testMissions() {
-    std::vector<int> open;
+    // The snapshot's storage is kept, so a report during play allocates nothing.
+    open_.clear();
+    costumes_ = -1;  // counted once per pass, when a costume mission asks
     for (const auto& [id, state] : achievedMissionList)
-        if (state == MissionState::NotAchieved) open.push_back(id);
-    for (int id : open) {
+        if (state == MissionState::NotAchieved) open_.push_back(id);
+    for (int id : open_) {
         const MissionItemEntity* m = find(id);
         if (!m || m->conditionType1.empty()) continue;
         if (holds(*m)) complete(*m);

@@ -89,6 +89,8 @@ private:
     void showNext();
     void stepStamp(float dt);
 
+    std::vector<int> open_;
+    mutable int costumes_ = -1;
     Stamp stamp_ = Stamp::Idle;
     float stampTime_ = 0;
     engine::Text* compText_ = nullptr;

@@ -26,6 +26,7 @@ protected:
     engine::Image* hpGage = nullptr;
     engine::GameObject* notice = nullptr;
     int dances = 0;
+    int smiles = 0;
 
     void build(int hpLevel, int hpExp) {
         game.store().SetInt(LevelManager::kHPLevelKey, hpLevel);
@@ -43,7 +44,9 @@ protected:
             notice->addComponent<engine::Text>();
             lm->messageTextObj = notice;
             engine::GameObject& miru = s.createObject("Miru");
-            miru.addComponent<engine::Component>().bindOperation("Dance", [this] { ++dances; });
+            auto& actions = miru.addComponent<engine::Component>();
+            actions.bindOperation("Dance", [this] { ++dances; });
+            actions.bindOperation("Nikkori", [this] { ++smiles; });
             lm->miru = &miru;
         });
         game.load("MiruRoom");
@@ -112,6 +115,26 @@ TEST_F(Levels, HPUpRisesAtTheStepThatReachesTheThreshold) {
     EXPECT_TRUE(notice->activeSelf());
     game.stepSeconds(3.1);
     EXPECT_FALSE(notice->activeSelf());
+}
+
+TEST_F(Levels, HPAndLoveGainsRunSideBySide) {
+    game.setLanguage(engine::SystemLanguage::Japanese);
+    build(0, 0);
+    lm->HPUp(100);
+    lm->LoveUp(200);
+    game.step(50);
+    EXPECT_EQ(lm->loveLevel, 1);
+    EXPECT_EQ(noticeText(), "好感度がLv1になったにゃ！");
+    EXPECT_EQ(smiles, 1);
+    game.step(50);
+    EXPECT_EQ(lm->hpLevel, 1);
+    EXPECT_EQ(lm->hpExp, 0);
+    EXPECT_EQ(lm->loveLevel, 1);
+    EXPECT_EQ(lm->loveExp, 100);
+    EXPECT_EQ(game.store().GetInt(LevelManager::kLoveLevelKey), 1);
+    EXPECT_EQ(game.store().GetInt(LevelManager::kLoveExpKey), 100);
+    EXPECT_EQ(game.store().GetInt(LevelManager::kHPLevelKey), 1);
+    EXPECT_EQ(dances, 1);
 }
 
 }  // namespace
