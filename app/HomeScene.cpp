@@ -3,7 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "app/MissionScreen.h"
 #include "app/SceneKit.h"
+#include "app/TrophyScreen.h"
 #include "app/SoundSources.h"
 #include "items/ItemCatalogue.h"
 #include "platform/audio/AudioSource.h"
@@ -19,6 +21,8 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UIRect.h"
 #include "player/StatusManager.h"
+#include "progression/Mission.h"
+#include "progression/Trophy.h"
 
 namespace app {
 namespace {
@@ -50,7 +54,8 @@ private:
     bool leaving_ = false;
 };
 
-void buildHome(engine::Scene& s, const GameContext& context, const miru::ItemCatalogue& catalogue) {
+void buildHome(engine::Scene& s, const GameContext& context, const miru::ItemCatalogue& catalogue,
+               const std::shared_ptr<const miru::Mission>& missions, const std::shared_ptr<const miru::TrophyTable>& trophies) {
     const bool ja = s.engine().device().isJapanese();
     auto& sounds = s.createObject("Sounds").addComponent<SoundSources>(context.audio);
 
@@ -97,6 +102,7 @@ void buildHome(engine::Scene& s, const GameContext& context, const miru::ItemCat
         const char* scene = t.scene;
         b.onClick.AddListener([&menu, scene] { menu.GoTable(scene); });
     }
+    addHomeProgression(s, canvas, context, status, sounds, missions, trophies);
 }
 
 }  // namespace
@@ -106,7 +112,11 @@ void registerHomeScene(engine::Engine& engine, const GameContext& context) {
     addTableSubsystems(engine);
     engine::DataLoader loader(context.dataRoot.empty() ? engine::DataLoader::findRoot() : context.dataRoot);
     auto catalogue = std::make_shared<const miru::ItemCatalogue>(miru::ItemCatalogue::load(loader));
-    engine.registerScene(kHomeScene, [context, catalogue](engine::Scene& s) { buildHome(s, context, *catalogue); });
+    auto missions = loadMissions(context);
+    auto trophies = loadTrophies(context);
+    engine.registerScene(kHomeScene, [context, catalogue, missions, trophies](engine::Scene& s) {
+        buildHome(s, context, *catalogue, missions, trophies);
+    });
 }
 
 }  // namespace app

@@ -61,7 +61,11 @@
 #include "player/ShowStatus.h"
 #include "player/Status.h"
 #include "player/UseStatus.h"
+#include "app/MissionScreen.h"
+#include "app/TrophyScreen.h"
 #include "progression/CosPowerManager.h"
+#include "progression/Mission.h"
+#include "progression/Trophy.h"
 #include "progression/TrophyManager.h"
 #include "table/AtariTotalAnimation.h"
 #include "table/CoinCollider.h"
@@ -164,6 +168,8 @@ struct TableSetup {
 
 struct TableAssets {
     std::shared_ptr<const miru::ItemCatalogue> catalogue;
+    std::shared_ptr<const miru::Mission> missions;
+    std::shared_ptr<const miru::TrophyTable> trophies;
     std::shared_ptr<engine::AnimatorController> rankan, pushPlate, chochin, itemGet;
 };
 
@@ -183,6 +189,8 @@ std::shared_ptr<const TableAssets> loadAssets(const GameContext& context) {
     assets->pushPlate = loadController(loader, "PushPlate.json");
     assets->chochin = loadController(loader, "Chochin.json");
     assets->itemGet = loadController(loader, "ItemGet.json");
+    assets->missions = loadMissions(context);
+    assets->trophies = loadTrophies(context);
     return assets;
 }
 
@@ -361,6 +369,9 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     auto& cpm = s.createObject("CosPowerManager").addComponent<miru::CosPowerManager>();
     GameObject& system = s.createObject("StatusSystem");
     auto& trophies = system.addComponent<miru::TrophyManager>();
+    wireTrophyManager(s, trophies, context, assets.trophies, sounds);
+    addMissionManager(s, context, assets.missions);
+    cpm.prefs = context.store;
     auto& use = system.addComponent<miru::UseStatus>();
     auto& items = system.addComponent<miru::ItemManager>();
     use.prefs = context.store;
@@ -399,6 +410,7 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     text(*show.kickEnergy, "Text", {0.5f, 0.5f}, {0, 0}, {200, 50}, 32);
     show.kickPower = &element(gageBG, "KickPower", {0.5f, 0.5f}, {0, -25}, {200, 50});
     text(*show.kickPower, "Text", {0.5f, 0.5f}, {0, 0}, {200, 50}, 30);
+    cpm.kickPowerEnchant = &text(gageBG, "KickPowerEnchant", {1, 0.5f}, {60, -25}, {90, 44}, 28).gameObject();
 
     GameObject& kickBase = element(canvas, "KickBase", {0.5f, 0}, {0, 0}, {720, 1});
     engine::Button& kickButton = button(kickBase, "KickButton", {287, 75}, ja ? "キック" : "Kick");

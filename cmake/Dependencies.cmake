@@ -35,3 +35,11 @@ function(miru_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
 endfunction()
+
+# Mono (mono-runtime, mono-mcs) lets a test check the mission dictionary
+# against .NET's own reader; without it that test is skipped.
+find_program(MIRU_MONO mono)
+find_program(MIRU_MCS mcs)
+if(MIRU_BUILD_TESTS AND (NOT MIRU_MONO OR NOT MIRU_MCS))
+  message(STATUS "Mono not found: the .NET dictionary test will be skipped")
+endif()

@@ -82,6 +82,9 @@ const char* FukidashiManager::LoveLevelUpLine(int lv) {
 void FukidashiManager::Awake() {
     if (fukidashiGroup == nullptr) LOG_ERROR("FukidashiManager: no balloon group on ", gameObject().path());
     if (fukidashiText == nullptr) LOG_ERROR("FukidashiManager: no balloon text on ", gameObject().path());
+    // The level-up lines, called by name from the levels, which sit below this library.
+    bindOperation("HPLevelUpMessage", [this](const engine::OperationArg& a) { HPLevelUpMessage(a.integer); });
+    bindOperation("LoveLevelUpMessage", [this](const engine::OperationArg& a) { LoveLevelUpMessage(a.integer); });
 }
 
 void FukidashiManager::OnDestroy() {

@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libstb-dev
   fonts-noto-cjk fontconfig libfontconfig-dev
   xvfb xauth libgl1-mesa-dri
+  mono-runtime mono-mcs
 )
 
 missing=()

@@ -272,13 +272,15 @@ Scene& Engine::buildScene(const std::string& name, LoadSceneMode mode) {
         std::abort();
     }
     if (mode == LoadSceneMode::Single) {
-        while (!scenes_.empty()) {
-            Scene& s = *scenes_.back();
+        // Last loaded first; the persistent scene stays.
+        for (size_t i = scenes_.size(); i-- > 0;) {
+            Scene& s = *scenes_[i];
+            if (s.persistent_) continue;
             std::vector<GameObject*> roots;
             for (auto& r : s.roots_) roots.push_back(r.get());
             for (GameObject* r : roots) destroyObjectNow(*r);
             for (auto& sub : subsystems_) sub->sceneUnloaded(s);
-            scenes_.pop_back();
+            scenes_.erase(scenes_.begin() + static_cast<std::ptrdiff_t>(i));
         }
         activeScene_ = nullptr;
         compactComponents();
@@ -293,6 +295,32 @@ Scene& Engine::buildScene(const std::string& name, LoadSceneMode mode) {
     // Awake and OnEnable over the whole scene before anything starts.
     initializePending();
     return scene;
+}
+
+void Engine::dontDestroyOnLoad(GameObject& root) {
+    if (root.parent()) {
+        LOG_ERROR("dontDestroyOnLoad: ", root.path(), " is not a root object");
+        return;
+    }
+    Scene* keep = nullptr;
+    for (auto& s : scenes_)
+        if (s->persistent_) keep = s.get();
+    if (!keep) {
+        // First in the list, so looking up the active scene's objects finds theirs first.
+        scenes_.insert(scenes_.begin(), std::make_unique<Scene>(*this, kPersistentSceneName));
+        keep = scenes_.front().get();
+        keep->persistent_ = true;
+    }
+    if (&root.scene() == keep) return;
+    auto& from = root.scene().roots_;
+    auto it = std::find_if(from.begin(), from.end(), [&root](auto& p) { return p.get() == &root; });
+    if (it == from.end()) return;
+    std::unique_ptr<GameObject> self = std::move(*it);
+    from.erase(it);
+    std::vector<GameObject*> all;
+    root.collectSubtree(all);
+    for (GameObject* o : all) o->scene_ = keep;
+    keep->roots_.push_back(std::move(self));
 }
 
 // ---------------------------------------------------------------- objects
@@ -422,7 +450,9 @@ void Engine::freeDestroyed() {
             for (auto& sub : subsystems_) sub->sceneUnloaded(s);
             if (activeScene_ == &s) activeScene_ = nullptr;
             scenes_.erase(std::find_if(scenes_.begin(), scenes_.end(), [&](auto& p) { return p.get() == &s; }));
-            if (!activeScene_ && !scenes_.empty()) activeScene_ = scenes_.front().get();
+            if (!activeScene_)
+                for (auto& left : scenes_)
+                    if (!left->persistent_ && !activeScene_) activeScene_ = left.get();
         }
     }
     compactComponents();

@@ -94,6 +94,12 @@ public:
     Scene* activeScene() const { return activeScene_; }
     void setActiveScene(Scene& s) { activeScene_ = &s; }
     Scene* sceneByName(std::string_view name) const;
+    /// Name of the scene that keeps objects across Single loads.
+    static constexpr const char* kPersistentSceneName = "DontDestroyOnLoad";
+    /// Moves the root object `root` (with its subtree) into the persistent
+    /// scene, which no Single load unloads; it lives until destroyed or the
+    /// engine ends. Not for an object under a parent.
+    void dontDestroyOnLoad(GameObject& root);
     const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
 
     // --- objects ---

@@ -47,6 +47,8 @@ public:
     }
 
     bool unloadPending() const { return unloadPending_; }
+    /// The engine's scene of objects kept across loads (Engine::dontDestroyOnLoad).
+    bool persistent() const { return persistent_; }
 
 private:
     friend class Engine;
@@ -57,6 +59,7 @@ private:
     std::string name_;
     std::vector<std::unique_ptr<GameObject>> roots_;
     bool unloadPending_ = false;
+    bool persistent_ = false;
 };
 
 }  // namespace engine

@@ -17,7 +17,8 @@ protected:
         t.open();
         total = t.total;
         total->nekoAniMa = t.neko;
-        missions = &t.scene->createObject("Missions").addComponent<miru::MissionManager>();
+        missions = miru::MissionManager::Instance();  // the one the table brought
+        ASSERT_NE(missions, nullptr);
         total->mm = missions;
     }
     TableTestScene t;
@@ -43,7 +44,9 @@ TEST_F(TotalCoinGetTest, CreditsWithinThreeSecondsMakeOneStreak) {
     EXPECT_EQ(total->text->fontSize, miru::TotalCoinGet::restFontSize);
     EXPECT_EQ(missions->missionCounter.coinComboCount, 110);
     EXPECT_EQ(missions->missionCounter.dailyCoinComboCount, 110);
-    EXPECT_TRUE(missions->missionCounter.isStateChanged);
+    // The report was tested in the manager's next frame: the shipped "100 coins in one payout" is done.
+    EXPECT_FALSE(missions->missionCounter.isStateChanged);
+    EXPECT_EQ(missions->stateOf(201), miru::MissionManager::MissionState::Achieved);
     EXPECT_EQ(t.neko->count("Yatta"), 1) << "100 coins or more in a streak";
 
     total->CoinAdd(7);

@@ -137,6 +137,37 @@ TEST(Scene, SingleLoadReplacesAdditiveStacksAndUnloadRemoves) {
                         "TableObj.Start"}));
 }
 
+TEST(Scene, AnObjectKeptAcrossLoadsSurvivesSingleLoadsAndGoesOnUpdating) {
+    Log log;
+    TestGame game;
+    game.registerScene("Home", [&](engine::Scene& s) {
+        engine::GameObject& keep = s.createObject("Keep");
+        keep.addComponent<Recorder>(log, true);
+        keep.createChild("Child");
+        s.createObject("HomeObj");
+    });
+    game.registerScene("Table", [&](engine::Scene& s) { s.createObject("TableObj"); });
+    engine::Scene& home = game.load("Home");
+    engine::GameObject& keep = *home.find("Keep");
+    game.engine().dontDestroyOnLoad(keep);
+    EXPECT_EQ(keep.scene().name(), engine::Engine::kPersistentSceneName);
+    EXPECT_EQ(keep.find("Child")->scene().name(), engine::Engine::kPersistentSceneName) << "the subtree moves along";
+    EXPECT_EQ(game.engine().activeScene(), &home);
+    game.step();
+
+    game.engine().loadScene("Table");
+    game.step();
+    ASSERT_EQ(game.engine().find("Keep"), &keep);
+    EXPECT_EQ(game.engine().find("HomeObj"), nullptr);
+    EXPECT_EQ(game.engine().activeScene()->name(), "Table") << "the kept scene never becomes the active one";
+    log.clear();
+    game.step();
+    EXPECT_NE(std::find(log.begin(), log.end(), "Keep.Update"), log.end());
+    game.engine().loadScene("Home");
+    game.step();
+    EXPECT_EQ(game.engine().scenes().size(), 2u);
+}
+
 TEST(Camera, ScreenPointsAndWorldPointsRoundTrip) {
     TestGame game;
     engine::Camera* cam = nullptr;

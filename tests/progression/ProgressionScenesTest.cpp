@@ -1,0 +1,165 @@
+// Missions and trophies through the game's own scenes: the home screen's
+// mission and trophy screens, the table's announcements and costume power.
+
+#include <gtest/gtest.h>
+
+#include "app/HomeScene.h"
+#include "platform/core/PackedDate.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UIRect.h"
+#include "player/PrefsUtility.h"
+#include "progression/CosPowerManager.h"
+#include "progression/MissionListManager.h"
+#include "progression/MissionManager.h"
+#include "progression/TrophyList.h"
+#include "progression/TrophyManager.h"
+#include "tests/table/TableTestScene.h"
+
+namespace {
+
+using miru::MissionManager;
+using State = MissionManager::MissionState;
+using table_test::TableTestScene;
+
+std::string textOf(const engine::GameObject& o, const char* path) {
+    return o.find(path)->getComponent<engine::Text>()->text();
+}
+
+TEST(ProgressionScenes, HomeOpensTheMissionScreenAndReceiveAllSumsOneItemCode) {
+    TableTestScene t;  // the home screen needs the tables registered
+    t.game.setLanguage(engine::SystemLanguage::English);
+    auto& store = t.store();
+    // Two onigiri rewards waiting (the daily item use and the easy kick), stored today.
+    miru::PrefsUtility::SaveDict(store, MissionManager::kAchievedKey,
+                                 std::map<int, State>{{105, State::Achieved}, {12, State::Achieved}});
+    store.SetString(MissionManager::kLastCheckKey, engine::PackedDate::toText(t.game.clock().nowLocal()));
+    app::GameContext context;
+    context.store = &store;
+    app::registerHomeScene(t.engine(), context);
+    engine::Scene& home = t.game.load(app::kHomeScene);
+    t.game.step();
+    MissionManager* mm = MissionManager::Instance();
+    ASSERT_NE(mm, nullptr);
+    EXPECT_EQ(mm->stateOf(5), State::Achieved) << "opening home completes mission 5";
+
+    engine::GameObject& list = *home.findIncludingInactive("MissionListPanel");
+    EXPECT_FALSE(list.activeInHierarchy());
+    home.find("MissionButton")->getComponent<engine::Button>()->onClick.Invoke();
+    t.game.step();
+    ASSERT_TRUE(list.activeInHierarchy());
+    engine::GameObject& content = *list.find("Content");
+    ASSERT_EQ(content.childCount(), mm->missions->Daily.size());
+    engine::GameObject& row = *content.find("105");
+    EXPECT_FALSE(textOf(row, "MissionText").empty());
+    EXPECT_EQ(textOf(row, "MissionRewardBg/MissionRewardNum"), "×1");
+    EXPECT_TRUE(row.find("Button")->getComponent<engine::Button>()->interactable);
+    EXPECT_EQ(textOf(*content.find("101"), "Button/ReceiveText"), "Not Achieved");
+
+    const int coins = t.status().coinCount;
+    const int onigiri = t.status().itemNum["onigiri"];
+    list.find("AllReceiveButton")->getComponent<engine::Button>()->onClick.Invoke();
+    t.game.step();
+    EXPECT_EQ(t.status().itemNum["onigiri"], onigiri + 3);
+    EXPECT_EQ(t.status().coinCount, coins + mm->find(5)->rewardValue);
+    for (int id : {5, 12, 105}) EXPECT_EQ(mm->stateOf(id), State::Received) << id;
+    engine::GameObject& rewards = *home.find("GetRewardListPanel");
+    std::vector<std::string> rows;
+    for (auto& r : rewards.find("Content")->children())
+        if (!r->destroyPending()) rows.push_back(textOf(*r, "GetRewardItem") + " " + textOf(*r, "GetRewardNum"));
+    EXPECT_EQ(rows, (std::vector<std::string>{"Coins ×10", "Rice Ball ×3"}));
+    EXPECT_EQ(miru::PrefsUtility::LoadDict<State>(store, MissionManager::kAchievedKey)[105], State::Received);
+    EXPECT_EQ(textOf(*content.find("105"), "Button/ReceiveText"), "Received") << "the tab was rebuilt";
+
+    home.find("TrophyButton")->getComponent<engine::Button>()->onClick.Invoke();
+    t.game.step();
+    auto* trophies = home.find("TrophyBG")->getComponent<miru::TrophyList>();
+    EXPECT_EQ(trophies->trophyCount->text(), "0/" + std::to_string(trophies->tm->allTrophyNum));
+}
+
+engine::Rect bounds(const engine::GameObject& o) { return engine::UIRect::layoutOf(o).screenBounds(); }
+bool overlap(const engine::Rect& a, const engine::Rect& b) {
+    return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
+}
+bool inside(const engine::Rect& in, const engine::Rect& out) {
+    return in.xMin() >= out.xMin() && in.xMax() <= out.xMax() && in.yMin() >= out.yMin() && in.yMax() <= out.yMax();
+}
+
+TEST(ProgressionScenes, EveryListFitsItsScreenWithoutCoveringTheButtons) {
+    TableTestScene t;
+    app::GameContext context;
+    context.store = &t.store();
+    app::registerHomeScene(t.engine(), context);
+    engine::Scene& home = t.game.load(app::kHomeScene);
+    t.game.step();
+    home.find("MissionButton")->getComponent<engine::Button>()->onClick.Invoke();
+    t.game.step();
+    engine::GameObject& list = *home.find("MissionListPanel");
+    auto& screen = *list.getComponent<miru::MissionListManager>();
+    const char* buttons[] = {"AllReceiveButton", "CloseButton", "ToggleDaily", "ToggleSeason", "Title"};
+    for (auto load : {&miru::MissionListManager::DailyLoad, &miru::MissionListManager::EasyLoad,
+                      &miru::MissionListManager::HardLoad, &miru::MissionListManager::SeasonLoad}) {
+        (screen.*load)();
+        t.game.step();
+        for (auto& row : list.find("Content")->children()) {
+            SCOPED_TRACE(row->name());
+            EXPECT_TRUE(inside(bounds(*row), bounds(list)));
+            for (const char* b : buttons) EXPECT_FALSE(overlap(bounds(*row), bounds(*list.find(b)))) << b;
+        }
+    }
+    home.find("TrophyButton")->getComponent<engine::Button>()->onClick.Invoke();
+    t.game.step();
+    engine::GameObject& trophies = *home.find("TrophyBG");
+    const engine::Rect close = bounds(*trophies.find("CloseButton"));
+    const engine::Rect count = bounds(*trophies.find("TrophyCount"));
+    for (auto& row : trophies.find("TrophyParent")->children()) {
+        SCOPED_TRACE(row->name());
+        EXPECT_TRUE(inside(bounds(*row), bounds(trophies)));
+        EXPECT_FALSE(overlap(bounds(*row), close));
+        EXPECT_FALSE(overlap(bounds(*row), count));
+    }
+}
+
+TEST(ProgressionScenes, TheTableAnnouncesTrophiesAndStampsMissions) {
+    TableTestScene t;
+    t.game.setLanguage(engine::SystemLanguage::English);
+    t.open();
+    t.status().coinCount = 990;
+    t.use->CoinChange(20);
+    engine::GameObject& disp = *t.scene->findIncludingInactive("TrophyDisp");
+    ASSERT_TRUE(disp.activeSelf());
+    EXPECT_EQ(textOf(disp, "TrophyTitle"), "1000 coins");
+    EXPECT_EQ(t.store().GetInt("TROPHY_TotalCoin_1000", -1), 1);
+    t.game.stepSeconds(5.1);
+    EXPECT_FALSE(disp.activeSelf());
+
+    MissionManager* mm = MissionManager::Instance();
+    ASSERT_NE(mm, nullptr);
+    mm->DirectMissionComplete(8);  // the slot's big win
+    t.game.step();
+    ASSERT_TRUE(mm->missionCompPanel->activeSelf());
+    EXPECT_EQ(textOf(*mm->missionCompPanel, "MissionCompText"), mm->find(8)->description_En);
+}
+
+TEST(ProgressionScenes, TheWhiteChinaDressAddsKickPowerOnTheTable) {
+    const struct {
+        const char* costume;
+        float plus;
+        bool shown;
+    } cases[] = {{nullptr, 0, false}, {"miruSDwhitechina", 0.3f, true}, {"SDgamer", 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.costume ? c.costume : "none");
+        TableTestScene t;
+        if (c.costume) t.store().SetString(miru::CosPowerManager::kCostumeKey, c.costume);
+        t.open();
+        EXPECT_EQ(t.cpm->nowCostume, c.costume ? c.costume : "");
+        EXPECT_FLOAT_EQ(t.cpm->kickPowPlus, c.plus);
+        engine::GameObject& enchant = *t.scene->findIncludingInactive("KickPowerEnchant");
+        EXPECT_EQ(enchant.activeSelf(), c.shown);
+        if (c.shown) {
+            EXPECT_EQ(enchant.getComponent<engine::Text>()->text(), "+0.3");
+        }
+    }
+}
+
+}  // namespace
