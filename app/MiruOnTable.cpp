@@ -197,10 +197,11 @@ private:
     double since_ = 0;
 };
 
-// Her balloons stand left of her, their tail towards her mouth, between the
-// reels above and the pusher below; both lines use the same place, one at a time.
+// Her balloons stand left of her, their tail towards her mouth, below the
+// reels and over the back of the pusher; both lines use the same place, one
+// at a time.
 constexpr engine::Vec3 kMouth{0, 0.95f, 0};        // model units: canvas pixel (500, 525)
-constexpr engine::Vec2 kBalloonBeside{-62, -4};    // her mouth to the balloon's right edge, canvas units
+constexpr engine::Vec2 kBalloonBeside{-62, -20};   // her mouth to the balloon's right edge, canvas units
 constexpr engine::Vec2 kBalloonMin{120, 60};
 constexpr engine::Vec2 kBalloonMax{300, 128};
 constexpr engine::Vec2 kBalloonPadding{30, 18};

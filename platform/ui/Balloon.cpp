@@ -59,8 +59,9 @@ void Balloon::Fit() {
     for (GameObject* part : tailParts) {
         auto* r = part ? part->getComponent<UIRect>() : nullptr;
         if (r == nullptr) continue;
+        // Anchored at the balloon's centre, whatever its pivot.
         r->setAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-        r->setAnchoredPosition(tailBase_);
+        r->setAnchoredPosition(tailBase_ - own.rect.center());
         part->transform().setLocalEulerAngles({0, 0, degrees});
     }
 }
