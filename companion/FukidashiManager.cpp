@@ -82,6 +82,11 @@ const char* FukidashiManager::LoveLevelUpLine(int lv) {
 void FukidashiManager::Awake() {
     if (fukidashiGroup == nullptr) LOG_ERROR("FukidashiManager: no balloon group on ", gameObject().path());
     if (fukidashiText == nullptr) LOG_ERROR("FukidashiManager: no balloon text on ", gameObject().path());
+    // Her lines wrap and shrink inside the balloon's picture instead of spilling out.
+    if (fukidashiText) {
+        fukidashiText->wrap = true;
+        if (fukidashiText->minFontSize == 0) fukidashiText->minFontSize = minFontSize;
+    }
 }
 
 void FukidashiManager::OnDestroy() {

@@ -118,7 +118,7 @@ TEST(MiruOnTable, HerKickStrikesTheTable) {
     EXPECT_NEAR(engine::distance(camera.localPosition(), rest), 0, 1e-5);
 }
 
-TEST(MiruOnTable, HerLinesShowInHerBalloonAndATouchAnswersInAnother) {
+TEST(MiruOnTable, HerLinesAndHerTouchLinesTakeTurnsInHerBalloons) {
     table_test::TableTestScene t;
     t.open();
     miru::NekoAnimationManager& neko = realNeko(t);
@@ -148,8 +148,25 @@ TEST(MiruOnTable, HerLinesShowInHerBalloonAndATouchAnswersInAnother) {
     t.game.step();
     EXPECT_TRUE(touchBalloon->activeSelf());
     EXPECT_FALSE(touchBalloon->getComponentInChildren<engine::Text>()->text().empty());
+    // One balloon at a time: the talk balloon waits while the touch line shows.
+    EXPECT_FLOAT_EQ(engine::CanvasGroup::alphaAt(*talk->fukidashi), 0.0f);
     t.game.stepSeconds(3.5);
     EXPECT_FALSE(touchBalloon->activeSelf());
+
+    // A new talk line ends a touch line at once. (Her first line's motion
+    // may still play: she answers a touch only while idle.)
+    for (int i = 0; i < 40 && !touchBalloon->activeSelf(); ++i) {
+        t.game.stepSeconds(0.25);
+        t.game.press(onHer);
+        t.game.step();
+        t.game.release(onHer);
+        t.game.step();
+    }
+    ASSERT_TRUE(touchBalloon->activeSelf());
+    talk->MessageUpdate(miru::PlayMiruTalk::TalkIndex::CoinGet);
+    t.game.step();
+    EXPECT_FALSE(touchBalloon->activeSelf());
+    EXPECT_FLOAT_EQ(engine::CanvasGroup::alphaAt(*talk->fukidashi), 1.0f);
 }
 
 // Every line of the game's data, in both languages, at the size its balloon
