@@ -7,6 +7,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
+#include "platform/ui/FontMetrics.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIRect.h"
 
@@ -20,7 +21,20 @@ constexpr float kTailInset = 26.0f;
 
 Vec2 Balloon::fittedSize() const {
     if (text == nullptr) return minSize;
-    const TextLayout& l = text->layout(maxSize - padding);
+    const FontMetrics& metrics = FontMetrics::active();
+    const Vec2 box = maxSize - padding;
+    if (text->text() != measuredText_ || &metrics != measuredWith_ || text->fontSize != measuredSize_ ||
+        text->minFontSize != measuredMin_ || text->wrap != measuredWrap_ || box != measuredBox_) {
+        measuredText_ = text->text();
+        measuredWith_ = &metrics;
+        measuredSize_ = text->fontSize;
+        measuredMin_ = text->minFontSize;
+        measuredWrap_ = text->wrap;
+        measuredBox_ = box;
+        measure_.compute(text->text(), {text->font, text->fontSize, text->minFontSize, text->lineSpacing, text->wrap, box},
+                         metrics);
+    }
+    const TextLayout& l = measure_;
     return {std::clamp(l.width() + padding.x, minSize.x, maxSize.x),
             std::clamp(l.height() + padding.y, minSize.y, maxSize.y)};
 }

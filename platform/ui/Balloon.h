@@ -10,10 +10,12 @@
 // The text fills the balloon less the padding; the pictures of the panel and
 // the tail are the scene's, so a balloon's look can change without this.
 
+#include <string>
 #include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/scene/Component.h"
+#include "platform/ui/TextLayout.h"
 
 namespace engine {
 
@@ -50,6 +52,14 @@ public:
     Vec2 speakerLocal() const { return speakerLocal_; }
 
 private:
+    // Its own measure in the largest box, so the text's layout in its own
+    // rectangle (what is drawn) stays cached; kept until the text changes.
+    mutable TextLayout measure_;
+    mutable std::string measuredText_;
+    mutable const FontMetrics* measuredWith_ = nullptr;
+    mutable int measuredSize_ = -1, measuredMin_ = -1;
+    mutable bool measuredWrap_ = false;
+    mutable Vec2 measuredBox_{-1, -1};
     Vec2 tailBase_{0, 0};
     Vec2 speakerLocal_{0, 0};
 };
