@@ -208,14 +208,35 @@ constexpr engine::Vec2 kBalloonPadding{30, 18};
 constexpr int kTalkFontSize = 30;
 constexpr int kMinFontSize = 18;
 
+// One balloon at a time beside her: a touch line hides the talk balloon while
+// it shows, and a new talk line ends the touch line.
+class BalloonTurns : public engine::Component {
+public:
+    miru::PlayMiruTalk* talk = nullptr;
+    engine::CanvasGroup* talkSlot = nullptr;
+    GameObject* touchBalloon = nullptr;
+
+    void LateUpdate() override {
+        if (talk == nullptr || talkSlot == nullptr || touchBalloon == nullptr) return;
+        if (talk->elapsedTime > lastElapsed_ && touchBalloon->activeSelf()) touchBalloon->setActive(false);
+        lastElapsed_ = talk->elapsedTime;
+        talkSlot->alpha = touchBalloon->activeSelf() ? 0.0f : 1.0f;
+    }
+
+private:
+    float lastElapsed_ = 0;
+};
+
+}  // namespace
+
 // The picture of a speech balloon, in this one place so that a drawn picture
 // can take its place: an opaque light panel with a dark edge and dark text,
 // readable over the table, the lights and the night behind, with a tail of
 // two squares turned so that a corner points at her.
-engine::Balloon& speechBalloon(GameObject& canvas, const char* name, const engine::Transform& speaker) {
+engine::Balloon& speechBalloon(GameObject& parent, const char* name, const engine::Transform& speaker) {
     constexpr engine::Color edge{0.23f, 0.12f, 0.09f, 1};
     constexpr engine::Color paper{1.0f, 0.98f, 0.92f, 1};
-    GameObject& o = kit::element(canvas, name, {0.5f, 0.5f}, {0, 0}, kBalloonMax);
+    GameObject& o = kit::element(parent, name, {0.5f, 0.5f}, {0, 0}, kBalloonMax);
     o.getComponent<engine::UIRect>()->pivot = {1.0f, 0.5f};
     auto stretched = [](engine::Image& i, engine::Vec2 grow) {
         auto* r = i.gameObject().getComponent<engine::UIRect>();
@@ -250,27 +271,6 @@ engine::Balloon& speechBalloon(GameObject& canvas, const char* name, const engin
     balloon.tailParts = {&tailEdge, &tailPaper};
     return balloon;
 }
-
-// One balloon at a time beside her: a touch line hides the talk balloon while
-// it shows, and a new talk line ends the touch line.
-class BalloonTurns : public engine::Component {
-public:
-    miru::PlayMiruTalk* talk = nullptr;
-    engine::CanvasGroup* talkSlot = nullptr;
-    GameObject* touchBalloon = nullptr;
-
-    void LateUpdate() override {
-        if (talk == nullptr || talkSlot == nullptr || touchBalloon == nullptr) return;
-        if (talk->elapsedTime > lastElapsed_ && touchBalloon->activeSelf()) touchBalloon->setActive(false);
-        lastElapsed_ = talk->elapsedTime;
-        talkSlot->alpha = touchBalloon->activeSelf() ? 0.0f : 1.0f;
-    }
-
-private:
-    float lastElapsed_ = 0;
-};
-
-}  // namespace
 
 void buildMiruOnTable(engine::Scene& /*s*/, TableParts& parts) {
     const MiruAssets& assets = miruAssets(*parts.context);
