@@ -54,7 +54,7 @@ void TextLayout::findBreaks(std::string_view text) {
     for (size_t k = 0; k < all_.size(); ++k) {
         if (all_[k] == U'\n') {
             chars_.push_back(U'\n');
-            breakAfter_.push_back(2);
+            breakAfter_.push_back(0);  // the line ends here anyway
             continue;
         }
         chars_.push_back(all_[k]);
@@ -95,8 +95,9 @@ void TextLayout::breakLines(const TextLayoutSettings& s, const FontMetrics& metr
             opportunity = SIZE_MAX;
             continue;
         }
-        if (wrap && !isSpace(chars_[i]) && i > begin && w + advances_[i] > s.box.x + kEdge) {
-            // Break at the last opportunity; a word wider than the box breaks here.
+        // Break at the last opportunity (again, while what is left with this
+        // character is still too wide); a word wider than the box breaks here.
+        while (wrap && !isSpace(chars_[i]) && i > begin && w + advances_[i] > s.box.x + kEdge) {
             const size_t cut = opportunity != SIZE_MAX ? opportunity + 1 : i;
             emit(begin, cut);
             begin = cut;
