@@ -31,9 +31,11 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/ui/Balloon.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UIRect.h"
 #include "table/IndicatorAnimation.h"
 
 namespace app {
@@ -41,13 +43,13 @@ namespace {
 
 using engine::GameObject;
 
-// Miru sits facing the player on the top of the wall behind the plate, at
-// its right end: the top of the machine's back (the seat) is above the
-// camera's view, the middle would hide the reels and the left end lies
-// under the counters. The model's origin is
-// the point she sits on.
-constexpr engine::Vec3 kMiruOffset{2.75f, -3.07f, -4.55f};
-constexpr float kMiruScale = 1.6f;
+// Miru sits facing the player at the right end of the wall behind the plate,
+// below the right lantern and right of the reel window, so that neither draws
+// over her or reads as part of her: the top of the machine's back (the seat)
+// is above the camera's view, the middle would hide the reels and the left
+// end lies under the counters. The model's origin is the point she sits on.
+constexpr engine::Vec3 kMiruOffset{2.75f, -4.0f, -5.2f};
+constexpr float kMiruScale = 1.4f;
 // Leaned back a little towards the camera, which looks down on the table.
 constexpr float kMiruLean = -10.0f;
 
@@ -195,16 +197,80 @@ private:
     double since_ = 0;
 };
 
-// A speech balloon on the interface: a pale rounded panel with a dark line.
-engine::Text& balloon(GameObject& canvas, const char* name, engine::Vec2 position, engine::Vec2 size) {
-    engine::Image& panel = kit::image(canvas, name, {0.5f, 1}, position, size, "bonusPanel", {1, 1, 1, 0.93f});
-    engine::Text& line = kit::text(panel.gameObject(), "MiruText", {0.5f, 0.5f}, {0, 0}, size - engine::Vec2{24, 12}, 26);
-    line.color = {0.25f, 0.12f, 0.08f, 1};
-    line.outlineWidth = 0;
-    return line;
-}
+// Her balloons stand left of her, their tail towards her mouth, below the
+// reels and over the back of the pusher; both lines use the same place, one
+// at a time.
+constexpr engine::Vec3 kMouth{0, 0.95f, 0};        // model units: canvas pixel (500, 525)
+constexpr engine::Vec2 kBalloonBeside{-62, -20};   // her mouth to the balloon's right edge, canvas units
+constexpr engine::Vec2 kBalloonMin{120, 60};
+constexpr engine::Vec2 kBalloonMax{300, 128};
+constexpr engine::Vec2 kBalloonPadding{30, 18};
+constexpr int kTalkFontSize = 30;
+constexpr int kMinFontSize = 18;
+
+// One balloon at a time beside her: a touch line hides the talk balloon while
+// it shows, and a new talk line ends the touch line.
+class BalloonTurns : public engine::Component {
+public:
+    miru::PlayMiruTalk* talk = nullptr;
+    engine::CanvasGroup* talkSlot = nullptr;
+    GameObject* touchBalloon = nullptr;
+
+    void LateUpdate() override {
+        if (talk == nullptr || talkSlot == nullptr || touchBalloon == nullptr) return;
+        if (talk->elapsedTime > lastElapsed_ && touchBalloon->activeSelf()) touchBalloon->setActive(false);
+        lastElapsed_ = talk->elapsedTime;
+        talkSlot->alpha = touchBalloon->activeSelf() ? 0.0f : 1.0f;
+    }
+
+private:
+    float lastElapsed_ = 0;
+};
 
 }  // namespace
+
+// The picture of a speech balloon, in this one place so that a drawn picture
+// can take its place: an opaque light panel with a dark edge and dark text,
+// readable over the table, the lights and the night behind, with a tail of
+// two squares turned so that a corner points at her.
+engine::Balloon& speechBalloon(GameObject& parent, const char* name, const engine::Transform& speaker) {
+    constexpr engine::Color edge{0.23f, 0.12f, 0.09f, 1};
+    constexpr engine::Color paper{1.0f, 0.98f, 0.92f, 1};
+    GameObject& o = kit::element(parent, name, {0.5f, 0.5f}, {0, 0}, kBalloonMax);
+    o.getComponent<engine::UIRect>()->pivot = {1.0f, 0.5f};
+    auto stretched = [](engine::Image& i, engine::Vec2 grow) {
+        auto* r = i.gameObject().getComponent<engine::UIRect>();
+        r->stretchToParent();
+        r->sizeDelta = grow;
+        return &i.gameObject();
+    };
+    GameObject& tailEdge = kit::image(o, "TailEdge", {0.5f, 0.5f}, {0, 0}, {26, 26}, "", edge).gameObject();
+    stretched(kit::image(o, "Edge", {0.5f, 0.5f}, {0, 0}, kBalloonMax, "bonusPanel", edge), {6, 6});
+    GameObject& tailPaper = kit::image(o, "Tail", {0.5f, 0.5f}, {0, 0}, {20, 20}, "", paper).gameObject();
+    engine::Image& fill = kit::image(o, "Paper", {0.5f, 0.5f}, {0, 0}, kBalloonMax, "bonusPanel", paper);
+    fill.raycastTarget = true;  // a press on the balloon is the interface's, not the lane's
+    stretched(fill, {0, 0});
+
+    engine::Text& line = kit::text(o, "MiruText", {0.5f, 0.5f}, {0, 0}, kBalloonMax, kTalkFontSize);
+    auto* textRect = line.gameObject().getComponent<engine::UIRect>();
+    textRect->stretchToParent();
+    textRect->sizeDelta = engine::Vec2{0, 0} - kBalloonPadding;
+    line.color = {0.22f, 0.11f, 0.08f, 1};
+    line.outlineWidth = 0;
+    line.wrap = true;
+    line.minFontSize = kMinFontSize;
+
+    auto& balloon = o.addComponent<engine::Balloon>();
+    balloon.text = &line;
+    balloon.minSize = kBalloonMin;
+    balloon.maxSize = kBalloonMax;
+    balloon.padding = kBalloonPadding;
+    balloon.speaker = &speaker;
+    balloon.speakerPoint = kMouth;
+    balloon.offset = kBalloonBeside;
+    balloon.tailParts = {&tailEdge, &tailPaper};
+    return balloon;
+}
 
 void buildMiruOnTable(engine::Scene& /*s*/, TableParts& parts) {
     const MiruAssets& assets = miruAssets(*parts.context);
@@ -257,20 +323,27 @@ void buildMiruOnTable(engine::Scene& /*s*/, TableParts& parts) {
     neko.pct = parts.talk;
     neko.isGameScene = true;
 
-    // Her lines: the talk balloon beside her, under the slot's panel, and a
-    // second one for what she says when touched.
+    // Her lines: the talk balloon beside her, and the touch balloon in the
+    // same place, taking turns. The talk balloon lies in a group of its own,
+    // which hides it while a touch line shows.
     GameObject& canvas = *parts.canvas;
-    engine::Text& talkLine = balloon(canvas, "Fukidashi", {-40, -262}, {330, 86});
-    talkLine.gameObject().parent()->addComponent<engine::CanvasGroup>();
-    parts.talk->miruText = &talkLine;
-    parts.talk->fukidashi = talkLine.gameObject().parent();
-    engine::Text& touchLine = balloon(canvas, "TouchFukidashi", {-40, -352}, {330, 86});
-    GameObject& touchBalloon = *touchLine.gameObject().parent();
-    touchBalloon.addComponent<TouchBalloonTimeout>().text = &touchLine;
-    touchBalloon.setActive(false);
+    GameObject& talkSlot = canvas.createChild("MiruTalkSlot");
+    auto& talkSlotGroup = talkSlot.addComponent<engine::CanvasGroup>();
+    engine::Balloon& talkBalloon = speechBalloon(talkSlot, "Fukidashi", model.transform());
+    talkBalloon.gameObject().addComponent<engine::CanvasGroup>();
+    parts.talk->miruText = talkBalloon.text;
+    parts.talk->fukidashi = &talkBalloon.gameObject();
+    engine::Balloon& touchBalloon = speechBalloon(canvas, "TouchFukidashi", model.transform());
+    engine::Text& touchLine = *touchBalloon.text;
+    touchBalloon.gameObject().addComponent<TouchBalloonTimeout>().text = &touchLine;
+    touchBalloon.gameObject().setActive(false);
+    auto& turns = canvas.addComponent<BalloonTurns>();
+    turns.talk = parts.talk;
+    turns.talkSlot = &talkSlotGroup;
+    turns.touchBalloon = &touchBalloon.gameObject();
     auto& touch = model.addComponent<miru::RigHitTest>();
     touch.miruText = &touchLine;
-    touch.fukidashi = &touchBalloon;
+    touch.fukidashi = &touchBalloon.gameObject();
     touch.nekoAniMa = &neko;
     touch.miruModel = &renderer;
 }

@@ -85,6 +85,11 @@ void FukidashiManager::Awake() {
     // The level-up lines, called by name from the levels, which sit below this library.
     bindOperation("HPLevelUpMessage", [this](const engine::OperationArg& a) { HPLevelUpMessage(a.integer); });
     bindOperation("LoveLevelUpMessage", [this](const engine::OperationArg& a) { LoveLevelUpMessage(a.integer); });
+    // Her lines wrap and shrink inside the balloon's picture instead of spilling out.
+    if (fukidashiText) {
+        fukidashiText->wrap = true;
+        if (fukidashiText->minFontSize == 0) fukidashiText->minFontSize = minFontSize;
+    }
 }
 
 void FukidashiManager::OnDestroy() {

@@ -35,6 +35,8 @@ public:
     static constexpr float hideDelaySeconds = 5.0f;
     static constexpr float showFadeSeconds = 0.2f;
     static constexpr float hideFadeSeconds = 0.4f;
+    /// The smallest size a long line shrinks to in the balloon, which keeps its picture's size.
+    static constexpr int minFontSize = 14;
     /// Seconds of automatic mouth per character of a line.
     static constexpr float mouthSecondsPerCharacter = 0.1f;
     /// The scene object of the mini-character model, where the mouth is found.

@@ -33,7 +33,6 @@ Vec2 borderPoint(const Rect& r, float degrees) {
 UiMeshBuilder::UiMeshBuilder(FontLibrary* fonts, GlyphAtlas* atlas) : fonts_(fonts), atlas_(atlas) {
     vertices_.reserve(6 * 1024);
     runs_.reserve(32);
-    lineWidths_.reserve(16);
 }
 
 void UiMeshBuilder::clear() {
@@ -198,89 +197,77 @@ void UiMeshBuilder::drawGlyphs(const Text& text, const UILayout& layout, Color c
     const float scale = std::sqrt(std::fabs(m.determinant()));
     if (scale <= 0) return;
     const int face = fonts_->faceIndex(text.font);
-    const float size = static_cast<float>(text.fontSize);
+    const Rect& r = layout.rect;
+    // The layout measures with the font library itself, so lines break where
+    // the glyphs really end.
+    const TextLayout& lay = text.layout(r.size(), *fonts_);
+    const float size = static_cast<float>(lay.fontSize());
     const float pixelSize = size * scale;
     const bool upright = m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0;
-    const float lineStep = fonts_->faceLineHeight(face, size) * text.lineSpacing;
+    const float lineStep = lay.lineStep();
     const float ascent = fonts_->faceAscent(face, size);
-    const std::string& s = text.text();
+    const std::span<const char32_t> chars = lay.characters();
 
-    lineWidths_.clear();
-    float width = 0;
-    for (size_t pos = 0; pos < s.size();) {
-        char32_t cp = utf8::next(s, pos);
-        if (cp == U'\n') {
-            lineWidths_.push_back(width);
-            width = 0;
-        } else {
-            width += fonts_->faceAdvance(face, cp, size);
-        }
-    }
-    lineWidths_.push_back(width);
-
-    const Rect& r = layout.rect;
-    const float blockHeight = static_cast<float>(lineWidths_.size()) * lineStep;
+    const float blockHeight = lay.height();
     const int column = static_cast<int>(text.alignment) % 3;  // left, centre, right
     const int row = static_cast<int>(text.alignment) / 3;     // upper, middle, lower
     const float top = row == 0 ? r.yMax() : row == 1 ? r.center().y + blockHeight * 0.5f : r.yMin() + blockHeight;
-    auto lineStart = [&](size_t line) {
-        float w = lineWidths_[line];
+    auto lineStart = [&](float w) {
         return column == 0 ? r.xMin() : column == 1 ? r.center().x - w * 0.5f : r.xMax() - w;
     };
 
     const float atlasSize = static_cast<float>(atlas_->size());
     auto offsets = text.characterOffsets();
     auto colors = text.characterColors();
-    size_t line = 0, index = 0;
-    float penX = lineStart(0), baseline = top - ascent;
-    for (size_t pos = 0; pos < s.size();) {
-        char32_t cp = utf8::next(s, pos);
-        if (cp == U'\n') {
-            ++line;
-            penX = lineStart(line);
-            baseline -= lineStep;
-            continue;
-        }
-        const size_t i = index++;
-        const float advance = fonts_->faceAdvance(face, cp, size);
-        if (i < offsets.size() && text.characterVisible(i)) {
-            // The outline's width in pixels of the glyph's raster size.
-            const float outlinePixels =
-                outlinePass ? outline * static_cast<float>(GlyphAtlas::rasterSize(pixelSize)) / size : 0;
-            const AtlasGlyph* g = atlas_->glyph(face, pixelSize, cp, outlinePixels);
-            if (g && g->width > 0) {
-                Color cc = i < colors.size() ? colors[i] : Color::white();
-                Color col = outlinePass ? Color{color.r, color.g, color.b, color.a * cc.a} : multiply(color, cc);
-                const float unit = size / static_cast<float>(g->pixelSize);  // local units per glyph pixel
-                const Vec2 origin{penX + offsets[i].x + static_cast<float>(g->left) * unit,
-                                  baseline + offsets[i].y + static_cast<float>(g->top) * unit};
-                const float gw = static_cast<float>(g->width) * unit, gh = static_cast<float>(g->height) * unit;
-                Vec2 p[4];
-                if (upright) {
-                    // Whole pixels; at the raster size the bitmap maps 1:1.
-                    Vec2 tl = m.apply(origin);
-                    tl = {std::round(tl.x), std::round(tl.y)};
-                    float k = pixelSize / static_cast<float>(g->pixelSize);
-                    float sw = std::fabs(k - 1) < 0.01f ? static_cast<float>(g->width) : std::round(g->width * k);
-                    float sh = std::fabs(k - 1) < 0.01f ? static_cast<float>(g->height) : std::round(g->height * k);
-                    p[0] = {tl.x, tl.y - sh};
-                    p[1] = tl;
-                    p[2] = {tl.x + sw, tl.y};
-                    p[3] = {tl.x + sw, tl.y - sh};
-                } else {
-                    p[0] = m.apply({origin.x, origin.y - gh});
-                    p[1] = m.apply(origin);
-                    p[2] = m.apply({origin.x + gw, origin.y});
-                    p[3] = m.apply({origin.x + gw, origin.y - gh});
+    float baseline = top - ascent;
+    for (const TextLayout::Line& ln : lay.lines()) {
+        float penX = lineStart(ln.width);
+        for (uint32_t i = ln.begin; i < ln.end && i < chars.size(); ++i) {
+            const char32_t cp = chars[i];
+            const float advance = fonts_->faceAdvance(face, cp, size);
+            if (i < offsets.size() && text.characterVisible(i)) {
+                // The outline's width in pixels of the glyph's raster size.
+                const float outlinePixels =
+                    outlinePass ? outline * static_cast<float>(GlyphAtlas::rasterSize(pixelSize)) / size : 0;
+                const AtlasGlyph* g = atlas_->glyph(face, pixelSize, cp, outlinePixels);
+                if (g && g->width > 0) {
+                    Color cc = i < colors.size() ? colors[i] : Color::white();
+                    Color col = outlinePass ? Color{color.r, color.g, color.b, color.a * cc.a} : multiply(color, cc);
+                    const float unit = size / static_cast<float>(g->pixelSize);  // local units per glyph pixel
+                    const Vec2 origin{penX + offsets[i].x + static_cast<float>(g->left) * unit,
+                                      baseline + offsets[i].y + static_cast<float>(g->top) * unit};
+                    const float gw = static_cast<float>(g->width) * unit, gh = static_cast<float>(g->height) * unit;
+                    Vec2 p[4];
+                    if (upright) {
+                        // Whole pixels; at the raster size the bitmap maps 1:1.
+                        Vec2 tl = m.apply(origin);
+                        tl = {std::round(tl.x), std::round(tl.y)};
+                        float k = pixelSize / static_cast<float>(g->pixelSize);
+                        const bool exact = std::fabs(k - 1) < 0.01f;
+                        float sw = exact ? static_cast<float>(g->width) : std::round(g->width * k);
+                        float sh = exact ? static_cast<float>(g->height) : std::round(g->height * k);
+                        p[0] = {tl.x, tl.y - sh};
+                        p[1] = tl;
+                        p[2] = {tl.x + sw, tl.y};
+                        p[3] = {tl.x + sw, tl.y - sh};
+                    } else {
+                        p[0] = m.apply({origin.x, origin.y - gh});
+                        p[1] = m.apply(origin);
+                        p[2] = m.apply({origin.x + gw, origin.y});
+                        p[3] = m.apply({origin.x + gw, origin.y - gh});
+                    }
+                    const float u0 = static_cast<float>(g->x) / atlasSize;
+                    const float u1 = static_cast<float>(g->x + g->width) / atlasSize;
+                    const float vt = static_cast<float>(g->y) / atlasSize;
+                    const float vb = static_cast<float>(g->y + g->height) / atlasSize;
+                    const Vec2 uv[4] = {{u0, vb}, {u0, vt}, {u1, vt}, {u1, vb}};
+                    quad(0, p, uv, col);
+                    ++glyphQuads_;
                 }
-                const float u0 = static_cast<float>(g->x) / atlasSize, u1 = static_cast<float>(g->x + g->width) / atlasSize;
-                const float vt = static_cast<float>(g->y) / atlasSize, vb = static_cast<float>(g->y + g->height) / atlasSize;
-                const Vec2 uv[4] = {{u0, vb}, {u0, vt}, {u1, vt}, {u1, vb}};
-                quad(0, p, uv, col);
-                ++glyphQuads_;
             }
+            penX += advance;
         }
-        penX += advance;
+        baseline -= lineStep;
     }
 }
 

@@ -86,7 +86,6 @@ private:
     GlyphAtlas* atlas_;
     std::vector<UiVertex> vertices_;
     std::vector<UiDrawRun> runs_;
-    std::vector<float> lineWidths_;
     int glyphQuads_ = 0;
     bool clipped_ = false;
     Rect clip_;

@@ -10,6 +10,7 @@ namespace engine {
 void Text::setText(std::string_view text) {
     if (text == text_) return;
     text_.assign(text);
+    ++textVersion_;
     // Rebuilt in place: a count that changes every frame reuses the storage.
     chars_.clear();
     for (size_t pos = 0; pos < text_.size();) {
@@ -44,6 +45,25 @@ int Text::lineCount() const {
 float Text::preferredHeight() const {
     return static_cast<float>(lineCount()) * FontMetrics::active().lineHeight(font, static_cast<float>(fontSize)) *
            lineSpacing;
+}
+
+const TextLayout& Text::layout(Vec2 box) const { return layout(box, FontMetrics::active()); }
+
+const TextLayout& Text::layout(Vec2 box, const FontMetrics& metrics) const {
+    LayoutKey& k = layoutKey_;
+    if (k.textVersion == textVersion_ && k.metrics == &metrics && k.font == font && k.box == box &&
+        k.fontSize == fontSize && k.minFontSize == minFontSize && k.lineSpacing == lineSpacing && k.wrap == wrap)
+        return layout_;
+    k.textVersion = textVersion_;
+    k.metrics = &metrics;
+    k.font = font;
+    k.box = box;
+    k.fontSize = fontSize;
+    k.minFontSize = minFontSize;
+    k.lineSpacing = lineSpacing;
+    k.wrap = wrap;
+    layout_.compute(text_, {font, fontSize, minFontSize, lineSpacing, wrap, box}, metrics);
+    return layout_;
 }
 
 bool Text::characterVisible(size_t i) const {

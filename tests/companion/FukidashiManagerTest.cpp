@@ -121,6 +121,16 @@ TEST_F(RoomBalloon, LevelUpLinesByTheNewLevel) {
     EXPECT_EQ(text->text(), "また強くなってしまったにゃ");
 }
 
+TEST_F(RoomBalloon, ALongLineWrapsAndShrinksInsideTheBalloon) {
+    text->fontSize = 40;
+    text->setText("ミルの部屋に遊びに来てくれて嬉しいにゃ、また明日も来るにゃ！");
+    const engine::Vec2 box = text->gameObject().getComponent<engine::UIRect>()->size();
+    const engine::TextLayout& layout = text->layout(box);
+    EXPECT_TRUE(layout.fits());
+    EXPECT_GT(layout.lines().size(), 1u);
+    EXPECT_GE(layout.fontSize(), FukidashiManager::minFontSize);
+}
+
 TEST_F(RoomBalloon, ALineShowsForFiveSecondsAfterTheLatestOne) {
     fm->AngerMessage();
     EXPECT_EQ(text->text(), "にゃっ！！");

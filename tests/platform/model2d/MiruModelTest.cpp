@@ -172,3 +172,77 @@ TEST_F(MiruModelTest, DrawnSheWearsAWhiteTopAndARedHakama) {
     EXPECT_GT(iris.r, iris.b + 0.3f);  // amber
     EXPECT_EQ(pixel(60, 60), Color::black());
 }
+
+// Her eyes are open or smiling, never both half drawn: through every smile
+// value and through the motions that smile.
+TEST_F(MiruModelTest, HerEyesSwitchShapeWithoutACrossFade) {
+    Model2D model(data);
+    auto check = [&](const char* side) {
+        const float open = model.drawableOpacity(model.drawableIndex(std::string("EyeWhite") + side));
+        const float smile = model.drawableOpacity(model.drawableIndex(std::string("EyeSmile") + side));
+        EXPECT_EQ(0.0f, open * smile) << side << ": open " << open << ", smiling " << smile;
+        EXPECT_EQ(1.0f, open + smile) << side;
+    };
+    for (int i = 0; i <= 20; ++i) {
+        SCOPED_TRACE(i);
+        model.resetParameters();
+        model.setParameterValue("ParamEyeLSmile", static_cast<float>(i) / 20);
+        model.setParameterValue("ParamEyeRSmile", static_cast<float>(i) / 20);
+        model.update();
+        check("L");
+        check("R");
+    }
+    for (const char* name : {"Dondon", "Korekue", "RandomMessage"}) {
+        SCOPED_TRACE(name);
+        const Model2DMotion& motion = data->motions[data->motionIndex(name)];
+        bool smiled = false;
+        for (float t = 0; t <= motion.length; t += 0.02f) {
+            model.resetParameters();
+            motion.apply(model, t);
+            model.update();
+            check("L");
+            check("R");
+            smiled = smiled || model.drawableOpacity(model.drawableIndex("EyeSmileL")) > 0;
+        }
+        EXPECT_TRUE(smiled);
+    }
+}
+
+TEST_F(MiruModelTest, AngryHerBrowsShowOverTheFringeAndHerMouthShouts) {
+    Model2D model(data);
+    const Model2DCanvas& c = data->canvas;
+    model2d_testing::SoftwareRaster raster(200, 280, at(0, c.height), at(c.width, 0));
+    // A canvas pixel of the model file; one output pixel per 5.
+    auto draw = [&](float anger) {
+        model.resetParameters();
+        model.setParameterValue("ParamAnger", anger);
+        model.update();
+        raster.clear(Color::black());
+        raster.drawModel(model);
+    };
+    // The share of a canvas region's pixels darker than `level` in green (brows,
+    // lines and the inside of the mouth; skin and hair are light in green).
+    auto darkShare = [&](float x0, float y0, float x1, float y1, float level) {
+        int dark = 0, all = 0;
+        for (int y = static_cast<int>(y0 / 5); y <= static_cast<int>(y1 / 5); ++y)
+            for (int x = static_cast<int>(x0 / 5); x <= static_cast<int>(x1 / 5); ++x, ++all)
+                dark += raster.pixel(x, y).g < level;
+        return static_cast<float>(dark) / static_cast<float>(all);
+    };
+    const int hair = model.drawableOrder(model.drawableIndex("HairFront"));
+
+    draw(0);
+    const float calmBrows = darkShare(380, 290, 460, 370, 0.2f), calmMouth = darkShare(470, 505, 530, 560, 0.3f);
+    EXPECT_EQ(0.0f, model.drawableOpacity(model.drawableIndex("MouthAngry")));
+
+    draw(1);
+    for (const char* brow : {"BrowAngryL", "BrowAngryR"}) {
+        const int d = model.drawableIndex(brow);
+        EXPECT_EQ(1.0f, model.drawableOpacity(d)) << brow;
+        EXPECT_GT(model.drawableOrder(d), hair) << brow;
+    }
+    EXPECT_EQ(0.0f, model.drawableOpacity(model.drawableIndex("MouthCat")));
+    // Dark brows show where the calm face has the fringe, and a wide open mouth.
+    EXPECT_GT(darkShare(380, 290, 460, 370, 0.2f), calmBrows + 0.1f);
+    EXPECT_GT(darkShare(470, 505, 530, 560, 0.3f), calmMouth + 0.2f);
+}
