@@ -297,8 +297,23 @@ StoreResult PreferenceStore::openExisting(bool readOnly) {
     }
 
     db_ = std::make_unique<Database>();
-    int rc = sqlite3_open_v2(path_.c_str(), &db_->handle, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE,
+    int rc = SQLITE_OK;
+    if (readOnly && !hasWal) {
+        // No log: no game has the file open. Read it as it stands, without
+        // making the log and index a WAL file otherwise needs beside it.
+        std::string uri = "file:";
+        for (char ch : path_.string()) {
+            if (ch == '%') uri += "%25";
+            else if (ch == '?') uri += "%3f";
+            else if (ch == '#') uri += "%23";
+            else uri += ch;
+        }
+        uri += "?immutable=1";
+        rc = sqlite3_open_v2(uri.c_str(), &db_->handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    } else {
+        rc = sqlite3_open_v2(path_.c_str(), &db_->handle, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE,
                              nullptr);
+    }
     sqlite3* db = db_->handle;
     auto failDb = [&](const std::string& what, int code) { return fail(what + describe(db, code), problemOf(db, code)); };
     auto failRead = [&](int code) { return fail(unreadable(db, code), problemOf(db, code)); };

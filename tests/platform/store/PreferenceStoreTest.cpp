@@ -563,6 +563,21 @@ TEST(PreferenceStore, ReadOnlyOpenCreatesNothing) {
     StoreResult r = store.openReadOnly(dir / "save.db");
     EXPECT_EQ(r.status, StoreStatus::Failed);
     EXPECT_TRUE(dir.names().empty());
+
+    // A closed save is read without a log or an index made beside it.
+    {
+        PreferenceStore writer;
+        ASSERT_TRUE(writer.open(dir / "save.db").ok());
+        writer.SetInt("coinCount", 9);
+        ASSERT_TRUE(writer.Save().ok());
+    }
+    const std::string before = readBytes(dir / "save.db");
+    r = store.openReadOnly(dir / "save.db");
+    ASSERT_EQ(r.status, StoreStatus::Ok) << r.message;
+    EXPECT_EQ(store.GetInt("coinCount"), 9);
+    store.openInMemory();
+    EXPECT_EQ(dir.names(), std::set<std::string>{"save.db"});
+    EXPECT_EQ(readBytes(dir / "save.db"), before);
 }
 
 TEST(PreferenceStore, RefusesAFileWithoutPermission) {
