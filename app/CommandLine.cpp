@@ -26,13 +26,16 @@ const std::vector<CommandSpec>& commands() {
          "open the game window on the normal table (--scene GameMainHigh: the high-rate table,\n"
          "      HomeScene: the home screen, Demo: the demonstration table); with --seconds, or without a\n"
          "      display, run the demonstration table S simulated seconds headlessly instead and print\n"
-         "      what happened (sim plays a table headlessly)"},
+         "      what happened (sim plays a table headlessly)",
+         runPlay},
         {{"screenshot"},
          {{"--scene", true}, {"--seconds", true}, {"--out", true}, {"--size", true}, {"--coins", true}, {"--stats", false}},
          "miru-pusher screenshot --scene NAME --seconds S --out FILE.png [--size WxH] [--coins N] [--stats]",
          "run a scene (Demo) headlessly for S simulated seconds and write its last frame as a\n"
          "      PNG (default size 720x1280); --coins sets the demo's starting coins, --stats\n"
-         "      draws every frame and prints the time of logic, physics and drawing"},
+         "      draws every frame and prints the time of logic, physics and drawing. It plays on a\n"
+         "      throwaway save unless --save-dir is given",
+         runScreenshot},
         {{"sim"},
          {{"--table", true}, {"--seconds", true}, {"--seed", true}, {"--taps-per-second", true}, {"--now", true},
           {"--coins", true}, {"--seeds", true}, {"--jobs", true}},
@@ -40,23 +43,31 @@ const std::vector<CommandSpec>& commands() {
          "                [--coins C] [--save-dir DIR]\n"
          "  miru-pusher sim --seeds A-B [--jobs J] --table normal|high --seconds S [...]",
          "play a table headlessly for S simulated seconds, tapping the lane R times a second\n"
-         "      (default 2), and print a JSON report; TIME (YYYY-MM-DDTHH:MM) sets the clock,\n"
-         "      C the coins held when the table opens. It plays on the save: give it a\n"
-         "      --save-dir of its own to keep yours untouched. With --seeds, every seed from A\n"
-         "      to B plays as a new player on a save of its own, J at once (default: the\n"
-         "      machine's cores), and one JSON document gives each report and a summary"},
+         "      (default 2), and print a JSON report; TIME (YYYY-MM-DDTHH:MM) sets the clock,
+"
+         "      C the coins held when the table opens. It plays on the save and names it in the
+"
+         "      report: give it a --save-dir of its own to keep yours untouched. With --seeds,
+"
+         "      every seed from A to B plays as a new player on a save of its own, J at once
+"
+         "      (default: the machine's cores), and one JSON document gives each report and a
+"
+         "      summary",
+         runSim},
         {{"save", "dump"}, {}, "miru-pusher save dump [--save-dir DIR]",
-         "print every saved key with its type and value as JSON, sorted by key"},
-        {{"help"}, {}, "miru-pusher help", "show this text"},
+         "print every saved key with its type and value as JSON, sorted by key; the save is\n"
+         "      only read",
+         runSaveDump},
+        {{"help"}, {}, "miru-pusher help", "show this text", nullptr},
     };
     return list;
 }
 
-void printHelp(std::ostream& out) {
-    out << "miru-pusher: a shrine-themed coin pusher with Miru, the cat girl on the machine.\n\n"
-           "Usage:\n";
-    for (const CommandSpec& c : commands()) out << "  " << c.usage << "\n      " << c.summary << "\n";
-    out << "\nOptions for every command:\n"
+namespace {
+
+void printGlobalOptions(std::ostream& out) {
+    out << "\nOptions for every command, before or after the command words:\n"
            "  --save-dir DIR       where the save lives (default: $MIRU_SAVE_DIR, else\n"
            "                       $XDG_DATA_HOME/miru-pusher, else ~/.local/share/miru-pusher)\n"
            "  --log-level LEVEL    debug, info, warn, error or off (default: warn)\n"
@@ -66,52 +77,93 @@ void printHelp(std::ostream& out) {
            "  --version            show the version\n";
 }
 
+}  // namespace
+
+void printHelp(std::ostream& out) {
+    out << "miru-pusher: a shrine-themed coin pusher with Miru, the cat girl on the machine.\n\n"
+           "Usage:\n";
+    for (const CommandSpec& c : commands()) out << "  " << c.usage << "\n      " << c.summary << "\n";
+    printGlobalOptions(out);
+}
+
+void printCommandHelp(const CommandSpec& command, std::ostream& out) {
+    out << "Usage:\n  " << command.usage << "\n      " << command.summary << "\n";
+    printGlobalOptions(out);
+}
+
+namespace {
+
+// Reads the option at args[i] (and its value) into `p`; false with p.error set.
+bool takeOption(const std::vector<std::string>& args, size_t& i, const CommandSpec* command, ParsedCommandLine& p) {
+    const std::string& a = args[i];
+    std::string name = a, value;
+    bool inlineValue = false;
+    if (size_t eq = a.find('='); eq != std::string::npos && a.rfind("--", 0) == 0) {
+        name = a.substr(0, eq);
+        value = a.substr(eq + 1);
+        inlineValue = true;
+    }
+    const OptionSpec* spec = nullptr;
+    if (globalOptions().count(name)) spec = &globalOptions();
+    else if (command && command->options.count(name)) spec = &command->options;
+    if (!spec) {
+        std::string words;
+        if (command)
+            for (const std::string& w : command->words) words += (words.empty() ? "" : " ") + w;
+        p.error = "unknown option '" + name + "'" + (words.empty() ? std::string() : " for '" + words + "'") +
+                  " (see --help)";
+        return false;
+    }
+    const bool takesValue = spec->at(name);
+    if (takesValue && !inlineValue) {
+        if (i + 1 >= args.size()) {
+            p.error = "option '" + name + "' needs a value";
+            return false;
+        }
+        value = args[++i];
+    } else if (!takesValue && inlineValue) {
+        p.error = "option '" + name + "' takes no value";
+        return false;
+    }
+    p.options[name] = value;
+    return true;
+}
+
+bool isOption(const std::string& a) { return a.size() > 1 && a[0] == '-'; }
+
+const CommandSpec* findCommand(const std::vector<std::string>& words) {
+    for (const CommandSpec& c : commands())
+        if (c.words == words) return &c;
+    return nullptr;
+}
+
+}  // namespace
+
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     ParsedCommandLine p;
-    // Command words come first, as far as they match a known command.
+    // Global options may come first; the command words follow them.
     size_t i = 0;
+    while (i < args.size() && isOption(args[i])) {
+        std::string name = args[i].substr(0, args[i].find('='));
+        if (!globalOptions().count(name)) break;  // the play command's own options
+        if (!takeOption(args, i, nullptr, p)) return p;
+        ++i;
+    }
+    // The longest known command whose words stand here.
     const CommandSpec* best = &commands().front();
     for (const CommandSpec& c : commands()) {
-        if (c.words.empty() || c.words.size() > args.size()) continue;
-        if (std::equal(c.words.begin(), c.words.end(), args.begin()) && c.words.size() > best->words.size())
+        if (c.words.empty() || c.words.size() > args.size() - i) continue;
+        if (std::equal(c.words.begin(), c.words.end(), args.begin() + static_cast<std::ptrdiff_t>(i)) &&
+            c.words.size() > best->words.size())
             best = &c;
     }
     p.command = best->words;
-    i = best->words.size();
-    for (; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a.rfind("-", 0) != 0) {
-            p.error = "unknown command or argument '" + a + "' (see --help)";
+    for (i += best->words.size(); i < args.size(); ++i) {
+        if (!isOption(args[i])) {
+            p.error = "unknown command or argument '" + args[i] + "' (see --help)";
             return p;
         }
-        std::string name = a, value;
-        bool inlineValue = false;
-        if (size_t eq = a.find('='); eq != std::string::npos && a.rfind("--", 0) == 0) {
-            name = a.substr(0, eq);
-            value = a.substr(eq + 1);
-            inlineValue = true;
-        }
-        const OptionSpec* spec = nullptr;
-        if (globalOptions().count(name)) spec = &globalOptions();
-        else if (best->options.count(name)) spec = &best->options;
-        if (!spec) {
-            p.error = "unknown option '" + name + "'" +
-                      (best->words.empty() ? std::string() : " for '" + args[0] + (best->words.size() > 1 ? " " + best->words[1] : "") + "'") +
-                      " (see --help)";
-            return p;
-        }
-        bool takesValue = spec->at(name);
-        if (takesValue && !inlineValue) {
-            if (i + 1 >= args.size()) {
-                p.error = "option '" + name + "' needs a value";
-                return p;
-            }
-            value = args[++i];
-        } else if (!takesValue && inlineValue) {
-            p.error = "option '" + name + "' takes no value";
-            return p;
-        }
-        p.options[name] = value;
+        if (!takeOption(args, i, best, p)) return p;
     }
     return p;
 }
@@ -122,8 +174,10 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         err << "miru-pusher: " << p.error << "\n";
         return 2;
     }
-    if (p.has("--help") || p.has("-h") || p.command == std::vector<std::string>{"help"}) {
-        printHelp(out);
+    const CommandSpec* command = findCommand(p.command);
+    if (p.has("--help") || p.has("-h") || !command->run) {
+        if (command->words.empty() || !command->run) printHelp(out);
+        else printCommandHelp(*command, out);
         return 0;
     }
     if (p.has("--version")) {
@@ -139,10 +193,12 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         }
         engine::Logger::setLevel(level);
     }
-    if (p.command == std::vector<std::string>{"save", "dump"}) return runSaveDump(p, out, err);
-    if (p.command == std::vector<std::string>{"sim"}) return runSim(p, out, err);
-    if (p.command == std::vector<std::string>{"screenshot"}) return runScreenshot(p, out, err);
-    return runPlay(p, out, err);
+    if (p.has("--save-dir") && p.get("--save-dir").empty()) {
+        // An empty folder name would quietly mean the player's own save.
+        err << "miru-pusher: --save-dir needs a folder; an empty value is refused\n";
+        return 2;
+    }
+    return command->run(p, out, err);
 }
 
 }  // namespace app

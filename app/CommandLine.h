@@ -1,7 +1,7 @@
 #pragma once
-// The command line of miru-pusher: global options, then an optional command
-// with its own options. Parsing never exits; errors come back as text that
-// names the offending word.
+// The command line of miru-pusher: an optional command with its own options;
+// the global options may stand before or after the command words. Parsing
+// never exits; errors come back as text that names the offending word.
 
 #include <map>
 #include <optional>
@@ -26,12 +26,16 @@ struct ParsedCommandLine {
 /// The options a command accepts: name -> takes a value.
 using OptionSpec = std::map<std::string, bool>;
 
-/// The commands (as word lists) and the options each accepts besides the global ones.
+using CommandRunner = int (*)(const ParsedCommandLine&, std::ostream& out, std::ostream& err);
+
+/// The commands (as word lists) and the options each accepts besides the
+/// global ones. A new command is one more entry in commands().
 struct CommandSpec {
     std::vector<std::string> words;
     OptionSpec options;
     std::string usage;
     std::string summary;
+    CommandRunner run = nullptr;
 };
 
 const std::vector<CommandSpec>& commands();
@@ -39,6 +43,8 @@ const OptionSpec& globalOptions();
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args);
 void printHelp(std::ostream& out);
+/// The usage of one command and the options every command takes.
+void printCommandHelp(const CommandSpec& command, std::ostream& out);
 
 /// Runs the program with the given arguments (without the program name);
 /// returns the exit status.

@@ -42,24 +42,47 @@ bool parseSeconds(const std::string& option, const std::string& text, double& ou
 }
 
 int runSaveDump(const ParsedCommandLine& cl, std::ostream& out, std::ostream& err) {
+    namespace fs = std::filesystem;
     engine::SaveLocation where = engine::SaveLocation::choose(cl.get("--save-dir"));
     if (!where.ok()) {
         err << "miru-pusher: " << where.error << "\n";
         return 1;
     }
+    // Only a folder or a file that plainly does not exist means "nothing
+    // saved yet"; anything that cannot be looked at is an error.
     std::error_code ec;
-    if (!std::filesystem::exists(where.file, ec)) {
-        // Nothing saved yet; do not create a save just to show it is empty.
-        out << "{}\n";
-        return 0;
-    }
-    engine::PreferenceStore store;
-    engine::StoreResult r = store.open(where.file);
-    if (!r.ok()) {
-        err << "miru-pusher: " << r.message << "\n";
+    const fs::file_status dir = fs::symlink_status(where.directory, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory) {
+        err << "miru-pusher: " << where.directory.string() << ": cannot look at the save folder: " << ec.message() << "\n";
         return 1;
     }
-    out << engine::SaveDump(store) << "\n";
+    if (fs::exists(dir)) {
+        const fs::file_status target = fs::status(where.directory, ec);
+        if (ec || !fs::is_directory(target)) {
+            err << "miru-pusher: " << where.directory.string() << ": "
+                << (ec ? "a link to nothing: " + ec.message() : std::string("not a folder")) << "\n";
+            return 1;
+        }
+        const fs::file_status file = fs::symlink_status(where.file, ec);
+        if (ec && ec != std::errc::no_such_file_or_directory) {
+            err << "miru-pusher: " << where.file.string() << ": cannot look at the save: " << ec.message() << "\n";
+            return 1;
+        }
+        if (fs::exists(file)) {
+            // Only read: a running game may hold the save, and a save that may
+            // not be written can still be shown.
+            engine::PreferenceStore store;
+            engine::StoreResult r = store.openReadOnly(where.file);
+            if (!r.ok()) {
+                err << "miru-pusher: " << r.message << "\n";
+                return 1;
+            }
+            out << engine::SaveDump(store) << "\n";
+            return 0;
+        }
+    }
+    // Nothing saved yet; do not create a save just to show it is empty.
+    out << "{}\n";
     return 0;
 }
 

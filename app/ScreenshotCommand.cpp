@@ -3,8 +3,12 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/data/DataError.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cmath>
 #include <cstdlib>
 #include <iomanip>
@@ -32,6 +36,26 @@ public:
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
 };
+
+// Why `file` cannot be written, checked before a scene runs for it; empty
+// when it can.
+std::string unwritableReason(const std::filesystem::path& file) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    const fs::file_status dir = fs::status(folder, ec);
+    if (ec == std::errc::no_such_file_or_directory) return "the folder " + folder.string() + " does not exist";
+    if (ec) return "cannot look at the folder " + folder.string() + ": " + ec.message();
+    if (!fs::is_directory(dir)) return folder.string() + " is not a folder";
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return "no permission to write in " + folder.string() + " (" + std::strerror(errno) + ")";
+    const fs::file_status target = fs::status(file, ec);
+    if (fs::exists(target)) {
+        if (fs::is_directory(target)) return "it is a folder";
+        if (::access(file.c_str(), W_OK) != 0) return std::string("no permission to write it (") + std::strerror(errno) + ")";
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -135,6 +159,10 @@ int runScreenshot(const ParsedCommandLine& cl, std::ostream& out, std::ostream& 
         err << "miru-pusher: bad value '" << file << "' for --out (a .png file is written)\n";
         return 2;
     }
+    if (std::string why = unwritableReason(file); !why.empty()) {
+        err << "miru-pusher: cannot write " << file << ": " << why << "\n";
+        return 1;
+    }
     if (cl.has("--size") && !parseSize("--size", cl.get("--size"), request.width, request.height, err)) return 2;
     if (cl.has("--coins")) {
         uint64_t coins = 0;
@@ -149,7 +177,9 @@ int runScreenshot(const ParsedCommandLine& cl, std::ostream& out, std::ostream& 
 
     engine::Random::InitState(kScreenshotSeed);
     GameApp game;
-    if (!game.openSave({cl.get("--save-dir"), cl.has("--discard-bad-save")}, err)) return 1;
+    // A picture is no reason to play on the player's save (and claim the
+    // day's bonus in it).
+    if (!game.openSave({cl.get("--save-dir"), cl.has("--discard-bad-save"), true}, err)) return 1;
     Screenshot shot;
     std::string error;
     GameContext context{&game.store(), game.engine().subsystem<engine::AudioSystem>(), {}};

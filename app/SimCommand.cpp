@@ -265,6 +265,7 @@ std::string simReportJson(const SimReport& r) {
     j["bonusCoinsDropped"] = r.bonusCoinsDropped;
     j["redBalls"] = r.redBalls;
     j["wallSeconds"] = r.wallSeconds;
+    j["save"] = r.save;
     return j.dump();
 }
 
@@ -309,6 +310,7 @@ int runSim(const ParsedCommandLine& cl, std::ostream& out, std::ostream& err) {
         err << "miru-pusher: " << e.what() << "\n";
         return 1;
     }
+    report.save = game.savePath().string();
     engine::StoreResult saved = game.store().Save();
     if (!saved.ok()) {
         err << "miru-pusher: could not save: " << saved.message << "\n";

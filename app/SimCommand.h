@@ -35,6 +35,7 @@ struct SimOptions {
 };
 
 struct SimReport {
+    std::string save;  ///< the save file played on
     double seconds = 0;
     uint64_t frames = 0;
     uint64_t physicsSteps = 0;

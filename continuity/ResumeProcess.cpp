@@ -1,11 +1,13 @@
 #include "continuity/ResumeProcess.h"
 
+
 #include <algorithm>
 #include <iterator>
 #include <optional>
 #include <string>
 
 #include "companion/NekoAnimationManager.h"
+#include "player/SaveFlusher.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Logger.h"
 #include "platform/core/PackedDate.h"
@@ -106,6 +108,13 @@ void ResumeProcess::DailyBonusCheck() {
     // The rules, in order. An unreadable date counts as a missing key.
     bool reward = false;
     int count = 0;
+    if (last && last->toLocalTime().date().ticks > today.ticks) {
+        // The clock runs behind the last check: grant nothing and keep the
+        // later date, or setting the clock back would farm day 1 again.
+        LOG_DEBUG("clock behind the last daily bonus check; no bonus");
+        ElapsedTime(savedTimeAtStart);
+        return;
+    }
     if (!last || !prefs->HasKey(BonusKeys::loginCount)) {
         LOG_DEBUG("初回ログインなのでボーナス");
         reward = true;
@@ -141,6 +150,8 @@ void ResumeProcess::DailyBonusCheck() {
     engine().time().timeScale = 0;
     prefs->SetInt(BonusKeys::loginCount, count + 1);
     showDailyBonus();
+    // The day's reward is granted as the screen shows it.
+    SaveFlusher::flushNow(engine());
 }
 
 void ResumeProcess::showDailyBonus() {
@@ -189,6 +200,7 @@ void ResumeProcess::ElapsedTime(engine::DateTime pastTime) {
     // 6. A coin per full ten minutes, the whole 30 after five hours; 7. credited at once.
     const int coins = static_cast<int>(std::clamp(s / secondsPerBonusCoin, 0.0, static_cast<double>(maxBonusCoins)));
     if (useStatus) useStatus->CoinChange(coins);
+    SaveFlusher::flushNow(engine());
     LOG_DEBUG("経過時間ボーナス ", s, "秒 ", coins, "枚");
     // 8. The screen; its close button ends the welcome.
     if (addCoinText) addCoinText->setText("×" + std::to_string(coins));

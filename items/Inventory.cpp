@@ -1,5 +1,9 @@
 #include "items/Inventory.h"
 
+#include <algorithm>
+
+#include "platform/core/Saturating.h"
+
 namespace miru {
 
 int Inventory::Count(const Counts& itemNum, std::string_view itemCodeName) {
@@ -9,14 +13,14 @@ int Inventory::Count(const Counts& itemNum, std::string_view itemCodeName) {
 
 void Inventory::Add(Counts& itemNum, const std::string& itemCodeName, int num) {
     const auto [it, created] = itemNum.try_emplace(itemCodeName, num);
-    if (!created) it->second += num;
+    if (!created) it->second = engine::addSaturating(it->second, num);
 }
 
 void Inventory::LoadCounts(Counts& itemNum, const engine::PreferenceStore& prefs, const ItemCatalogue& catalogue) {
     for (const Item& item : catalogue.items()) {
         const std::string& code = item.itemCodeName;
         if (auto it = itemNum.find(code); it != itemNum.end()) {
-            it->second = prefs.GetInt(code, 0);
+            it->second = std::max(prefs.GetInt(code, 0), 0);
         } else if (const int stored = prefs.GetInt(code, -1); stored >= 0) {
             itemNum.emplace(code, stored);
         }

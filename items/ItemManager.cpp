@@ -56,6 +56,7 @@ const Item* ItemManager::GetRandomItemAndAdd(int level) {
         Inventory::Add(status->itemNum, item->itemCodeName, 1);
         if (sStatus) sStatus->UpdateStatus();
         MikoshiProc();
+        saveStatus();  // an item gained reaches the disk at once
         return item;
     }
     const Item* first = items.front();

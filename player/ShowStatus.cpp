@@ -8,6 +8,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "player/SaveFlusher.h"
 #include "player/StatusStore.h"
 
 namespace miru {
@@ -98,10 +99,16 @@ void ShowStatus::UpdateStatus() {
 
     // 6. Stamp and save.
     s.nowTime = engine().device().now();
-    Save();
+    write();
 }
 
 void ShowStatus::Save() {
+    write();
+    // Called by the item operations: an item change reaches the disk at once.
+    SaveFlusher::flushNow(engine());
+}
+
+void ShowStatus::write() {
     if (prefs == nullptr) {
         LOG_ERROR("ShowStatus on ", gameObject().path(), ": no preference store wired, status not saved");
         return;

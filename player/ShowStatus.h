@@ -52,12 +52,14 @@ public:
 
     /// Refreshes every indicator, stamps the record with the local time and saves it.
     void UpdateStatus() override;
-    /// Writes the record to the preference store.
+    /// Writes the record to the preference store and flushes it to the disk
+    /// (the item operations call it after every change of the inventory).
     void Save() override;
     /// Hides the kick energy label once the energy is full.
     void EnergyCheck();
 
 private:
+    void write();
     engine::Routine RaiseRedGauge(float step);
 
     engine::RoutineId redGaugeRoutine_ = 0;

@@ -1,5 +1,8 @@
 #include "player/Status.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace miru {
 
 namespace {
@@ -47,6 +50,19 @@ void Status::resetFrom(const Status& from, int hpLevel) {
     miruTouch = from.miruTouch;
     playCount = from.playCount;
     totalStoneCount = from.totalStoneCount;
+}
+
+}  // namespace miru
+
+namespace miru {
+
+void Status::bringIntoRange() {
+    for (int* count : {&roleCount, &atariCount, &playTime, &coinCount, &stoneCount, &bridgeStock, &pushStock, &maxCombo,
+                       &buyCount, &miruTouch, &playCount, &totalStoneCount})
+        *count = std::max(*count, 0);
+    kickEnergy = std::clamp(kickEnergy, 0, kFullKickEnergy);
+    kickPower = std::isfinite(kickPower) ? std::clamp(kickPower, 0.0f, kMaxKickPower) : 1.0f;
+    for (auto& [code, count] : itemNum) count = std::max(count, 0);
 }
 
 }  // namespace miru

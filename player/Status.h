@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/DateTime.h"
+#include "platform/core/Saturating.h"
 
 namespace miru {
 
@@ -39,7 +40,17 @@ struct Status {
     /// Copies the fifteen integer and float fields (roleCount .. totalStoneCount)
     /// from `from`, with HP = from.HP + hpLevel; nowTime and itemNum stay.
     void resetFrom(const Status& from, int hpLevel);
+    /// Brings every saved field into its valid range: counts and stocks not
+    /// below 0, kick energy 0 to 100, a finite kick power from 0 to
+    /// kMaxKickPower (not a number or infinite: 1.0), item counts not below 0.
+    /// A damaged or hand-edited save must not play, or be written back, as it is.
+    void bringIntoRange();
+
+    static constexpr int kFullKickEnergy = 100;
+    static constexpr float kMaxKickPower = 10.0f;
 };
+
+using engine::addSaturating;
 
 // Preference keys of the status. Changing one breaks existing saves.
 namespace StatusKeys {

@@ -32,13 +32,13 @@ void StatusManager::Awake() {
 }
 
 void StatusManager::CoinAdd(int num) {
-    playingStatus->coinCount += num;
+    playingStatus->coinCount = addSaturating(playingStatus->coinCount, num);
     if (prefs) prefs->SetInt(StatusKeys::coinCount, playingStatus->coinCount);
     show();
 }
 
 void StatusManager::StoneAdd(int num) {
-    playingStatus->stoneCount += num;
+    playingStatus->stoneCount = addSaturating(playingStatus->stoneCount, num);
     if (prefs) prefs->SetInt(StatusKeys::stoneCount, playingStatus->stoneCount);
     show();
 }

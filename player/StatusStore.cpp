@@ -43,6 +43,7 @@ void StatusStore::Load(Status& s, const engine::PreferenceStore& prefs, const It
     }
 
     Inventory::LoadCounts(s.itemNum, prefs, catalogue);
+    s.bringIntoRange();
 
     if (mikoshiRule && s.kickPower < kMikoshiKickPower && Inventory::Count(s.itemNum, "mikoshi") > 0)
         s.kickPower = kMikoshiKickPower;

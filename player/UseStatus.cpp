@@ -1,9 +1,12 @@
 #include "player/UseStatus.h"
 
+#include <cmath>
+
 #include "companion/NekoAnimationManager.h"
 #include "items/Inventory.h"
 #include "platform/core/Logger.h"
 #include "platform/scene/Engine.h"
+#include "player/SaveFlusher.h"
 #include "player/ShowStatus.h"
 #include "player/StatusStore.h"
 #include "progression/TrophyManager.h"
@@ -38,7 +41,7 @@ void UseStatus::Load() {
 void UseStatus::CoinChange(int add) {
     Status& s = *playingStatus;
     const int before = s.coinCount;
-    s.coinCount += add;
+    s.coinCount = addSaturating(s.coinCount, add);
     const int after = s.coinCount;
     if (nekoAni) {
         if (before < aseCoin && after >= aseCoin) nekoAni->AseStop();
@@ -53,26 +56,28 @@ void UseStatus::CoinChange(int add) {
 
 void UseStatus::StoneChange(int add) {
     Status& s = *playingStatus;
-    s.stoneCount += add;
-    if (add > 0) s.totalStoneCount += add;
+    s.stoneCount = addSaturating(s.stoneCount, add);
+    if (add > 0) s.totalStoneCount = addSaturating(s.totalStoneCount, add);
     displayAndSave();
+    // Stones are bought, paid and won: none of that may wait for a flush.
+    SaveFlusher::flushNow(engine());
     if (tm) tm->TrophyCheck(Trophy::KindOfValue::Stone);
 }
 
 void UseStatus::RoleCountChange(bool isReset) {
-    playingStatus->roleCount = isReset ? 0 : playingStatus->roleCount + 1;
+    playingStatus->roleCount = isReset ? 0 : addSaturating(playingStatus->roleCount, 1);
     displayAndSave();
 }
 
 void UseStatus::AtariCountChange(bool isReset) {
-    playingStatus->atariCount = isReset ? 0 : playingStatus->atariCount + 1;
+    playingStatus->atariCount = isReset ? 0 : addSaturating(playingStatus->atariCount, 1);
     displayAndSave();
 }
 
 void UseStatus::HPChange(int add, bool isReset) {
     Status& s = *playingStatus;
     const int before = s.HP;
-    s.HP = isReset ? hpLevel + kBaseHP : s.HP + add;
+    s.HP = isReset ? hpLevel + kBaseHP : addSaturating(s.HP, add);
     displayAndSave();
     if (nekoAni == nullptr) return;
     // Only the exact values react: a change that jumps over 10 or 40 says nothing.
@@ -85,7 +90,7 @@ void UseStatus::HPChange(int add, bool isReset) {
 }
 
 void UseStatus::KickEnergyChange(int add, bool isReset) {
-    playingStatus->kickEnergy = isReset ? 0 : playingStatus->kickEnergy + add;
+    playingStatus->kickEnergy = isReset ? 0 : addSaturating(playingStatus->kickEnergy, add);
     displayAndSave();
 }
 
@@ -96,19 +101,23 @@ void UseStatus::KickPowerChange(float value, bool isReset) {
         if (tm) tm->TrophyCheck(Trophy::KindOfValue::KickPower);
         s.kickPower = Inventory::Count(s.itemNum, "mikoshi") > 0 ? kMikoshiKickPower : kBaseKickPower;
     } else {
-        s.kickPower += value;
+        // A power that is not a finite number would be saved and kick nothing.
+        const float sum = s.kickPower + value;
+        if (std::isfinite(sum)) s.kickPower = sum;
     }
     displayAndSave();
 }
 
 void UseStatus::BridgeStockChange(int add, bool isReset) {
-    playingStatus->bridgeStock = isReset ? 0 : playingStatus->bridgeStock + add;
+    playingStatus->bridgeStock = isReset ? 0 : addSaturating(playingStatus->bridgeStock, add);
     displayAndSave();
+    if (!isReset && add > 0) SaveFlusher::flushNow(engine());  // a stock gained is a reward
 }
 
 void UseStatus::PushStockChange(int add, bool isReset) {
-    playingStatus->pushStock = isReset ? 0 : playingStatus->pushStock + add;
+    playingStatus->pushStock = isReset ? 0 : addSaturating(playingStatus->pushStock, add);
     displayAndSave();
+    if (!isReset && add > 0) SaveFlusher::flushNow(engine());
 }
 
 void UseStatus::MaxComboChange(int value) {
@@ -117,12 +126,12 @@ void UseStatus::MaxComboChange(int value) {
 }
 
 void UseStatus::BuyCountChange() {
-    ++playingStatus->buyCount;
+    playingStatus->buyCount = addSaturating(playingStatus->buyCount, 1);
     if (tm) tm->TrophyCheck(Trophy::KindOfValue::BuyCount);
 }
 
 void UseStatus::PlayCountChange() {
-    ++playingStatus->playCount;
+    playingStatus->playCount = addSaturating(playingStatus->playCount, 1);
     if (tm) tm->TrophyCheck(Trophy::KindOfValue::PlayCount);
 }
 

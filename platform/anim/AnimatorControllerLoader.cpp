@@ -262,7 +262,7 @@ std::shared_ptr<AnimatorController> AnimatorControllerLoader::fromJson(std::stri
     if (parse(text, data, fault)) controller = AnimatorController::create(std::move(data), fault);
     if (!controller) {
         error = detail::concat(source, ": ", fault);
-        LOG_ERROR("AnimatorControllerLoader: ", error);
+        LOG_DEBUG("AnimatorControllerLoader: ", error);  // the caller reports it
         return nullptr;
     }
     error.clear();
@@ -273,7 +273,7 @@ std::shared_ptr<AnimatorController> AnimatorControllerLoader::fromFile(const std
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = detail::concat(path, ": cannot open the file");
-        LOG_ERROR("AnimatorControllerLoader: ", error);
+        LOG_DEBUG("AnimatorControllerLoader: ", error);  // the caller reports it
         return nullptr;
     }
     std::ostringstream text;

@@ -37,6 +37,12 @@ std::optional<DateTime> PackedDate::fromText(const std::string& text) {
     char* end = nullptr;
     long long v = std::strtoll(text.c_str(), &end, 10);
     if (errno == ERANGE || end == text.c_str() || *end != '\0') return std::nullopt;
+    // Ticks beyond the last moment of 9999 are no date this form can write
+    // (a local moment just after 0001-01-01 wraps to the very top, and is one).
+    const uint64_t bits = static_cast<uint64_t>(v);
+    const int64_t ticks = static_cast<int64_t>(bits & kTicksMask);
+    const bool wrapped = (bits & kLocalFlag) && ticks >= kTicksCeiling - kMaxWrap;
+    if (ticks > DateTime::kMaxTicks && !wrapped) return std::nullopt;
     return fromBinary(static_cast<int64_t>(v));
 }
 

@@ -27,7 +27,10 @@ struct PackedDate {
     static DateTime fromBinary(int64_t value);
 
     static std::string toText(const DateTime& moment) { return std::to_string(toBinary(moment)); }
-    /// Parses the decimal text; empty when it is not a whole signed 64-bit number.
+    /// The furthest a local moment east of UTC wraps below 2^62: 14 hours.
+    static constexpr int64_t kMaxWrap = 14LL * 3600 * 10'000'000;
+    /// Parses the decimal text; empty when it is not a whole signed 64-bit
+    /// number or holds a moment beyond the form's maximum.
     static std::optional<DateTime> fromText(const std::string& text);
 };
 

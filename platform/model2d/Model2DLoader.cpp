@@ -689,7 +689,7 @@ bool Model2DLoader::readMotions(std::string_view text, const std::string& path, 
     Reader r(place, &model.canvas);
     ModelReader mr(r, model);
     const bool ok =
-        r.object(root, "", {"motions", "blends"}) &&
+        r.object(root, "", {"motions", "blends"}) && r.required(root, "", "motions") &&
         r.array(root, "", "motions", [&](const json& j, const std::string& at) { return mr.motion(j, at); }) &&
         r.array(root, "", "blends", [&](const json& j, const std::string& at) { return mr.blend(j, at); });
     if (!ok) error = detail::concat(path, ": ", place);
@@ -700,7 +700,7 @@ std::shared_ptr<const Model2DData> Model2DLoader::fromJson(std::string_view text
                                                            const Model2DFileReader& reader, std::string& error) {
     auto fault = [&](std::string message) -> std::shared_ptr<const Model2DData> {
         error = std::move(message);
-        LOG_ERROR("Model2DLoader: ", error);
+        LOG_DEBUG("Model2DLoader: ", error);  // the caller reports it
         return nullptr;
     };
     json root;
@@ -731,7 +731,7 @@ std::shared_ptr<const Model2DData> Model2DLoader::load(const std::string& path, 
     std::optional<std::string> text = reader ? reader(path) : std::nullopt;
     if (!text) {
         error = detail::concat(path, ": cannot read the file");
-        LOG_ERROR("Model2DLoader: ", error);
+        LOG_DEBUG("Model2DLoader: ", error);  // the caller reports it
         return nullptr;
     }
     return fromJson(*text, path, reader, error);

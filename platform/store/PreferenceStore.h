@@ -44,9 +44,21 @@ enum class StoreStatus {
     Failed,   ///< nothing was opened or written; `message` says why, with the full path
 };
 
+/// Why a store was refused or a flush failed: what the player can do about it.
+enum class StoreProblem {
+    None,        ///< nothing failed
+    BadSave,     ///< not a store of ours, damaged, or holding a bad entry: only starting afresh helps
+    InUse,       ///< another running program holds the save
+    NoSpace,     ///< the disk is full
+    Permission,  ///< the file or its folder may not be read or written
+    Newer,       ///< written by a newer program: it needs that program
+    Other,       ///< anything else (an input/output error, a folder in the file's place...)
+};
+
 struct StoreResult {
     StoreStatus status = StoreStatus::Ok;
     std::string message;
+    StoreProblem problem = StoreProblem::None;
     bool ok() const { return status != StoreStatus::Failed; }
 };
 
@@ -67,19 +79,27 @@ public:
     /// every key. Unflushed changes of a previously bound file are dropped.
     /// On failure the store is empty, remembers the path for
     /// quarantineAndReset(), and refuses to write: the file stays untouched.
+    /// The process holds an exclusive lock on an open file until it is closed,
+    /// so a second store (in this process or another) is refused as InUse.
     StoreResult open(const std::filesystem::path& file);
+    /// Reads an existing file without writing anything and without taking the
+    /// lock (a running game may hold it); Save() then fails. A missing file is
+    /// refused, not created.
+    StoreResult openReadOnly(const std::filesystem::path& file);
     /// Drops the file binding and every key; Save() then writes nothing.
     void openInMemory();
-    /// Moves a refused file (and its journal files) aside under a new name,
+    /// Creates a fresh empty store beside a refused file, then moves the
+    /// refused file (and its journal files) aside under a new name,
     /// "<file>.bad-YYYYMMDD-HHMMSS" with "-2", "-3"... added if that name is
-    /// taken, then creates a fresh empty store at the original path. Call it
-    /// only when the player agreed to lose the unreadable save. `nowLocal`
-    /// comes from the device clock.
+    /// taken, and puts the fresh store in its place. When a step fails the
+    /// old file is back where it was. Call it only when the player agreed to
+    /// lose the unreadable save. `nowLocal` comes from the device clock.
     StoreResult quarantineAndReset(const DateTime& nowLocal);
 
     bool inMemory() const { return mode_ == Mode::Memory; }
-    /// True when bound to a file that was read successfully.
+    /// True when bound to a file that was read successfully (and may be written).
     bool isOpen() const { return mode_ == Mode::File; }
+    bool isReadOnly() const { return mode_ == Mode::ReadOnly; }
     /// The absolute path of the bound (or refused) file; empty in memory.
     const std::filesystem::path& path() const { return path_; }
     /// Where the last quarantineAndReset() put the refused file.
@@ -108,20 +128,25 @@ public:
     bool hasUnsavedChanges() const { return clearAll_ || !dirty_.empty(); }
 
 private:
-    enum class Mode { Memory, File, Refused };
+    enum class Mode { Memory, File, ReadOnly, Refused };
     struct Database;
 
     void set(std::string_view key, PrefValue value);
     void markDirty(std::string_view key);
     void close();
-    StoreResult openExisting();
+    StoreResult openExisting(bool readOnly);
     StoreResult createNew();
-    StoreResult fail(std::string problem);
+    StoreResult fail(std::string text, StoreProblem problem);
+    void unlock();
 
     Mode mode_ = Mode::Memory;
     std::filesystem::path path_;
     std::filesystem::path quarantinedTo_;
     std::unique_ptr<Database> db_;
+    // flock() on the file for as long as it is open for writing; -1 otherwise.
+    // Closed only after the database handle, so SQLite's own locks on the file
+    // are never dropped by closing another descriptor of it.
+    int lockFd_ = -1;
     std::map<std::string, PrefValue, std::less<>> values_;
     // Keys set or deleted since the last flush; a deleted key is one that is
     // dirty but absent from values_.

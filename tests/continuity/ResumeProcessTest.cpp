@@ -71,13 +71,28 @@ const RuleCase kRules[] = {
     {"count 29, next date", kNoon, true, 29, true, at(2026, 3, 31, 7), 30, 30},
     {"count 5, same date from midnight", kNoon, true, 5, true, at(2026, 4, 1, 0, 0, 0), 0, 5},
     {"count 5, two dates back", kNoon, true, 5, true, at(2026, 3, 30, 23, 59, 59), 1, 1},
-    {"count 5, a date after today", kNoon, true, 5, true, at(2026, 4, 2, 0, 0, 1), 1, 1},
+    // A clock behind the last check grants nothing and keeps the later date.
+    {"count 5, a date after today", kNoon, true, 5, true, at(2026, 4, 2, 0, 0, 1), 0, 5},
+    {"cycle over, a date after today", kNoon, true, 30, true, at(2026, 5, 1), 0, 30},
+    {"count 0, a year after today", kNoon, true, 0, true, at(2027, 4, 1), 0, 0},
     {"a minute after midnight", at(2026, 4, 1, 0, 1), true, 8, true, at(2026, 3, 31, 23, 59), 9, 9},
     {"over a month end", at(2026, 3, 1, 0, 0, 30), true, 10, true, at(2026, 2, 28, 23, 59), 11, 11},
     {"over a year end", at(2027, 1, 1, 9), true, 13, true, at(2026, 12, 31, 22), 14, 14},
     {"leap day in between", at(2028, 3, 1, 9), true, 13, true, at(2028, 2, 28, 22), 1, 1},
     {"from a leap day", at(2028, 3, 1, 9), true, 13, true, at(2028, 2, 29, 22), 14, 14},
 };
+
+TEST_F(ResumeProcessTest, ADateBeyondThePackedMaximumCountsAsMissing) {
+    WelcomeTable t(kNoon);
+    t.store().SetInt(loginCount, 12);
+    const uint64_t beyond = engine::PackedDate::kLocalFlag | static_cast<uint64_t>(DateTime::kMaxTicks + 1);
+    t.store().SetString(lastLoginDateTime, std::to_string(static_cast<int64_t>(beyond)));
+    t.open();
+    t.check();
+    EXPECT_TRUE(t.dailyShown());
+    EXPECT_EQ(t.store().GetInt(loginCount, -99), 1);
+    EXPECT_EQ(t.store().GetString(lastLoginDateTime), engine::PackedDate::toText(t.now()));
+}
 
 TEST_F(ResumeProcessTest, DailyBonusRulesDecideRewardAndCount) {
     for (const RuleCase& c : kRules) {
@@ -91,8 +106,9 @@ TEST_F(ResumeProcessTest, DailyBonusRulesDecideRewardAndCount) {
 
         EXPECT_EQ(t.dailyShown(), c.rewardedDay > 0);
         EXPECT_EQ(t.store().GetInt(loginCount, -99), c.countAfter);
-        // Every check refreshes the date, rewarded or not.
-        EXPECT_EQ(t.store().GetString(lastLoginDateTime), engine::PackedDate::toText(t.now()));
+        // Every check refreshes the date, rewarded or not, unless the clock is behind it.
+        const bool behind = c.hasLast && c.last.date().ticks > c.now.date().ticks;
+        EXPECT_EQ(t.store().GetString(lastLoginDateTime), engine::PackedDate::toText(behind ? c.last : t.now()));
         if (c.rewardedDay > 0) {
             EXPECT_EQ(t.timeScale(), 0.0f);
             EXPECT_FALSE(t.canShoot);

@@ -1,6 +1,7 @@
 #include "player/UseStatus.h"
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -295,6 +296,86 @@ TEST(UseStatus, ASavedRecordLoadsBackOnTheNextVisitWithFullHP) {
     EXPECT_EQ(s.HP, 100);
     EXPECT_EQ(s.nowTime, saved.nowTime);
     EXPECT_EQ(s.itemNum.at("koban"), 2);
+}
+
+TEST(UseStatus, CountersStopAtTheirLimitInsteadOfWrapping) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    struct Case {
+        const char* key;
+        int saved;
+        std::function<void(miru::UseStatus&)> change;
+        int expected;
+    };
+    const Case cases[] = {
+        {K::coinCount, kMax, [](miru::UseStatus& u) { u.CoinChange(30); }, kMax},  // the daily 30 on a full purse
+        {K::coinCount, 5, [](miru::UseStatus& u) { u.CoinChange(kMin); }, kMin + 5},
+        {K::stoneCount, kMax - 1, [](miru::UseStatus& u) { u.StoneChange(5); }, kMax},
+        {K::totalStoneCount, kMax, [](miru::UseStatus& u) { u.StoneChange(1); }, kMax},
+        {K::roleCount, kMax, [](miru::UseStatus& u) { u.RoleCountChange(false); }, kMax},
+        {K::bridgeStock, kMax, [](miru::UseStatus& u) { u.BridgeStockChange(kMax, false); }, kMax},
+        {K::playCount, kMax, [](miru::UseStatus& u) { u.PlayCountChange(); u.CoinChange(0); }, kMax},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        TableStatusScene t;
+        t.store().SetInt(K::coinCount, 100);
+        t.store().SetInt(c.key, c.saved);
+        t.open();
+        c.change(*t.use);
+        EXPECT_EQ(t.store().GetInt(c.key, -999), c.expected);
+    }
+}
+
+TEST(UseStatus, LoadBringsEverySavedValueIntoRangeAndWritesItBack) {
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const float kInf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        std::function<void(engine::PreferenceStore&)> saved;
+        std::function<void(const Status&)> check;
+    };
+    const Case cases[] = {
+        {"negative coins and stones",
+         [](engine::PreferenceStore& p) { p.SetInt(K::coinCount, -2147483569); p.SetInt(K::stoneCount, -1); },
+         [](const Status& s) { EXPECT_EQ(s.coinCount, 0); EXPECT_EQ(s.stoneCount, 0); }},
+        {"negative stocks and counters",
+         [](engine::PreferenceStore& p) { p.SetInt(K::bridgeStock, -3); p.SetInt(K::playCount, -9); },
+         [](const Status& s) { EXPECT_EQ(s.bridgeStock, 0); EXPECT_EQ(s.playCount, 0); }},
+        {"kick energy above full", [](engine::PreferenceStore& p) { p.SetInt(K::kickEnergy, 250); },
+         [](const Status& s) { EXPECT_EQ(s.kickEnergy, 100); }},
+        {"kick energy below 0", [](engine::PreferenceStore& p) { p.SetInt(K::kickEnergy, -4); },
+         [](const Status& s) { EXPECT_EQ(s.kickEnergy, 0); }},
+        {"kick power not a number", [&](engine::PreferenceStore& p) { p.SetFloat(K::kickPower, kNaN); },
+         [](const Status& s) { EXPECT_EQ(s.kickPower, 1.0f); }},
+        {"kick power infinite", [&](engine::PreferenceStore& p) { p.SetFloat(K::kickPower, -kInf); },
+         [](const Status& s) { EXPECT_EQ(s.kickPower, 1.0f); }},
+        {"kick power huge", [](engine::PreferenceStore& p) { p.SetFloat(K::kickPower, 1e30f); },
+         [](const Status& s) { EXPECT_EQ(s.kickPower, Status::kMaxKickPower); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TableStatusScene t;
+        t.store().SetInt(K::coinCount, 100);
+        c.saved(t.store());
+        t.open();
+        c.check(t.status());
+        // The first refresh writes the record back as it now plays.
+        const Status& s = t.status();
+        EXPECT_EQ(t.store().GetInt(K::coinCount), s.coinCount);
+        EXPECT_EQ(t.store().GetInt(K::kickEnergy), s.kickEnergy);
+        EXPECT_EQ(t.store().GetFloat(K::kickPower), s.kickPower);
+    }
+}
+
+TEST(UseStatus, AKickPowerChangeThatIsNotAFiniteNumberIsIgnored) {
+    TableStatusScene t;
+    t.open();
+    const float before = t.status().kickPower;
+    t.use->KickPowerChange(std::numeric_limits<float>::quiet_NaN(), false);
+    t.use->KickPowerChange(std::numeric_limits<float>::infinity(), false);
+    EXPECT_EQ(t.status().kickPower, before);
+    EXPECT_EQ(t.store().GetFloat(K::kickPower), before);
 }
 
 }  // namespace

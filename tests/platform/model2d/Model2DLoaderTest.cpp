@@ -175,6 +175,9 @@ TEST(Model2DLoader, MotionFaultsNameTheMotionsFile) {
         const std::string error = loadError(kTinyModel, replaced(kTinyMotions, c.from, c.to));
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
+    // A motions file without its motions is refused, not read as none.
+    const std::string error = loadError(kTinyModel, R"({ "blends": [] })");
+    EXPECT_NE(error.find(R"(tiny.motions.json: (top): missing "motions")"), std::string::npos) << error;
 }
 
 TEST(Model2DLoader, SyntaxErrorsGiveLineAndColumn) {

@@ -208,14 +208,100 @@ constexpr int kWriterKeys = 64;
 // point where the log is folded back into the file.
 const std::string kPad(2000, '#');
 
+// A file layer over SQLite's own that kills the process at its n-th write,
+// sync or truncation: the moment of a kill is chosen, not left to the
+// scheduler, so what the test covers does not depend on the machine's speed.
+namespace killer {
+
+sqlite3_vfs* real = nullptr;
+sqlite3_vfs vfs;
+long countdown = -1;  // operations left before the kill; below 0: none
+
+struct File {
+    sqlite3_file base;
+    sqlite3_file* real;  // the real file, in the memory after this struct
+};
+sqlite3_file* inner(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
+
+void tick() {
+    if (countdown < 0) return;
+    if (--countdown == 0) ::raise(SIGKILL);
+}
+
+int xClose(sqlite3_file* f) { return inner(f)->pMethods->xClose(inner(f)); }
+int xRead(sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return inner(f)->pMethods->xRead(inner(f), b, n, o); }
+int xWrite(sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
+    tick();
+    return inner(f)->pMethods->xWrite(inner(f), b, n, o);
+}
+int xTruncate(sqlite3_file* f, sqlite3_int64 size) {
+    tick();
+    return inner(f)->pMethods->xTruncate(inner(f), size);
+}
+int xSync(sqlite3_file* f, int flags) {
+    tick();
+    return inner(f)->pMethods->xSync(inner(f), flags);
+}
+int xFileSize(sqlite3_file* f, sqlite3_int64* s) { return inner(f)->pMethods->xFileSize(inner(f), s); }
+int xLock(sqlite3_file* f, int l) { return inner(f)->pMethods->xLock(inner(f), l); }
+int xUnlock(sqlite3_file* f, int l) { return inner(f)->pMethods->xUnlock(inner(f), l); }
+int xCheckReservedLock(sqlite3_file* f, int* r) { return inner(f)->pMethods->xCheckReservedLock(inner(f), r); }
+int xFileControl(sqlite3_file* f, int op, void* a) { return inner(f)->pMethods->xFileControl(inner(f), op, a); }
+int xSectorSize(sqlite3_file* f) { return inner(f)->pMethods->xSectorSize(inner(f)); }
+int xDeviceCharacteristics(sqlite3_file* f) { return inner(f)->pMethods->xDeviceCharacteristics(inner(f)); }
+int xShmMap(sqlite3_file* f, int i, int sz, int ext, void volatile** p) {
+    return inner(f)->pMethods->xShmMap(inner(f), i, sz, ext, p);
+}
+int xShmLock(sqlite3_file* f, int o, int n, int fl) { return inner(f)->pMethods->xShmLock(inner(f), o, n, fl); }
+void xShmBarrier(sqlite3_file* f) { inner(f)->pMethods->xShmBarrier(inner(f)); }
+int xShmUnmap(sqlite3_file* f, int d) { return inner(f)->pMethods->xShmUnmap(inner(f), d); }
+
+// Version 2: no memory-mapped reads, so every page goes through xRead.
+const sqlite3_io_methods kMethods = {2,      xClose,      xRead,        xWrite,      xTruncate,
+                                     xSync,  xFileSize,   xLock,        xUnlock,     xCheckReservedLock,
+                                     xFileControl, xSectorSize, xDeviceCharacteristics, xShmMap, xShmLock,
+                                     xShmBarrier, xShmUnmap, nullptr, nullptr};
+
+int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
+    File* file = reinterpret_cast<File*>(f);
+    file->real = reinterpret_cast<sqlite3_file*>(file + 1);
+    const int rc = real->xOpen(real, name, file->real, flags, outFlags);
+    file->base.pMethods = file->real->pMethods ? &kMethods : nullptr;
+    return rc;
+}
+
+// Makes the layer the default for every database opened afterwards.
+void install() {
+    real = sqlite3_vfs_find(nullptr);
+    vfs = *real;
+    vfs.pNext = nullptr;
+    vfs.zName = "killer";
+    vfs.szOsFile = static_cast<int>(sizeof(File)) + real->szOsFile;
+    vfs.xOpen = xOpen;
+    sqlite3_vfs_register(&vfs, 1);
+}
+
+}  // namespace killer
+
+// Where a writer dies: at the `op`-th file operation of its flush number
+// `flush` (0: while opening or creating the store), or with `op` 0 just after
+// that flush returned.
+struct KillPoint {
+    int flush;
+    long op;
+};
+
 // Every flush writes one generation: every key holds its number, and the key
 // "even" exists only in even generations. Before each flush the writer sends
-// 'B' down the pipe and after it 'E'.
-[[noreturn]] void runWriter(const fs::path& file, int pipeOut) {
+// 'B' down the pipe and after it 'E'. It never exits but by its kill.
+[[noreturn]] void runWriter(const fs::path& file, int pipeOut, KillPoint kill) {
+    killer::install();
+    if (kill.flush == 0) killer::countdown = kill.op;
     PreferenceStore store;
     if (!store.open(file).ok()) ::_exit(2);
+    if (kill.flush == 0) ::raise(SIGKILL);
     int32_t g = store.GetInt("generation", 0);
-    for (;;) {
+    for (int flush = 1;; ++flush) {
         ++g;
         for (int k = 0; k < kWriterKeys; ++k) {
             const std::string n = std::to_string(k);
@@ -228,9 +314,12 @@ const std::string kPad(2000, '#');
         store.SetInt("generation", g);
         char mark = 'B';
         if (::write(pipeOut, &mark, 1) != 1) ::_exit(3);
+        if (flush == kill.flush) killer::countdown = kill.op;
         if (!store.Save().ok()) ::_exit(4);
         mark = 'E';
         if (::write(pipeOut, &mark, 1) != 1) ::_exit(3);
+        // Also when the chosen operation lay beyond the end of the flush.
+        if (flush == kill.flush) ::raise(SIGKILL);
     }
 }
 
@@ -257,61 +346,61 @@ int32_t checkedGeneration(const fs::path& file) {
 TEST(PreferenceStore, KilledWriterLeavesOneWholeGeneration) {
     TempDir dir;
     const fs::path file = dir / "save.db";
-    engine::Random::InitState(20240611);
-    int killedInFlush = 0, killedBetween = 0, iterations = 0;
+    int killedInFlush = 0, killedBetween = 0, killedOpening = 0;
     int32_t generation = 0;
+    // Operations into a flush: its first page, pages in the middle, its last
+    // pages and syncs, and (in long runs, where the log is folded back into
+    // the file) the fold.
+    const long kOps[] = {0, 1, 3, 17, 33, 38, 41, 44, 60, 120};
+    constexpr int kRuns = 66;
 
-    while (iterations < 60 || killedInFlush < 15 || killedBetween < 15) {
-        ASSERT_LT(iterations, 600) << "kills in a flush " << killedInFlush << ", between flushes " << killedBetween;
-        ++iterations;
-        if (iterations % 15 == 1) {
-            // Now and then start from nothing, so that creation is killed too.
-            for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(fs::path(file.string() + suffix));
+    for (int run = 0; run < kRuns; ++run) {
+        KillPoint kill{1 + run % 4, kOps[run % std::size(kOps)]};
+        if (run % 11 == 0) {
+            // Now and then start from nothing and kill the creation.
+            for (const char* suffix : {"", "-wal", "-shm", ".new", ".new-journal"})
+                fs::remove(fs::path(file.string() + suffix));
             generation = 0;
+            kill = {0, 1 + run / 11};
+        } else if (run % 5 == 0) {
+            kill.flush = 26 + run % 7;
         }
+        SCOPED_TRACE("run " + std::to_string(run) + ": flush " + std::to_string(kill.flush) + ", operation " +
+                     std::to_string(kill.op));
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             ::close(fds[0]);
-            runWriter(file, fds[1]);
+            runWriter(file, fds[1], kill);
         }
         ::close(fds[1]);
-
-        // Wait for a number of marks, odd to kill in a flush, even to kill
-        // between two. Every eighth run lets the writer go long enough to fold
-        // its log back into the file.
-        const int marks = iterations % 8 == 0 ? 64 + engine::Random::Range(0, 2) : engine::Random::Range(1, 7);
         int begun = 0, ended = 0;
         char last = 0, c = 0;
-        while (begun + ended < marks && ::read(fds[0], &c, 1) == 1) {
-            last = c;
-            (c == 'B' ? begun : ended)++;
-        }
-        ASSERT_EQ(begun + ended, marks) << "the writer stopped early";
-        ::usleep(static_cast<useconds_t>(engine::Random::Range(0, 400)));
-        ::kill(pid, SIGKILL);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "writer exited with " << WEXITSTATUS(status);
         while (::read(fds[0], &c, 1) == 1) {
             last = c;
             (c == 'B' ? begun : ended)++;
         }
         ::close(fds[0]);
-        (last == 'B' ? killedInFlush : killedBetween)++;
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "writer exited with " << WEXITSTATUS(status);
+        if (begun == 0) ++killedOpening;
+        else (last == 'B' ? killedInFlush : killedBetween)++;
 
         // The file holds a whole generation: none older than the last finished
         // flush, none newer than the last begun.
         const int32_t found = checkedGeneration(file);
-        ASSERT_FALSE(testing::Test::HasFailure()) << "after " << iterations << " kills";
+        ASSERT_FALSE(testing::Test::HasFailure());
         EXPECT_GE(found, generation + ended);
         EXPECT_LE(found, generation + begun);
         generation = found;
     }
-    EXPECT_GE(killedInFlush, 15);
-    EXPECT_GE(killedBetween, 15);
+    // The moments are chosen, so the tally is the same on any machine.
+    EXPECT_GE(killedInFlush, 40);
+    EXPECT_GE(killedBetween, 10);
+    EXPECT_EQ(killedOpening, 6);
 }
 
 // --- Files that are not a store of ours ---------------------------------------
@@ -320,6 +409,7 @@ struct BadFile {
     const char* name;
     void (*make)(const fs::path&);
     const char* reason;  // part of the message
+    engine::StoreProblem problem = engine::StoreProblem::BadSave;
 };
 
 void garbage(const fs::path& p) {
@@ -334,6 +424,25 @@ void cut(const fs::path& p, size_t (*keep)(size_t)) {
     makeLargeStore(p);
     const std::string bytes = readBytes(p);
     writeBytes(p, bytes.substr(0, keep(bytes.size())));
+}
+
+// A store whose key index no longer matches its table: the copy of the key in
+// the index page differs from the one in the table page. A quick check does
+// not see it; a flush would then add a second row for the key.
+void indexOutOfStep(const fs::path& p) {
+    {
+        PreferenceStore store;
+        ASSERT_EQ(store.open(p).status, StoreStatus::Created);
+        store.SetInt("coinCount", 500);
+        store.SetInt("stoneCount", 3);
+        ASSERT_TRUE(store.Save().ok());
+    }
+    std::string bytes = readBytes(p);
+    const size_t inTable = bytes.find("coinCount");
+    const size_t inIndex = bytes.find("coinCount", inTable + 1);
+    ASSERT_NE(inIndex, std::string::npos);
+    bytes[inIndex + 8] = 'T';
+    writeBytes(p, bytes);
 }
 
 // Our marks (application id, format version) on SQLite files of other layouts.
@@ -352,7 +461,7 @@ const BadFile kBadFiles[] = {
      "application id"},
     {"newer format",
      [](const fs::path& p) { makeSqliteFile(p, "PRAGMA application_id=1347568966; PRAGMA user_version=2; " + kPrefsTable); },
-     "newer"},
+     "newer", engine::StoreProblem::Newer},
     {"unknown format",
      [](const fs::path& p) { makeSqliteFile(p, "PRAGMA application_id=1347568966; " + kPrefsTable); },
      "unknown format version 0"},
@@ -360,6 +469,13 @@ const BadFile kBadFiles[] = {
     {"bad entry",
      [](const fs::path& p) { makeSqliteFile(p, kOurs + kPrefsTable + " INSERT INTO prefs VALUES('coinCount', 0, 'x');"); },
      "\"coinCount\""},
+    {"index disagrees with the table", indexOutOfStep, "damaged"},
+    {"key stored twice",
+     [](const fs::path& p) {
+         makeSqliteFile(p, kOurs + "CREATE TABLE prefs(key TEXT NOT NULL, type INTEGER NOT NULL, value);"
+                                   " INSERT INTO prefs VALUES('coinCount', 0, 5), ('coinCount', 0, 7);");
+     },
+     "\"coinCount\" is stored twice"},
 };
 
 TEST(PreferenceStore, RefusesFilesItCannotReadAndLeavesThemUntouched) {
@@ -377,6 +493,7 @@ TEST(PreferenceStore, RefusesFilesItCannotReadAndLeavesThemUntouched) {
             EXPECT_EQ(r.status, StoreStatus::Failed);
             EXPECT_NE(r.message.find(file.string() + ": "), std::string::npos) << r.message;
             EXPECT_NE(r.message.find(bad.reason), std::string::npos) << r.message;
+            EXPECT_EQ(r.problem, bad.problem);
             EXPECT_FALSE(store.isOpen());
             EXPECT_EQ(store.size(), 0u);
             // Nothing the game does afterwards may write over it.
@@ -397,6 +514,70 @@ TEST(PreferenceStore, RefusesAFolderInPlaceOfTheFile) {
     StoreResult r = store.open(dir / "save.db");
     EXPECT_EQ(r.status, StoreStatus::Failed);
     EXPECT_NE(r.message.find((dir / "save.db").string() + ": not a regular file"), std::string::npos) << r.message;
+    EXPECT_NE(r.problem, engine::StoreProblem::BadSave);
+}
+
+TEST(PreferenceStore, OneWriterAtATime) {
+    TempDir dir;
+    const fs::path file = dir / "save.db";
+    PreferenceStore first;
+    ASSERT_TRUE(first.open(file).ok());
+    first.SetInt("coinCount", 40);
+    ASSERT_TRUE(first.Save().ok());
+
+    PreferenceStore second;
+    StoreResult r = second.open(file);
+    EXPECT_EQ(r.status, StoreStatus::Failed);
+    EXPECT_EQ(r.problem, engine::StoreProblem::InUse);
+    EXPECT_NE(r.message.find("in use"), std::string::npos) << r.message;
+    // Another process meets the same lock.
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        PreferenceStore other;
+        ::_exit(other.open(file).problem == engine::StoreProblem::InUse ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    // A reader does not need the lock and writes nothing.
+    PreferenceStore reader;
+    r = reader.openReadOnly(file);
+    ASSERT_EQ(r.status, StoreStatus::Ok) << r.message;
+    EXPECT_TRUE(reader.isReadOnly());
+    EXPECT_EQ(reader.GetInt("coinCount"), 40);
+    reader.SetInt("coinCount", 1);
+    EXPECT_FALSE(reader.Save().ok());
+    reader.openInMemory();
+
+    first.openInMemory();
+    r = second.open(file);
+    ASSERT_EQ(r.status, StoreStatus::Ok) << r.message;
+    EXPECT_EQ(second.GetInt("coinCount"), 40);
+}
+
+TEST(PreferenceStore, ReadOnlyOpenCreatesNothing) {
+    TempDir dir;
+    PreferenceStore store;
+    StoreResult r = store.openReadOnly(dir / "save.db");
+    EXPECT_EQ(r.status, StoreStatus::Failed);
+    EXPECT_TRUE(dir.names().empty());
+
+    // A closed save is read without a log or an index made beside it.
+    {
+        PreferenceStore writer;
+        ASSERT_TRUE(writer.open(dir / "save.db").ok());
+        writer.SetInt("coinCount", 9);
+        ASSERT_TRUE(writer.Save().ok());
+    }
+    const std::string before = readBytes(dir / "save.db");
+    r = store.openReadOnly(dir / "save.db");
+    ASSERT_EQ(r.status, StoreStatus::Ok) << r.message;
+    EXPECT_EQ(store.GetInt("coinCount"), 9);
+    store.openInMemory();
+    EXPECT_EQ(dir.names(), std::set<std::string>{"save.db"});
+    EXPECT_EQ(readBytes(dir / "save.db"), before);
 }
 
 TEST(PreferenceStore, RefusesAFileWithoutPermission) {
@@ -464,6 +645,24 @@ TEST(PreferenceStore, QuarantineMovesTheBadFileAsideAndStartsEmpty) {
     r = reopened.open(file);
     EXPECT_EQ(r.status, StoreStatus::Ok) << r.message;
     EXPECT_EQ(reopened.size(), 0u);
+}
+
+TEST(PreferenceStore, QuarantineThatCannotCreateTheNewSaveKeepsTheOldOne) {
+    TempDir dir;
+    const fs::path file = dir / "save.db";
+    garbage(file);
+    const std::string bad = readBytes(file);
+    // The new save is built beside the old one; a folder in its way stands
+    // for a disk that cannot take it.
+    fs::create_directories(dir / "save.db.new" / "in-the-way");
+    PreferenceStore store;
+    ASSERT_FALSE(store.open(file).ok());
+    StoreResult r = store.quarantineAndReset(DateTime::fromCivil(2024, 3, 5, 7, 15, 9));
+    EXPECT_EQ(r.status, StoreStatus::Failed);
+    EXPECT_NE(r.problem, engine::StoreProblem::BadSave);
+    EXPECT_NE(r.message.find("left in place"), std::string::npos) << r.message;
+    EXPECT_EQ(readBytes(file), bad);
+    EXPECT_EQ(dir.names(), (std::set<std::string>{"save.db", "save.db.new"}));
 }
 
 TEST(PreferenceStore, NewFileIgnoresALogLeftWithoutItsFile) {
