@@ -43,16 +43,11 @@ const std::vector<CommandSpec>& commands() {
          "                [--coins C] [--save-dir DIR]\n"
          "  miru-pusher sim --seeds A-B [--jobs J] --table normal|high --seconds S [...]",
          "play a table headlessly for S simulated seconds, tapping the lane R times a second\n"
-         "      (default 2), and print a JSON report; TIME (YYYY-MM-DDTHH:MM) sets the clock,
-"
-         "      C the coins held when the table opens. It plays on the save and names it in the
-"
-         "      report: give it a --save-dir of its own to keep yours untouched. With --seeds,
-"
-         "      every seed from A to B plays as a new player on a save of its own, J at once
-"
-         "      (default: the machine's cores), and one JSON document gives each report and a
-"
+         "      (default 2), and print a JSON report; TIME (YYYY-MM-DDTHH:MM) sets the clock,\n"
+         "      C the coins held when the table opens. It plays on the save and names it in the\n"
+         "      report: give it a --save-dir of its own to keep yours untouched. With --seeds,\n"
+         "      every seed from A to B plays as a new player on a save of its own, J at once\n"
+         "      (default: the machine's cores), and one JSON document gives each report and a\n"
          "      summary",
          runSim},
         {{"save", "dump"}, {}, "miru-pusher save dump [--save-dir DIR]",

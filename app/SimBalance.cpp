@@ -105,6 +105,8 @@ SeedRun playSeed(const BalanceOptions& o, uint64_t seed, const std::filesystem::
     }
     try {
         run.report = nlohmann::ordered_json::parse(text);
+        // The run's save was a folder of its own, gone with the run.
+        run.report.erase("save");
     } catch (const nlohmann::json::exception& e) {
         run.error = "seed " + std::to_string(seed) + ": the report is not JSON (" + e.what() + ")";
     }
@@ -224,6 +226,7 @@ nlohmann::ordered_json summarizeRuns(const std::vector<SeedRun>& runs) {
     }
     nlohmann::ordered_json s;
     s["runs"] = runs.size();
+    s["save"] = "each seed played as a new player on a save of its own, removed afterwards";
     s["failed"] = failed;
     s["return"] = spread(ret);
     s["coinsAtEnd"] = spread(coins);
