@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/Commands.h"
+#include "app/GalleryCommand.h"
 #include "app/ScreenshotCommand.h"
 #include "platform/core/Logger.h"
 
@@ -40,6 +41,11 @@ const std::vector<CommandSpec>& commands() {
          "play a table headlessly for S simulated seconds, tapping the lane R times a second\n"
          "      (default 2), and print a JSON report; TIME (YYYY-MM-DDTHH:MM) sets the clock.\n"
          "      It plays on the save: give it a --save-dir of its own to keep yours untouched"},
+        {{"gallery"}, {{"--out", true}, {"--sounds", false}, {"--no-screens", false}},
+         "miru-pusher gallery --out DIR [--sounds] [--no-screens]",
+         "write every picture, and both tables and the home screen with each of their panels in\n"
+         "      both languages, as PNG files under DIR; --sounds also writes every sound clip as a\n"
+         "      WAV file with a list of their loudness"},
         {{"save", "dump"}, {}, "miru-pusher save dump [--save-dir DIR]",
          "print every saved key with its type and value as JSON, sorted by key"},
         {{"help"}, {}, "miru-pusher help", "show this text"},
@@ -137,6 +143,7 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     if (p.command == std::vector<std::string>{"save", "dump"}) return runSaveDump(p, out, err);
     if (p.command == std::vector<std::string>{"sim"}) return runSim(p, out, err);
     if (p.command == std::vector<std::string>{"screenshot"}) return runScreenshot(p, out, err);
+    if (p.command == std::vector<std::string>{"gallery"}) return runGallery(p, out, err);
     return runPlay(p, out, err);
 }
 
