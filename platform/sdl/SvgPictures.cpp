@@ -4,9 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 namespace engine {
 namespace {
@@ -100,24 +98,30 @@ const Picture* SvgPictures::picture(std::string_view name, int width, int height
     return &cache_.emplace(std::make_tuple(std::string(name), width, height), std::move(p)).first->second;
 }
 
+namespace {
+bool renderHandle(RsvgHandle* handle, const std::string& origin, int width, int height, Picture& out,
+                  std::string& error);
+}  // namespace
+
 bool SvgPictures::renderFile(const std::filesystem::path& file, int width, int height, Picture& out,
                              std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot be read";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        error = file.string() + ": no such file";
         return false;
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return render(bytes.str(), file.string(), width, height, out, error);
+    // Read from the file itself, so pictures it refers to are found beside it.
+    GError* gerror = nullptr;
+    std::unique_ptr<RsvgHandle, GObjectUnref> handle(rsvg_handle_new_from_file(file.c_str(), &gerror));
+    if (!handle) {
+        error = file.string() + ": not a readable SVG picture (" + takeMessage(gerror, "no reason given") + ")";
+        return false;
+    }
+    return renderHandle(handle.get(), file.string(), width, height, out, error);
 }
 
 bool SvgPictures::render(std::string_view svg, const std::string& origin, int width, int height, Picture& out,
                          std::string& error) {
-    if (width < 0 || height < 0 || width > kMaxSide || height > kMaxSide) {
-        error = origin + ": bad size " + std::to_string(width) + "x" + std::to_string(height);
-        return false;
-    }
     GError* gerror = nullptr;
     std::unique_ptr<RsvgHandle, GObjectUnref> handle(
         rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &gerror));
@@ -125,8 +129,20 @@ bool SvgPictures::render(std::string_view svg, const std::string& origin, int wi
         error = origin + ": not a readable SVG picture (" + takeMessage(gerror, "no reason given") + ")";
         return false;
     }
+    return renderHandle(handle.get(), origin, width, height, out, error);
+}
+
+namespace {
+
+bool renderHandle(RsvgHandle* handle, const std::string& origin, int width, int height, Picture& out,
+                  std::string& error) {
+    GError* gerror = nullptr;
+    if (width < 0 || height < 0 || width > SvgPictures::kMaxSide || height > SvgPictures::kMaxSide) {
+        error = origin + ": bad size " + std::to_string(width) + "x" + std::to_string(height);
+        return false;
+    }
     double ownW = 0, ownH = 0;
-    if (!rsvg_handle_get_intrinsic_size_in_pixels(handle.get(), &ownW, &ownH) || ownW <= 0 || ownH <= 0) {
+    if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &ownW, &ownH) || ownW <= 0 || ownH <= 0) {
         error = origin + ": the picture gives no size in pixels (set width and height on its <svg>)";
         return false;
     }
@@ -138,7 +154,7 @@ bool SvgPictures::render(std::string_view svg, const std::string& origin, int wi
     } else if (height == 0) {
         height = std::max(1, static_cast<int>(std::lround(ownH * width / ownW)));
     }
-    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
+    if (width < 1 || height < 1 || width > SvgPictures::kMaxSide || height > SvgPictures::kMaxSide) {
         error = origin + ": bad size " + std::to_string(width) + "x" + std::to_string(height);
         return false;
     }
@@ -151,7 +167,7 @@ bool SvgPictures::render(std::string_view svg, const std::string& origin, int wi
     {
         std::unique_ptr<cairo_t, ContextDestroy> cr(cairo_create(surface.get()));
         const RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
-        if (!rsvg_handle_render_document(handle.get(), cr.get(), &viewport, &gerror)) {
+        if (!rsvg_handle_render_document(handle, cr.get(), &viewport, &gerror)) {
             error = origin + ": cannot be drawn (" + takeMessage(gerror, "no reason given") + ")";
             return false;
         }
@@ -179,5 +195,7 @@ bool SvgPictures::render(std::string_view svg, const std::string& origin, int wi
     bleedEdges(out, 4);
     return true;
 }
+
+}  // namespace
 
 }  // namespace engine
