@@ -11,7 +11,9 @@
 #include "app/FrontEnd.h"
 #include "app/GameApp.h"
 #include "app/ScreenshotCommand.h"
+#include "continuity/ResumeProcess.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/PackedDate.h"
 #include "platform/core/Random.h"
 #include "platform/data/DataError.h"
 #include "platform/scene/GameObject.h"
@@ -179,6 +181,10 @@ int writeScreens(const std::filesystem::path& outFolder, std::ostream& out, std:
                 continue;
             }
             game.engine().device().setSystemLanguage(language);
+            // Today's login reward is taken, so its dialog does not cover every screen (it is shown as a panel).
+            game.store().SetString(miru::BonusKeys::lastLoginDateTime,
+                                   engine::PackedDate::toText(game.engine().device().now()));
+            game.store().SetInt(miru::BonusKeys::loginCount, 1);
             GameContext context{&game.store(), game.engine().subsystem<engine::AudioSystem>(), {}};
             ScreenshotRequest request;
             request.scene = scene;

@@ -24,10 +24,6 @@
 #include "platform/ui/Image.h"
 #include "tests/table/TableTestScene.h"
 
-// Fontconfig and pango keep their caches for the life of the process once a
-// picture with lettering is drawn: not leaks of ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\nleak:libpango\nleak:libharfbuzz\n"; }
-
 namespace fs = std::filesystem;
 
 namespace {
