@@ -44,6 +44,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/SpawnPool.h"
+#include "platform/render/ContactShadow.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
@@ -241,6 +242,19 @@ engine::Rigidbody& kinematic(GameObject& o) {
 
 // ---------------------------------------------------------------- pieces
 
+// A soft contact shadow under a coin or a piece, so piles read as piles: a
+// flat box (it shows from either side) of the shadow's picture, `size` in the
+// piece's own axes. With `drop` above 0 it stays level that far under the
+// piece's centre (for pieces that roll); otherwise it turns with the piece.
+void contactShadow(GameObject& piece, Vec3 size, float drop = 0) {
+    GameObject& o = piece.createChild("Shadow");
+    o.transform().setLocalScale(size);
+    auto m = material("Shadow", Color::white(), 0, "Unlit/Transparent");
+    m->setMainTexture("shadow_soft");
+    o.addComponent<engine::MeshRenderer>(PrimitiveShape::Box, std::move(m));
+    if (drop > 0) o.addComponent<engine::ContactShadow>().drop = drop;
+}
+
 GameObject& coinTemplate(GameObject& templates, const CoinKind& kind, SoundSources& sounds) {
     GameObject& coin = templates.createChild(kind.tag);
     coin.setTag(kind.tag);
@@ -260,6 +274,9 @@ GameObject& coinTemplate(GameObject& templates, const CoinKind& kind, SoundSourc
     // The drawn cylinder stands along its y; turned onto the collider's z.
     mesh(coin, PrimitiveShape::Cylinder, {kCoinRadius * 2, kCoinThickness * 0.5f, kCoinRadius * 2},
          pictured(kind.tag, kind.face, 0.75f), {90, 0, 0});
+    // In the coin's middle plane: the coin hides its middle, and the rim
+    // around it darkens what lies below, whichever face is down.
+    contactShadow(coin, {kCoinRadius * 3.2f, kCoinRadius * 3.2f, 0.002f});
     return coin;
 }
 
@@ -277,6 +294,7 @@ engine::SphereCollider& ballTemplate(GameObject& templates, const char* name, co
     sphere.friction = kCoinFriction;
     sphere.restitution = kRestitution;
     mesh(ball, PrimitiveShape::Sphere, {2 * radius, 2 * radius, 2 * radius}, pictured(name, picture, 0.8f));
+    contactShadow(ball, {radius * 3.2f, 0.002f, radius * 3.2f}, radius - 0.03f);
     return sphere;
 }
 
@@ -298,6 +316,7 @@ GameObject& stoneTemplate(GameObject& templates) {
     rb.setAngularDrag(kCoinAngularDrag);
     box(st, {0.7f, 0.35f, 0.5f}, kCoinFriction);
     mesh(st, PrimitiveShape::Box, {0.7f, 0.35f, 0.5f}, pictured("Stone", "stone_gem", 0.9f));
+    contactShadow(st, {1.1f, 0.002f, 0.9f}, 0.15f);
     return st;
 }
 
