@@ -1,6 +1,5 @@
 #include "app/FrontEnd.h"
 
-#include "app/DemoScene.h"
 #include "platform/core/Logger.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataLoader.h"
@@ -44,7 +43,6 @@ bool FrontEnd::attach(engine::Engine& engine, std::string& error) {
         renderer_->textures().setFolder(data / "textures");
         art_->setFolder(data / "art");
     }
-    addDemoTextures(renderer_->textures(), *fonts_);
     // Pictures are rendered from their SVG files when a scene first names
     // them; the texture keeps them, so the rendered copy is not kept here.
     renderer_->setPictureProvider([art = art_.get()](std::string_view name, engine::Picture& out) {

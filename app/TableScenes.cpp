@@ -44,7 +44,6 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/SpawnPool.h"
-#include "platform/render/ContactShadow.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
@@ -81,11 +80,13 @@ namespace app {
 namespace {
 
 using kit::button;
+using kit::contactShadow;
 using kit::element;
 using kit::image;
 using kit::material;
 using kit::mesh;
 using kit::object;
+using kit::pictured;
 using kit::text;
 
 using engine::Color;
@@ -150,14 +151,6 @@ constexpr CoinKind kCoinKinds[] = {
     {"Coin", "coin_1", 300},  {"Coin2", "coin_2", 60},  {"Coin5", "coin_5", 20},    {"Coin10", "coin_10", 4},
     {"Coin20", "coin_20", 4}, {"Coin50", "coin_50", 4}, {"Coin100", "coin_100", 4},
 };
-
-// A material showing a picture as it is drawn (white, so nothing tints it).
-std::shared_ptr<Material> pictured(const char* name, const char* picture, float gloss, Vec2 tiling = {1, 1}) {
-    auto m = material(name, Color::white(), gloss);
-    m->setMainTexture(picture);
-    if (tiling.x != 1 || tiling.y != 1) m->SetTextureScale("_MainTex", tiling);
-    return m;
-}
 constexpr size_t kPrewarmPieces = 4;
 constexpr size_t kPrewarmPopups = 24;
 
@@ -242,19 +235,6 @@ engine::Rigidbody& kinematic(GameObject& o) {
 
 // ---------------------------------------------------------------- pieces
 
-// A soft contact shadow under a coin or a piece, so piles read as piles: a
-// flat box (it shows from either side) of the shadow's picture, `size` in the
-// piece's own axes. With `drop` above 0 it stays level that far under the
-// piece's centre (for pieces that roll); otherwise it turns with the piece.
-void contactShadow(GameObject& piece, Vec3 size, float drop = 0) {
-    GameObject& o = piece.createChild("Shadow");
-    o.transform().setLocalScale(size);
-    auto m = material("Shadow", Color::white(), 0, "Unlit/Transparent");
-    m->setMainTexture("shadow_soft");
-    o.addComponent<engine::MeshRenderer>(PrimitiveShape::Box, std::move(m));
-    if (drop > 0) o.addComponent<engine::ContactShadow>().drop = drop;
-}
-
 GameObject& coinTemplate(GameObject& templates, const CoinKind& kind, SoundSources& sounds) {
     GameObject& coin = templates.createChild(kind.tag);
     coin.setTag(kind.tag);
@@ -276,7 +256,7 @@ GameObject& coinTemplate(GameObject& templates, const CoinKind& kind, SoundSourc
          pictured(kind.tag, kind.face, 0.75f), {90, 0, 0});
     // In the coin's middle plane: the coin hides its middle, and the rim
     // around it darkens what lies below, whichever face is down.
-    contactShadow(coin, {kCoinRadius * 3.2f, kCoinRadius * 3.2f, 0.002f});
+    contactShadow(coin, {kCoinRadius * 2.8f, kCoinRadius * 2.8f, 0.002f});
     return coin;
 }
 
