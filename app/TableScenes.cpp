@@ -332,6 +332,14 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     const float plateTop = kTop + kPusherGap + kPusherHeight;
     solidBox(s, &machine, "BackWall", {0, plateTop + 0.02f + 1.0f, 12.5f}, {kTableWidth, 2.0f, 0.2f}, kTableFriction,
              lacquer);
+    // A night shrine behind everything: a picture facing the camera, far
+    // enough to lie behind the machine and wide enough for every screen shape.
+    GameObject& night = object(s, nullptr, "NightShrine",
+                               camera.transform().position() + camera.transform().forward() * 60.0f);
+    night.transform().setRotation(camera.transform().rotation());
+    auto nightPicture = kit::pictured("NightShrine", "bg_night_shrine", 0);
+    nightPicture->setShader("Unlit");
+    mesh(night, PrimitiveShape::Quad, {62, 78, 1}, nightPicture);
     GameObject& back = object(s, &machine, "Back", {0, kTop + 3.0f, 17.4f});
     mesh(back, PrimitiveShape::Box, {kTableWidth + 1.6f, 6.0f, 1.2f}, lacquer);
     GameObject& base = object(s, &machine, "Base", {0, kTop - 2.2f, kTableLength / 2 - 0.5f});
