@@ -424,7 +424,7 @@ void buildDemo(engine::Scene& s, const DemoOptions& options) {
         t.addComponent<DemoCoin>();
         shape(s, &t, "Face", PrimitiveShape::Cylinder, {}, {kCoinRadius * 2, kCoinThickness * 0.5f, kCoinRadius * 2},
               coinMaterials[i]);
-        kit::contactShadow(t, {kCoinRadius * 2.8f, 0.002f, kCoinRadius * 2.8f});
+        kit::contactShadow(t, {kCoinRadius * 2.5f, 0.002f, kCoinRadius * 2.5f});
         templates[i] = &t;
     }
     engine::SpawnPool& pool = engine::PoolManager::create(s, "CoinPool");

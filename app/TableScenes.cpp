@@ -256,7 +256,7 @@ GameObject& coinTemplate(GameObject& templates, const CoinKind& kind, SoundSourc
          pictured(kind.tag, kind.face, 0.75f), {90, 0, 0});
     // In the coin's middle plane: the coin hides its middle, and the rim
     // around it darkens what lies below, whichever face is down.
-    contactShadow(coin, {kCoinRadius * 2.8f, kCoinRadius * 2.8f, 0.002f});
+    contactShadow(coin, {kCoinRadius * 2.5f, kCoinRadius * 2.5f, 0.002f});
     return coin;
 }
 
