@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/Commands.h"
+#include "app/GalleryCommand.h"
 #include "app/ScreenshotCommand.h"
 #include "platform/core/Logger.h"
 
@@ -50,6 +51,12 @@ const std::vector<CommandSpec>& commands() {
          "      (default: the machine's cores), and one JSON document gives each report and a\n"
          "      summary",
          runSim},
+        {{"gallery"}, {{"--out", true}, {"--sounds", false}, {"--no-screens", false}},
+         "miru-pusher gallery --out DIR [--sounds] [--no-screens]",
+         "write every picture, and both tables and the home screen with each of their panels in\n"
+         "      both languages, as PNG files under DIR; --sounds also writes every sound clip as a\n"
+         "      WAV file with a list of their loudness",
+         runGallery},
         {{"save", "dump"}, {}, "miru-pusher save dump [--save-dir DIR]",
          "print every saved key with its type and value as JSON, sorted by key; the save is\n"
          "      only read",

@@ -21,9 +21,6 @@
 #include "platform/scene/Camera.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
-#include "platform/sdl/FontLibrary.h"
-#include "platform/sdl/Picture.h"
-#include "platform/sdl/TextureLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -60,8 +57,6 @@ constexpr float kFriction = 0.6f;
 constexpr float kPusherFriction = 0.3f;
 constexpr float kRestitution = 0.05f;
 
-const char* const kCoinFaces = "DemoCoinFaces";
-const char* const kTableTopTexture = "DemoTableTop";
 
 GameObject& shape(engine::Scene& s, GameObject* parent, const char* name, PrimitiveShape kind, Vec3 position,
                   Vec3 scale, std::shared_ptr<Material> m, Vec3 euler = {}) {
@@ -328,8 +323,7 @@ void buildDemo(engine::Scene& s, const DemoOptions& options) {
     // Camera: from the player's side, looking down the table.
     kit::mainCamera(s, {0, top + 11.0f, -8.0f}, {38.0f, 0, 0});
 
-    auto wood = material("Wood", {1, 1, 1, 1}, 0.15f);
-    wood->setMainTexture(kTableTopTexture);
+    auto wood = kit::pictured("Wood", "playfield_wood", 0.15f, {2, 3});
     auto lacquer = material("Lacquer", {0.72f, 0.14f, 0.09f, 1}, 0.2f);
     auto darkLacquer = material("DarkLacquer", {0.42f, 0.08f, 0.06f, 1}, 0.1f);
     auto black = material("Black", {0.12f, 0.10f, 0.10f, 1}, 0.2f);
@@ -407,16 +401,10 @@ void buildDemo(engine::Scene& s, const DemoOptions& options) {
     sparkle.setMaxParticles(300);
     sparkle.setSharedMaterial(std::make_shared<Material>("Sparkle", "Particles/Additive"));
 
-    // The coin pool. One texture holds the three faces; each value's material
-    // shows its third, so every coin is drawn by the same batch.
-    std::shared_ptr<Material> coinMaterials[3];
-    const Color coinColors[3] = {{1.0f, 0.80f, 0.36f, 1}, {0.84f, 0.88f, 0.95f, 1}, {1.0f, 0.52f, 0.42f, 1}};
-    for (int i = 0; i < 3; ++i) {
-        coinMaterials[i] = material(i == 0 ? "Coin1" : i == 1 ? "Coin2" : "Coin5", coinColors[i], 0.5f);
-        coinMaterials[i]->setMainTexture(kCoinFaces);
-        coinMaterials[i]->SetTextureScale("_MainTex", {1.0f / 3.0f, 1});
-        coinMaterials[i]->SetTextureOffset("_MainTex", {static_cast<float>(i) / 3.0f, 0});
-    }
+    // The coin pool: each value shows its own metal and numeral.
+    const std::shared_ptr<Material> coinMaterials[3] = {kit::pictured("Coin1", "coin_1", 0.5f),
+                                                        kit::pictured("Coin2", "coin_2", 0.5f),
+                                                        kit::pictured("Coin5", "coin_5", 0.5f)};
     // The coin templates wait inactive; the pool copies them. A body with a
     // flat cylinder, and a child that draws it.
     GameObject* templates[3];
@@ -436,6 +424,7 @@ void buildDemo(engine::Scene& s, const DemoOptions& options) {
         t.addComponent<DemoCoin>();
         shape(s, &t, "Face", PrimitiveShape::Cylinder, {}, {kCoinRadius * 2, kCoinThickness * 0.5f, kCoinRadius * 2},
               coinMaterials[i]);
+        kit::contactShadow(t, {kCoinRadius * 2.5f, 0.002f, kCoinRadius * 2.5f});
         templates[i] = &t;
     }
     engine::SpawnPool& pool = engine::PoolManager::create(s, "CoinPool");
@@ -493,59 +482,12 @@ void buildDemo(engine::Scene& s, const DemoOptions& options) {
     drop("RightGutter", {5.2f, top - 1.5f, 1.5f}, {2.0f, 1.5f, 6.0f}, false);
 }
 
-// A coin face: a rim, a ring and the value, in greys that the material's colour tints.
-void drawCoinFace(engine::Picture& p, int x0, int size, const char* digit, engine::FontLibrary& fonts) {
-    const float c = static_cast<float>(size) * 0.5f;
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            float dx = (static_cast<float>(x) + 0.5f - c) / c, dy = (static_cast<float>(y) + 0.5f - c) / c;
-            float r = std::sqrt(dx * dx + dy * dy);
-            float shade = r > 0.86f ? 1.0f : r > 0.78f ? 0.62f : 0.86f - 0.12f * r;
-            uint8_t v = static_cast<uint8_t>(shade * 255.0f);
-            uint8_t* px = p.pixel(x0 + x, y);
-            px[0] = px[1] = px[2] = v;
-            px[3] = 255;
-        }
-    if (!fonts.isOpen()) return;
-    const int px = size * 3 / 5;
-    const int face = fonts.faceIndex("Bold");
-    float width = 0;
-    for (const char* d = digit; *d; ++d) width += fonts.faceAdvance(face, static_cast<char32_t>(*d), static_cast<float>(px));
-    const float baseline = c + static_cast<float>(px) * 0.36f;
-    fonts.drawText(p, "Bold", digit, px, static_cast<float>(x0) + c - width * 0.5f, baseline, {0.38f, 0.3f, 0.22f, 1});
-}
-
 }  // namespace
 
 void registerDemoScene(engine::Engine& engine, DemoOptions options) {
     if (!engine::PhysicsWorld::of(engine)) engine.addSubsystem<engine::PhysicsWorld>();
     if (!engine::PoolManager::of(engine)) engine.addSubsystem<engine::PoolManager>();
     engine.registerScene(kDemoSceneName, [options](engine::Scene& s) { buildDemo(s, options); });
-}
-
-void addDemoTextures(engine::TextureLibrary& textures, engine::FontLibrary& fonts) {
-    const int size = 256;
-    engine::Picture faces(size * 3, size);
-    const char* digits[3] = {"1", "2", "5"};
-    for (int i = 0; i < 3; ++i) drawCoinFace(faces, i * size, size, digits[i], fonts);
-    textures.add(kCoinFaces, faces);
-
-    // Planks along the table, with a little grain.
-    engine::Picture wood(256, 256);
-    for (int y = 0; y < 256; ++y)
-        for (int x = 0; x < 256; ++x) {
-            int plank = x / 32;
-            float grain = 0.5f + 0.5f * std::sin(static_cast<float>(y) * 0.09f + static_cast<float>(plank) * 1.7f +
-                                                 std::sin(static_cast<float>(x) * 0.3f) * 0.8f);
-            float shade = 0.88f + 0.08f * grain + (plank % 2) * 0.04f;
-            if (x % 32 == 0) shade = 0.55f;
-            uint8_t* px = wood.pixel(x, y);
-            px[0] = static_cast<uint8_t>(std::min(255.0f, 168 * shade));
-            px[1] = static_cast<uint8_t>(std::min(255.0f, 112 * shade));
-            px[2] = static_cast<uint8_t>(std::min(255.0f, 66 * shade));
-            px[3] = 255;
-        }
-    textures.add(kTableTopTexture, wood);
 }
 
 DemoStats demoStats(const engine::Engine& engine) {

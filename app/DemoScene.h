@@ -17,11 +17,6 @@
 
 #include "platform/scene/Engine.h"
 
-namespace engine {
-class FontLibrary;
-class TextureLibrary;
-}  // namespace engine
-
 namespace app {
 
 inline constexpr const char* kDemoSceneName = "Demo";
@@ -39,10 +34,6 @@ struct DemoOptions {
 
 /// Registers the demonstration table as the scene "Demo".
 void registerDemoScene(engine::Engine& engine, DemoOptions options = {});
-
-/// The pictures the demo's materials name (coin faces, the table top), drawn
-/// with the renderer's fonts.
-void addDemoTextures(engine::TextureLibrary& textures, engine::FontLibrary& fonts);
 
 struct DemoStats {
     int dropped = 0;

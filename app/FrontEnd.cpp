@@ -1,20 +1,20 @@
 #include "app/FrontEnd.h"
 
-#include "app/DemoScene.h"
-#include "app/SpritePainter.h"
 #include "platform/core/Logger.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataLoader.h"
 #include "platform/scene/Engine.h"
 #include "platform/sdl/FontLibrary.h"
 #include "platform/sdl/GlRenderer.h"
+#include "platform/sdl/SvgPictures.h"
 #include "platform/sdl/TextureLibrary.h"
 #include "platform/ui/FontMetrics.h"
 #include "platform/ui/UISystem.h"
 
 namespace app {
 
-FrontEnd::FrontEnd() : fonts_(std::make_unique<engine::FontLibrary>()) {}
+FrontEnd::FrontEnd()
+    : fonts_(std::make_unique<engine::FontLibrary>()), art_(std::make_unique<engine::SvgPictures>()) {}
 
 FrontEnd::~FrontEnd() { close(); }
 
@@ -39,12 +39,30 @@ bool FrontEnd::attach(engine::Engine& engine, std::string& error) {
     if (!engine.subsystem<engine::UISystem>()) engine.addSubsystem<engine::UISystem>();
     renderer_ = &engine.addSubsystem<engine::GlRenderer>(window_.gl(), fonts_.get());
     if (!renderer_->initialize(error)) return false;
-    if (auto data = dataFolder(); !data.empty()) renderer_->textures().setFolder(data / "textures");
-    addDemoTextures(renderer_->textures(), *fonts_);
-    for (const NamedPicture& p : SpritePainter::paintAll()) renderer_->addPicture(p.name, p.picture);
-    renderer_->setPictureProvider(&SpritePainter::paintOnDemand);
+    if (auto data = dataFolder(); !data.empty()) {
+        renderer_->textures().setFolder(data / "textures");
+        art_->setFolder(data / "art");
+    }
+    // Pictures are rendered from their SVG files when a scene first names
+    // them; the texture keeps them, so the rendered copy is not kept here.
+    renderer_->setPictureProvider([art = art_.get()](std::string_view name, engine::Picture& out) {
+        const std::string file = artName(name);
+        if (!art->has(file)) return false;
+        std::string why;
+        if (!engine::SvgPictures::renderFile(art->folder() / (file + ".svg"), 0, 0, out, why)) {
+            LOG_ERROR("picture '", name, "': ", why);
+            return false;
+        }
+        return true;
+    });
     matchScreenSize(engine);
     return true;
+}
+
+std::string FrontEnd::artName(std::string_view pictureName) {
+    constexpr std::string_view items = "items/";
+    if (pictureName.starts_with(items)) return "item_" + std::string(pictureName.substr(items.size()));
+    return std::string(pictureName);
 }
 
 void FrontEnd::matchScreenSize(engine::Engine& engine) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/sdl/SdlWindow.h"
 
@@ -19,6 +20,7 @@ namespace engine {
 class Engine;
 class FontLibrary;
 class GlRenderer;
+class SvgPictures;
 }  // namespace engine
 
 namespace app {
@@ -49,10 +51,15 @@ public:
 
     /// The data folder (MIRU_DATA_DIR, else the one built in); empty when there is none.
     static std::filesystem::path dataFolder();
+    /// The picture file (its stem under the data folder's art/) that a scene's
+    /// picture name is drawn from: an item's icon "items/onigiri" is
+    /// "item_onigiri"; every other name is its own file's stem.
+    static std::string artName(std::string_view pictureName);
 
 private:
     engine::SdlWindow window_;
     std::unique_ptr<engine::FontLibrary> fonts_;
+    std::unique_ptr<engine::SvgPictures> art_;
     engine::GlRenderer* renderer_ = nullptr;
 };
 

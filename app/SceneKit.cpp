@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/render/ContactShadow.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -22,6 +23,22 @@ std::shared_ptr<engine::Material> material(const char* name, Color c, float glos
     m->setColor(c);
     if (gloss > 0) m->SetFloat("_Glossiness", gloss);
     return m;
+}
+
+std::shared_ptr<engine::Material> pictured(const char* name, const char* picture, float gloss, Vec2 tiling) {
+    auto m = material(name, Color::white(), gloss);
+    m->setMainTexture(picture);
+    if (tiling.x != 1 || tiling.y != 1) m->SetTextureScale("_MainTex", tiling);
+    return m;
+}
+
+void contactShadow(GameObject& piece, Vec3 size, float drop) {
+    GameObject& o = piece.createChild("Shadow");
+    o.transform().setLocalScale(size);
+    auto m = material("Shadow", Color::white(), 0, "Unlit/Transparent");
+    m->setMainTexture("shadow_soft");
+    o.addComponent<engine::MeshRenderer>(engine::PrimitiveShape::Box, std::move(m));
+    if (drop > 0) o.addComponent<engine::ContactShadow>().drop = drop;
 }
 
 engine::Camera& mainCamera(engine::Scene& s, Vec3 position, Vec3 euler) {

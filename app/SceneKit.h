@@ -26,6 +26,20 @@ namespace app::kit {
 std::shared_ptr<engine::Material> material(const char* name, engine::Color c, float gloss = 0,
                                            const char* shader = "Standard");
 
+/// A material showing a picture as it is drawn (white, so nothing tints
+/// it), repeated `tiling` times across a face.
+std::shared_ptr<engine::Material> pictured(const char* name, const char* picture, float gloss = 0,
+                                           engine::Vec2 tiling = {1, 1});
+
+/// A soft contact shadow under a coin or a piece, so piles read as piles: a
+/// flat box (it shows from either side) of the picture "shadow_soft", `size`
+/// in the piece's own axes. With `drop` above 0 it stays level that far under
+/// the piece's centre (for pieces that roll); otherwise it turns with the
+/// piece, which suits a coin when it lies in the coin's middle plane: the
+/// coin hides the shadow's middle and its rim darkens what lies below,
+/// whichever face is down.
+void contactShadow(engine::GameObject& piece, engine::Vec3 size, float drop = 0);
+
 /// The scene's main camera "Main Camera" (tagged "MainCamera") at a position,
 /// turned by Euler angles, with a 60° field of view, a far plane at 80 and the
 /// tables' night-blue background.

@@ -118,6 +118,14 @@ bool takeScreenshot(engine::Engine& engine, const ScreenshotRequest& request, Sc
         return false;
     }
     shot.picture.makeOpaque();
+    if (request.afterLastFrame)
+        request.afterLastFrame(engine, [&](engine::Picture& out) {
+            renderer.setDrawing(true);
+            engine.frame(1.0 / 60);
+            if (!renderer.readPixels(request.width, request.height, out)) return false;
+            out.makeOpaque();
+            return true;
+        });
     shot.frames = static_cast<unsigned long>(frames);
     shot.renderer = front.window().glDescription() + " on SDL's '" + front.window().videoDriver() + "' driver";
     if (request.measure) {

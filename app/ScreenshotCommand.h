@@ -5,6 +5,7 @@
 // or in a hidden window when that driver cannot draw. The run is seeded, so
 // the same command gives the same picture.
 
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -25,6 +26,11 @@ struct ScreenshotRequest {
     bool measure = false;
     /// The save and sound for the game's scenes; none: only the demonstration.
     const GameContext* context = nullptr;
+    /// Called after the last frame, while the window is still open: it may
+    /// change the scene and call `draw` for more pictures (each draws one
+    /// more frame and reads it back, opaque; false when it cannot be read).
+    using DrawMore = std::function<bool(engine::Picture& out)>;
+    std::function<void(engine::Engine&, const DrawMore& draw)> afterLastFrame;
 };
 
 struct FramePhases {

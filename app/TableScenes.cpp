@@ -84,11 +84,13 @@ namespace app {
 namespace {
 
 using kit::button;
+using kit::contactShadow;
 using kit::element;
 using kit::image;
 using kit::material;
 using kit::mesh;
 using kit::object;
+using kit::pictured;
 using kit::text;
 
 using engine::Color;
@@ -146,14 +148,12 @@ constexpr const char* kPopupPoolName = "PopupPool";
 
 struct CoinKind {
     const char* tag;
-    Color color;
+    const char* face;  ///< the picture of its metal and value
     size_t prewarm;
 };
 constexpr CoinKind kCoinKinds[] = {
-    {"Coin", {1.0f, 0.80f, 0.36f, 1}, 300},  {"Coin2", {0.84f, 0.88f, 0.95f, 1}, 60},
-    {"Coin5", {1.0f, 0.52f, 0.42f, 1}, 20},  {"Coin10", {0.45f, 0.85f, 0.50f, 1}, 4},
-    {"Coin20", {0.45f, 0.65f, 1.0f, 1}, 4},  {"Coin50", {0.78f, 0.50f, 1.0f, 1}, 4},
-    {"Coin100", {1.0f, 0.60f, 0.85f, 1}, 4},
+    {"Coin", "coin_1", 300},  {"Coin2", "coin_2", 60},  {"Coin5", "coin_5", 20},    {"Coin10", "coin_10", 4},
+    {"Coin20", "coin_20", 4}, {"Coin50", "coin_50", 4}, {"Coin100", "coin_100", 4},
 };
 constexpr size_t kPrewarmPieces = 4;
 constexpr size_t kPrewarmPopups = 24;
@@ -261,13 +261,16 @@ GameObject& coinTemplate(GameObject& templates, const CoinKind& kind, SoundSourc
     clink.clink = sounds.clip("clinkSE");
     // The drawn cylinder stands along its y; turned onto the collider's z.
     mesh(coin, PrimitiveShape::Cylinder, {kCoinRadius * 2, kCoinThickness * 0.5f, kCoinRadius * 2},
-         material(kind.tag, kind.color, 0.75f), {90, 0, 0});
+         pictured(kind.tag, kind.face, 0.75f), {90, 0, 0});
+    // In the coin's middle plane: the coin hides its middle, and the rim
+    // around it darkens what lies below, whichever face is down.
+    contactShadow(coin, {kCoinRadius * 2.5f, kCoinRadius * 2.5f, 0.002f});
     return coin;
 }
 
 // A ball that rolls over the table (the capsules, the red ball), drawn glossy.
 engine::SphereCollider& ballTemplate(GameObject& templates, const char* name, const char* tag, float radius,
-                                     Color color) {
+                                     const char* picture) {
     GameObject& ball = templates.createChild(name);
     ball.setTag(tag);
     ball.setActive(false);
@@ -278,13 +281,14 @@ engine::SphereCollider& ballTemplate(GameObject& templates, const char* name, co
     sphere.radius = radius;
     sphere.friction = kCoinFriction;
     sphere.restitution = kRestitution;
-    mesh(ball, PrimitiveShape::Sphere, {2 * radius, 2 * radius, 2 * radius}, material(name, color, 0.8f));
+    mesh(ball, PrimitiveShape::Sphere, {2 * radius, 2 * radius, 2 * radius}, pictured(name, picture, 0.8f));
+    contactShadow(ball, {radius * 3.2f, 0.002f, radius * 3.2f}, radius - 0.03f);
     return sphere;
 }
 
 GameObject& capsuleTemplate(GameObject& templates, const char* name, miru::CapsuleParameter::CupsuleType rarity,
-                            Color color) {
-    engine::SphereCollider& sphere = ballTemplate(templates, name, "Capsule", 0.4f, color);
+                            const char* picture) {
+    engine::SphereCollider& sphere = ballTemplate(templates, name, "Capsule", 0.4f, picture);
     sphere.rollingFriction = 0.05f;
     GameObject& c = sphere.gameObject();
     c.addComponent<miru::CapsuleParameter>().isRare = rarity;
@@ -299,7 +303,8 @@ GameObject& stoneTemplate(GameObject& templates) {
     rb.setDrag(kCoinDrag);
     rb.setAngularDrag(kCoinAngularDrag);
     box(st, {0.7f, 0.35f, 0.5f}, kCoinFriction);
-    mesh(st, PrimitiveShape::Box, {0.7f, 0.35f, 0.5f}, material("Stone", {0.55f, 0.25f, 0.85f, 1}, 0.9f));
+    mesh(st, PrimitiveShape::Box, {0.7f, 0.35f, 0.5f}, pictured("Stone", "stone_gem", 0.9f));
+    contactShadow(st, {1.1f, 0.002f, 0.9f}, 0.15f);
     return st;
 }
 
@@ -314,8 +319,8 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     // Camera: from the player's side, looking down the table.
     engine::Camera& camera = kit::mainCamera(s, {0, kTop + 12.5f, -6.0f}, {47.0f, 0, 0});
 
-    auto wood = material("Wood", {0.66f, 0.44f, 0.26f, 1}, 0.15f);
-    auto lacquer = material("Lacquer", {0.78f, 0.16f, 0.10f, 1}, 0.35f);
+    auto wood = pictured("Wood", "playfield_wood", 0.3f, {2, 3});
+    auto lacquer = pictured("Lacquer", "cabinet_lacquer", 0.35f);
     auto black = material("Black", {0.12f, 0.10f, 0.10f, 1}, 0.2f);
     auto steel = material("Steel", {0.66f, 0.69f, 0.74f, 1}, 0.6f);
     auto glass = material("Glass", {0.75f, 0.88f, 1.0f, 0.16f}, 0.8f, "Transparent");
@@ -335,6 +340,14 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     const float plateTop = kTop + kPusherGap + kPusherHeight;
     solidBox(s, &machine, "BackWall", {0, plateTop + 0.02f + 1.0f, 12.5f}, {kTableWidth, 2.0f, 0.2f}, kTableFriction,
              lacquer);
+    // A night shrine behind everything: a picture facing the camera, far
+    // enough to lie behind the machine and wide enough for every screen shape.
+    GameObject& night = object(s, nullptr, "NightShrine",
+                               camera.transform().position() + camera.transform().forward() * 60.0f);
+    night.transform().setRotation(camera.transform().rotation());
+    auto nightPicture = kit::pictured("NightShrine", "bg_night_shrine", 0);
+    nightPicture->setShader("Unlit");
+    mesh(night, PrimitiveShape::Quad, {62, 78, 1}, nightPicture);
     GameObject& back = object(s, &machine, "Back", {0, kTop + 3.0f, 17.4f});
     mesh(back, PrimitiveShape::Box, {kTableWidth + 1.6f, 6.0f, 1.2f}, lacquer);
     GameObject& base = object(s, &machine, "Base", {0, kTop - 2.2f, kTableLength / 2 - 0.5f});
@@ -355,9 +368,9 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
         opening.prewarm.push_back({coins[i], kCoinKinds[i].prewarm});
     }
     using Rarity = miru::CapsuleParameter::CupsuleType;
-    GameObject& capsule = capsuleTemplate(templates, "Capsule", Rarity::NORMAL, {1.0f, 0.55f, 0.7f, 1});
-    GameObject& rareCapsule = capsuleTemplate(templates, "CapsuleRare", Rarity::RARE, {0.5f, 0.8f, 1.0f, 1});
-    GameObject& superCapsule = capsuleTemplate(templates, "CapsuleSuperRare", Rarity::SUPER_RARE, {1.0f, 0.85f, 0.3f, 1});
+    GameObject& capsule = capsuleTemplate(templates, "Capsule", Rarity::NORMAL, "capsule_normal");
+    GameObject& rareCapsule = capsuleTemplate(templates, "CapsuleRare", Rarity::RARE, "capsule_rare");
+    GameObject& superCapsule = capsuleTemplate(templates, "CapsuleSuperRare", Rarity::SUPER_RARE, "capsule_superrare");
     GameObject& stone = stoneTemplate(templates);
     for (GameObject* piece : {&capsule, &rareCapsule, &superCapsule, &stone}) opening.prewarm.push_back({piece, kPrewarmPieces});
     opening.pool = &pool;
@@ -547,7 +560,7 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     GameObject& pushBar = object(s, &plate, "PushBar", {0, -0.2f, kPushBarRestZ});
     kinematic(pushBar);
     box(pushBar, {kTableWidth - 0.1f, 0.5f, 1.0f}, kPusherFriction);
-    mesh(pushBar, PrimitiveShape::Box, {kTableWidth - 0.1f, 0.5f, 1.0f}, material("PushBar", {0.45f, 0.47f, 0.52f, 1}, 0.6f));
+    mesh(pushBar, PrimitiveShape::Box, {kTableWidth - 0.1f, 0.5f, 1.0f}, pictured("PushBar", "pusher", 0.6f));
     auto& pushAnimator = pushBar.addComponent<engine::AnimatorComponent>(assets.pushPlate);
     GameObject& slotPocket = trigger(s, &plate, "SlotPocket", {0, kPusherHeight / 2 + 0.145f, -kPusherDepth / 2 + 0.45f},
                                      {1.4f, 0.25f, 0.8f});
@@ -697,7 +710,7 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
         ps.looping = false;
         ps.duration = 2.0f;
     }
-    GameObject& redBall = ballTemplate(templates, "Akadama", "LuckyBall", 0.35f, {0.9f, 0.1f, 0.1f, 1}).gameObject();
+    GameObject& redBall = ballTemplate(templates, "Akadama", "LuckyBall", 0.35f, "ball_red").gameObject();
     auto& gate = s.createObject("ItemFromGate").addComponent<miru::ItemFromGate>();
     gate.capsuleTemplate_Normal = &capsule;
     gate.capsuleTemplate_Rare = &rareCapsule;

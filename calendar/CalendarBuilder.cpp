@@ -85,6 +85,7 @@ RokuyoSystem& CalendarBuilder::Build(engine::Scene& scene, const CalendarParts& 
     engine::GameObject& box = scene.createObject(boxName);
     box.transform().setLocalPosition({0, 0.4f, 3.6f});
     auto boxMaterial = std::make_shared<engine::Material>("SaisenbakoMaterial");
+    boxMaterial->setMainTexture("offering_box");
     auto& boxRenderer = box.addComponent<engine::MeshRenderer>(engine::PrimitiveShape::Box, boxMaterial);
     auto& sway = box.addComponent<Saisenbako>();
     sway.amplitude = 1.2f;

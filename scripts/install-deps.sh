@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libgl-dev libgles-dev libegl-dev
   libbullet-dev libsqlite3-dev nlohmann-json3-dev libcpp-httplib-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev libstb-dev
-  fonts-noto-cjk fontconfig libfontconfig-dev libunibreak-dev
+  fonts-noto-cjk fontconfig libfontconfig-dev libunibreak-dev librsvg2-dev libcairo2-dev
   xvfb xauth libgl1-mesa-dri
   mono-runtime mono-mcs
 )

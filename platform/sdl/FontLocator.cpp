@@ -20,7 +20,6 @@ bool FontLocator::locate(std::string_view pattern, std::string_view mustHave, Fo
     FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(text.c_str()));
     if (!pat) {
         error = "fontconfig could not read the pattern '" + text + "'";
-        FcFini();
         return false;
     }
     FcConfigSubstitute(nullptr, pat, FcMatchPattern);
@@ -50,9 +49,9 @@ bool FontLocator::locate(std::string_view pattern, std::string_view mustHave, Fo
     }
     if (set) FcFontSetDestroy(set);
     FcPatternDestroy(pat);
-    // Fontconfig is needed only to find the file: let its configuration go
-    // (it is read again on the next search), so nothing of it stays behind.
-    FcFini();
+    // Fontconfig's configuration stays loaded: the SVG pictures' lettering
+    // (drawn through pango) shares it, and finishing it under pango's feet
+    // fails fontconfig's own checks.
     if (!found)
         error = "no installed font for '" + text + "' has the characters \"" + std::string(mustHave) + "\"" +
                 (firstAnswer.empty() ? std::string() : " (fontconfig's nearest answer, " + firstAnswer + ", lacks them)");

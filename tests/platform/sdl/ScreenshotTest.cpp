@@ -11,6 +11,8 @@
 
 #include "app/CommandLine.h"
 #include "platform/core/Random.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
 #include "tests/platform/sdl/XvfbDisplay.h"
 
 namespace fs = std::filesystem;
@@ -199,4 +201,29 @@ TEST(PlayCommand, WithoutADisplayFallsBackToTheHeadlessRun) {
     EXPECT_NE(out.str().find("No display"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("headlessly"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("300 frames"), std::string::npos) << out.str();
+}
+
+// After the last frame the request may change the scene and draw more
+// pictures in the same window (the gallery shows each panel this way).
+TEST(Screenshot, DrawsMorePicturesAfterTheLastFrame) {
+    engine::Random::InitState(1);
+    engine::Engine engine;
+    app::ScreenshotRequest request;
+    request.seconds = 1.5;
+    request.width = kWidth;
+    request.height = kHeight;
+    request.demo.showTitle = true;
+    Picture withoutTitle;
+    int draws = 0;
+    request.afterLastFrame = [&](engine::Engine& e, const app::ScreenshotRequest::DrawMore& draw) {
+        e.activeScene()->find("TitleBand")->setActive(false);
+        draws += draw(withoutTitle);
+    };
+    app::Screenshot shot;
+    std::string error;
+    ASSERT_TRUE(app::takeScreenshot(engine, request, shot, error)) << error;
+    ASSERT_EQ(draws, 1);
+    ASSERT_EQ(withoutTitle.width, kWidth);
+    EXPECT_GT(goldInBand(shot.picture), 200);
+    EXPECT_LT(goldInBand(withoutTitle), goldInBand(shot.picture) / 10) << "the band was hidden before the extra picture";
 }
