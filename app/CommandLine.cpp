@@ -34,12 +34,15 @@ const std::vector<CommandSpec>& commands() {
          "      PNG (default size 720x1280); --coins sets the demo's starting coins, --stats\n"
          "      draws every frame and prints the time of logic, physics and drawing"},
         {{"sim"},
-         {{"--table", true}, {"--seconds", true}, {"--seed", true}, {"--taps-per-second", true}, {"--now", true}},
+         {{"--table", true}, {"--seconds", true}, {"--seed", true}, {"--taps-per-second", true}, {"--now", true},
+          {"--use", true}},
          "miru-pusher sim --table normal|high --seconds S --seed N [--taps-per-second R] [--now TIME]\n"
-         "                [--save-dir DIR]",
+         "                [--use CODE@SECONDS]... [--save-dir DIR]",
          "play a table headlessly for S simulated seconds, tapping the lane R times a second\n"
          "      (default 2), and print a JSON report; TIME (YYYY-MM-DDTHH:MM) sets the clock.\n"
-         "      It plays on the save: give it a --save-dir of its own to keep yours untouched"},
+         "      --use (repeatable) uses the item CODE at that second (given if not held); without\n"
+         "      it the player uses what it holds now and then. It plays on the save: give it a\n"
+         "      --save-dir of its own to keep yours untouched"},
         {{"save", "dump"}, {}, "miru-pusher save dump [--save-dir DIR]",
          "print every saved key with its type and value as JSON, sorted by key"},
         {{"help"}, {}, "miru-pusher help", "show this text"},
@@ -107,6 +110,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             return p;
         }
         p.options[name] = value;
+        p.given.emplace_back(name, value);
     }
     return p;
 }
