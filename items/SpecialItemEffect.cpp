@@ -1,7 +1,9 @@
 #include "items/SpecialItemEffect.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 #include "items/HyotanTouch.h"
 #include "items/Item.h"
@@ -22,14 +24,19 @@ namespace {
 constexpr const char* kShooterName = "Shooter";
 }  // namespace
 
+size_t SpecialItemEffect::FormatDuration(char* out, size_t size, ItemDurationType type, float remain,
+                                         bool japanese) {
+    int n = 0;
+    if (type == ItemDurationType::TIMES)
+        n = std::snprintf(out, size, japanese ? "あと%d回" : "%d more", static_cast<int>(remain));
+    else
+        n = std::snprintf(out, size, japanese ? "あと%.1f秒" : "%.1f s", static_cast<double>(std::max(remain, 0.0f)));
+    return n < 0 ? 0 : std::min(static_cast<size_t>(n), size - 1);
+}
+
 std::string SpecialItemEffect::DurationLabel(ItemDurationType type, float remain, bool japanese) {
-    if (type == ItemDurationType::TIMES) {
-        const std::string n = std::to_string(static_cast<int>(remain));
-        return japanese ? "あと" + n + "回" : n + " more";
-    }
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(remain));
-    return japanese ? std::string("あと") + buf + "秒" : std::string(buf) + " s";
+    char buf[48];
+    return std::string(buf, FormatDuration(buf, sizeof buf, type, remain, japanese));
 }
 
 bool SpecialItemEffect::coinItem() const {
@@ -67,7 +74,9 @@ void SpecialItemEffect::Create(const Item& it, ItemDurationType type, ItemEffect
 }
 
 void SpecialItemEffect::showCount() {
-    if (durationText) durationText->setText(DurationLabel(durationType, remainTime, engine().device().isJapanese()));
+    if (durationText == nullptr) return;
+    const size_t n = FormatDuration(label_, sizeof label_, durationType, remainTime, engine().device().isJapanese());
+    durationText->setText(std::string_view(label_, n));
 }
 
 void SpecialItemEffect::Update() {

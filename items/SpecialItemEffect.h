@@ -6,6 +6,7 @@
 // forced spins. When nothing is left it ends the effect, frees the slot for
 // the next item, fades away and is destroyed.
 
+#include <cstddef>
 #include <string>
 
 #include "platform/scene/Component.h"
@@ -78,6 +79,8 @@ public:
     bool ending() const { return ending_; }
     /// "あと3回", "あと19.5秒" (English: "3 more", "19.5 s").
     static std::string DurationLabel(ItemDurationType type, float remain, bool japanese);
+    /// The same into `out` (at least 32 bytes), without allocating; its length.
+    static size_t FormatDuration(char* out, size_t size, ItemDurationType type, float remain, bool japanese);
 
 private:
     void showCount();
@@ -85,6 +88,8 @@ private:
     bool coinItem() const;
 
     engine::CanvasGroup* group_ = nullptr;
+    // Written every frame, so kept in place.
+    char label_[48] = {};
     bool ending_ = false;
 };
 
