@@ -151,6 +151,23 @@ TEST(CreateSlot, SortButtonsShareOneDirection) {
     EXPECT_EQ(table.list->slots().back()->myItemData->itemCodeName, "sushi");
 }
 
+TEST(CreateSlot, APlayerPicksAndUsesAnItemWithThePointer) {
+    ItemTable table;
+    table.status().itemNum.clear();
+    table.give("koban", 1);
+    table.seconds(3);  // the buttons have slid in
+    const int coins = table.status().coinCount;
+    auto centre = [&](engine::GameObject& o) { return o.getComponent<engine::UIRect>()->screenPosition(); };
+    table.t.game.tap(centre(table.object("ItemButton")));
+    ASSERT_TRUE(table.listShown());
+    table.t.game.step();
+    table.t.game.tap(centre(table.slotOf("koban")->gameObject()));
+    EXPECT_EQ(miru::ItemUseManager::nowSelectedItem, &table.item("koban"));
+    table.t.game.tap(centre(table.useButton().gameObject()));
+    EXPECT_FALSE(table.listShown());
+    EXPECT_EQ(table.status().coinCount, coins + 100);
+}
+
 TEST(CreateSlot, ThePointerOverASlotShowsItsItem) {
     ItemTable table;
     table.status().itemNum.clear();
