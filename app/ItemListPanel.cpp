@@ -224,8 +224,7 @@ miru::ItemUseManager& buildItemUse(engine::Scene& s, TableParts& parts, miru::Pl
     GameObject& badgeTemplate = kit::element(canvas, "ItemNowWorkPref", {0, 1}, {70, -440}, {90, 90});
     badgeTemplate.addComponent<engine::Image>().color = Color::white();
     badgeTemplate.addComponent<engine::CanvasGroup>().blocksRaycasts = false;
-    engine::Image& band = kit::image(badgeTemplate, "Band", {0.5f, 0}, {0, -6}, {120, 30}, "", kBadgeBG);
-    (void)band;
+    kit::image(badgeTemplate, "Band", {0.5f, 0}, {0, -6}, {120, 30}, "", kBadgeBG);
     kit::text(badgeTemplate, miru::SpecialItemEffect::durationTextName, {0.5f, 0}, {0, -6}, {120, 30}, 20, "");
     badgeTemplate.setActive(false);
     iu.itemNowWorkPref = &badgeTemplate;
