@@ -39,17 +39,18 @@ const std::vector<CommandSpec>& commands() {
          runScreenshot},
         {{"sim"},
          {{"--table", true}, {"--seconds", true}, {"--seed", true}, {"--taps-per-second", true}, {"--now", true},
-          {"--coins", true}, {"--seeds", true}, {"--jobs", true}},
+          {"--coins", true}, {"--seeds", true}, {"--jobs", true}, {"--use", true}},
          "miru-pusher sim --table normal|high --seconds S --seed N [--taps-per-second R] [--now TIME]\n"
-         "                [--coins C] [--save-dir DIR]\n"
+         "                [--coins C] [--use CODE@SECONDS]... [--save-dir DIR]\n"
          "  miru-pusher sim --seeds A-B [--jobs J] --table normal|high --seconds S [...]",
          "play a table headlessly for S simulated seconds, tapping the lane R times a second\n"
          "      (default 2), and print a JSON report; TIME (YYYY-MM-DDTHH:MM) sets the clock,\n"
-         "      C the coins held when the table opens. It plays on the save and names it in the\n"
-         "      report: give it a --save-dir of its own to keep yours untouched. With --seeds,\n"
-         "      every seed from A to B plays as a new player on a save of its own, J at once\n"
-         "      (default: the machine's cores), and one JSON document gives each report and a\n"
-         "      summary",
+         "      C the coins held when the table opens. --use (repeatable) uses the item CODE at\n"
+         "      that second (given if not held); without it the player uses what it holds now\n"
+         "      and then. It plays on the save and names it in the report: give it a --save-dir\n"
+         "      of its own to keep yours untouched. With --seeds, every seed from A to B plays\n"
+         "      as a new player on a save of its own, J at once (default: the machine's cores),\n"
+         "      and one JSON document gives each report and a summary",
          runSim},
         {{"gallery"}, {{"--out", true}, {"--sounds", false}, {"--no-screens", false}},
          "miru-pusher gallery --out DIR [--sounds] [--no-screens]",
@@ -128,6 +129,7 @@ bool takeOption(const std::vector<std::string>& args, size_t& i, const CommandSp
         return false;
     }
     p.options[name] = value;
+    p.given.emplace_back(name, value);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace app {
@@ -15,11 +16,20 @@ namespace app {
 struct ParsedCommandLine {
     std::vector<std::string> command;              ///< e.g. {"save", "dump"}; empty: play
     std::map<std::string, std::string> options;    ///< "--save-dir" -> "DIR"; flags map to ""
+    /// Every option as given, in order; repeatable options are read from here.
+    std::vector<std::pair<std::string, std::string>> given;
     std::string error;                             ///< empty when parsing succeeded
     bool has(const std::string& option) const { return options.count(option) > 0; }
     std::string get(const std::string& option, const std::string& fallback = "") const {
         auto it = options.find(option);
         return it == options.end() ? fallback : it->second;
+    }
+    /// Every value given to a repeatable option, in order.
+    std::vector<std::string> getAll(const std::string& option) const {
+        std::vector<std::string> out;
+        for (const auto& [name, value] : given)
+            if (name == option) out.push_back(value);
+        return out;
     }
 };
 

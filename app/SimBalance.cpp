@@ -275,7 +275,7 @@ int runSimBalance(const ParsedCommandLine& cl, std::ostream& out, std::ostream& 
     const auto& simOptions = std::find_if(commands().begin(), commands().end(), [](const CommandSpec& c) {
                                  return c.words == std::vector<std::string>{"sim"};
                              })->options;
-    for (const auto& [name, value] : cl.options) {
+    for (const auto& [name, value] : cl.given) {
         if (name == "--seeds" || name == "--jobs") continue;
         auto spec = simOptions.find(name);
         if (spec == simOptions.end() && name != "--log-level") continue;

@@ -17,6 +17,10 @@
 #include "calendar/RokuyoSystem.h"
 #include "continuity/ContinuityBuilder.h"
 #include "continuity/ResumeProcess.h"
+#include "items/CreateSlot.h"
+#include "items/ItemManager.h"
+#include "items/ItemUseManager.h"
+#include "items/ProcessingSlot.h"
 #include "platform/core/Device.h"
 #include "platform/core/Random.h"
 #include "platform/data/DataError.h"
@@ -24,9 +28,11 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/store/PreferenceStore.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIRect.h"
 #include "player/Status.h"
+#include "table/PlayEvents.h"
 #include "table/PlayTableSettings.h"
 #include "table/Shooter.h"
 #include "table/SlotController.h"
@@ -140,6 +146,186 @@ private:
     double dailySince_ = -1, elapsedSince_ = -1;
 };
 
+// ---------------------------------------------------------------- items
+//
+// The autoplayer's item use: it opens the item list (one frame, so the
+// slots start), presses the item's slot (another frame) and then the use
+// button, or closes the list when the button refuses.
+
+class ItemUser {
+public:
+    ItemUser(engine::Engine& engine, const SimOptions& options, SimReport& report)
+        : engine_(engine), report_(report), planned_(options.uses), policy_(options.useHeldItems && options.uses.empty()) {
+        std::stable_sort(planned_.begin(), planned_.end(),
+                         [](const SimOptions::ItemUse& a, const SimOptions::ItemUse& b) { return a.seconds < b.seconds; });
+    }
+
+    void find() {
+        iu_ = engine_.findComponent<miru::ItemUseManager>(true);
+        list_ = engine_.findComponent<miru::CreateSlot>(true);
+        items_ = engine_.findComponent<miru::ItemManager>(true);
+        pe_ = engine_.findComponent<miru::PlayEvents>(true);
+        sc_ = engine_.findComponent<miru::SlotController>(true);
+    }
+
+    // True when it acted this frame (the autoplayer then leaves the screen alone).
+    bool beforeFrame(double t) {
+        if (!iu_ || !list_ || !items_ || !pe_ || !sc_) return false;
+        switch (step_) {
+            case Step::Idle: return startUse(t);
+            case Step::Opened: return pressSlot();
+            case Step::Picked: return pressUse(t);
+        }
+        return false;
+    }
+
+    // Counts the spins an item forced, around one frame.
+    void aroundFrame(bool before) {
+        if (!sc_) return;
+        if (before) {
+            spinsBefore_ = sc_->stats.spins;
+            // The big-win mode forces its spins too; only an item's count.
+            forced_ = sc_->specialReelEffect != miru::SlotController::SpecialReelEffect::NONE && !sc_->isOoAtari &&
+                      !bigWin() && iu_ && (sc_->nowItemUsing || iu_->BadgeCount() > 0);
+        } else if (forced_) {
+            report_.forcedSpins += sc_->stats.spins - spinsBefore_;
+        }
+    }
+
+    void finish() {
+        if (!iu_) return;
+        report_.stockAdded = iu_->stats.stockAdded;
+        report_.calendarSteps = iu_->stats.calendarSteps;
+    }
+
+private:
+    enum class Step { Idle, Opened, Picked };
+    static constexpr double kPolicyPeriod = 5.0;
+    static constexpr double kRetry = 1.0;
+    static constexpr int kFoodHP = 50;
+
+    bool bigWin() const {
+        using State = miru::SlotController::State;
+        return sc_->isOoAtari || sc_->state == State::Atari || sc_->state == State::Atari_Wait ||
+               sc_->state == State::Atari_Music_Wait;
+    }
+
+    bool tableRuns() const {
+        return engine_.time().timeScale == 1.0f && miru::Shooter::canShoot && !pe_->nowGoHome &&
+               !(pe_->itemListCanvas && pe_->itemListCanvas->activeSelf());
+    }
+
+    bool startUse(double t) {
+        if (!tableRuns()) return false;
+        const miru::Item* item = nullptr;
+        if (!planned_.empty()) {
+            if (t < planned_.front().seconds) return false;
+            item = items_->GetItemByCodeName(planned_.front().code);
+            if (item == nullptr) {
+                planned_.erase(planned_.begin());
+                return false;
+            }
+            if (items_->GetItemNum(*item) <= 0) items_->AddItemByItem(*item, 1);
+            fromPlan_ = true;
+        } else if (policy_ && t >= nextPolicy_) {
+            nextPolicy_ = t + kPolicyPeriod;
+            item = choose();
+            fromPlan_ = false;
+        }
+        if (item == nullptr) return false;
+        chosen_ = item;
+        pe_->ItemListShow();
+        step_ = Step::Opened;
+        return true;
+    }
+
+    // The policy: the first held item that the button allows and that helps now.
+    const miru::Item* choose() const {
+        if (sc_->nowItemUsing) return nullptr;
+        const miru::Status& st = miru::Status::playing();
+        const bool busy = iu_->BadgeCount() > 0;
+        for (const miru::Item* item : items_->items) {
+            if (items_->GetItemNum(*item) <= 0) continue;
+            if (item->kindOfItem == miru::Item::KindOfItem::Food && st.HP > kFoodHP) continue;
+            if (item->kindOfItem == miru::Item::KindOfItem::Drink && st.kickEnergy >= 100) continue;
+            if (miru::ProcessingSlot::UseButtonState(*item, true, bigWin(), busy).allowed) return item;
+        }
+        return nullptr;
+    }
+
+    bool pressSlot() {
+        for (miru::ProcessingSlot* slot : list_->slots())
+            if (slot->myItemData == chosen_) {
+                slot->ClickItem();
+                step_ = Step::Picked;
+                return true;
+            }
+        close();
+        return true;
+    }
+
+    bool pressUse(double t) {
+        engine::Button* use = iu_->useButton;
+        if (use && use->interactable) {
+            const int coins = miru::Status::playing().coinCount;
+            const bool gold = chosen_->kindOfItem == miru::Item::KindOfItem::Gold;
+            use->onClick.Invoke();
+            ++report_.itemsUsed;
+            if (gold) report_.itemCoins += miru::Status::playing().coinCount - coins;
+            if (fromPlan_) planned_.erase(planned_.begin());
+            step_ = Step::Idle;
+            return true;
+        }
+        // Refused: a planned use waits and tries again.
+        if (fromPlan_ && !planned_.empty()) planned_.front().seconds = t + kRetry;
+        close();
+        return true;
+    }
+
+    void close() {
+        iu_->OnClickReturnButton();
+        step_ = Step::Idle;
+    }
+
+    engine::Engine& engine_;
+    SimReport& report_;
+    std::vector<SimOptions::ItemUse> planned_;
+    bool policy_;
+    miru::ItemUseManager* iu_ = nullptr;
+    miru::CreateSlot* list_ = nullptr;
+    miru::ItemManager* items_ = nullptr;
+    miru::PlayEvents* pe_ = nullptr;
+    miru::SlotController* sc_ = nullptr;
+    Step step_ = Step::Idle;
+    const miru::Item* chosen_ = nullptr;
+    bool fromPlan_ = false;
+    double nextPolicy_ = kPolicyPeriod;
+    int spinsBefore_ = 0;
+    bool forced_ = false;
+};
+
+bool parseUses(const std::vector<std::string>& values, std::vector<SimOptions::ItemUse>& out, std::ostream& err) {
+    for (const std::string& v : values) {
+        const size_t at = v.find('@');
+        SimOptions::ItemUse use;
+        use.code = at == std::string::npos ? std::string() : v.substr(0, at);
+        const miru::Item* item = use.code.empty() ? nullptr : miru::ItemCatalogue::shared().find(use.code);
+        char* end = nullptr;
+        const std::string secs = at == std::string::npos ? std::string() : v.substr(at + 1);
+        errno = 0;
+        use.seconds = std::strtod(secs.c_str(), &end);
+        if (item == nullptr || secs.empty() || errno == ERANGE || *end != '\0' || !std::isfinite(use.seconds) ||
+            use.seconds < 0) {
+            err << "miru-pusher: bad value '" << v << "' for --use (CODE@SECONDS, CODE an item of the catalogue)\n";
+            return false;
+        }
+        out.push_back(use);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- end of items
+
 // A run starts as the game does in a new process: the process-wide values
 // of an earlier run in this process (the tests make several) are cleared.
 void startAfresh() {
@@ -147,6 +333,7 @@ void startAfresh() {
     miru::Shooter::resetForTests();
     miru::LuckyChance::resetForTests();
     miru::RokuyoSystem::resetForTests();
+    miru::ItemUseManager::resetForTests();
 }
 
 bool parseNumber(const std::string& option, const std::string& text, double max, double& out, std::ostream& err) {
@@ -197,12 +384,17 @@ SimReport runSimulation(engine::Engine& engine, engine::PreferenceStore& store, 
 
     AutoPlayer player(engine, store, options.tapsPerSecond, report);
     player.find();
+    ItemUser itemUser(engine, options, report);
+    itemUser.find();
     engine::PhysicsWorld* world = engine::PhysicsWorld::of(engine);
     report.bodiesMin = std::numeric_limits<size_t>::max();
     const auto frames = static_cast<uint64_t>(std::llround(options.seconds / kFrame));
     for (uint64_t f = 0; f < frames; ++f) {
-        player.beforeFrame(static_cast<double>(f) * kFrame);
+        const double t = static_cast<double>(f) * kFrame;
+        if (!itemUser.beforeFrame(t)) player.beforeFrame(t);
+        itemUser.aroundFrame(true);
         engine.frame(kFrame);
+        itemUser.aroundFrame(false);
         if (world && engine.time().physicsStepCount > 0) {
             report.bodiesMin = std::min(report.bodiesMin, world->bodyCount());
             report.bodiesMax = std::max(report.bodiesMax, world->bodyCount());
@@ -229,6 +421,7 @@ SimReport runSimulation(engine::Engine& engine, engine::PreferenceStore& store, 
         report.bonusCoinsDropped = slot->stats.bonusCoinsDropped;
         report.redBalls = slot->stats.redBalls;
     }
+    itemUser.finish();
     const miru::Status& status = miru::Status::playing();
     report.coinCount = status.coinCount;
     report.stoneCount = status.stoneCount;
@@ -264,6 +457,11 @@ std::string simReportJson(const SimReport& r) {
     j["bigWins"] = r.bigWins;
     j["bonusCoinsDropped"] = r.bonusCoinsDropped;
     j["redBalls"] = r.redBalls;
+    j["itemsUsed"] = r.itemsUsed;
+    j["forcedSpins"] = r.forcedSpins;
+    j["stockAdded"] = r.stockAdded;
+    j["calendarSteps"] = r.calendarSteps;
+    j["itemCoins"] = r.itemCoins;
     j["wallSeconds"] = r.wallSeconds;
     j["save"] = r.save;
     return j.dump();
@@ -299,6 +497,12 @@ int runSim(const ParsedCommandLine& cl, std::ostream& out, std::ostream& err) {
             return 2;
         }
         options.now = now;
+    }
+    try {
+        if (!parseUses(cl.getAll("--use"), options.uses, err)) return 2;
+    } catch (const engine::DataError& e) {
+        err << "miru-pusher: " << e.what() << "\n";
+        return 1;
     }
 
     GameApp game;

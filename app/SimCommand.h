@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/DateTime.h"
 
@@ -32,7 +33,28 @@ struct SimOptions {
     std::optional<engine::DateTime> now;
     /// The data folder; empty: engine::DataLoader::findRoot().
     std::filesystem::path dataRoot;
+
+    // --- items
+    /// `--use CODE@SECONDS`: at that moment the autoplayer gives the player one
+    /// of the item if none is held, opens the item list and uses it; a use the
+    /// list refuses is tried again every second until it goes through.
+    struct ItemUse {
+        std::string code;
+        double seconds = 0;
+    };
+    std::vector<ItemUse> uses;
+    /// Without `uses`, the autoplayer uses what it holds (see heldItemPolicy).
+    bool useHeldItems = true;
 };
+
+/// The autoplayer's use of the items it holds when no `--use` is given:
+/// every 5 s of play, while the table runs and no item effect does, it uses
+/// the first held item of the list (in catalogue order) that the use button
+/// allows, skipping food while Miru's HP is above 50 and drinks while her
+/// kick energy is full.
+inline constexpr const char* heldItemPolicy =
+    "every 5 s: the first held item the use button allows; food only at HP 50 or less, drinks only below full "
+    "kick energy";
 
 struct SimReport {
     std::string save;  ///< the save file played on
@@ -60,6 +82,16 @@ struct SimReport {
     int bigWins = 0;
     int bonusCoinsDropped = 0;
     int redBalls = 0;
+    // Items.
+    int itemsUsed = 0;
+    /// Spins whose result an item forced.
+    int forcedSpins = 0;
+    /// Slot stock added by items.
+    int stockAdded = 0;
+    /// Calendar pages turned by items.
+    int calendarSteps = 0;
+    /// Coins from sold gold items.
+    int itemCoins = 0;
     double wallSeconds = 0;
 };
 

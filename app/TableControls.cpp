@@ -7,6 +7,7 @@
 
 #include "ads/AdInterstitial.h"
 #include "ads/HouseAdProvider.h"
+#include "app/ItemListPanel.h"
 #include "app/SceneKit.h"
 #include "app/SoundSources.h"
 #include "audio/VolumePanelBuilder.h"
@@ -320,16 +321,8 @@ void buildTableControls(engine::Scene& s, TableParts& parts) {
                      [&pe] { pe.GoHomeScene(); });
     }
 
-    // --- the item list: empty for now, closed with its button
-    {
-        Panel list = panel(s, "ItemListCanvas", {600, 760});
-        pe.itemListCanvas = list.root;
-        ink(*list.window, "Title", {0, 330}, {560, 60}, 38, tr("アイテム", "Items"));
-        ink(*list.window, "Empty", {0, 40}, {560, 60}, 30, tr("使えるアイテムはまだないにゃ", "No items to use yet"));
-        GameObject* root = list.root;
-        windowButton(*list.window, "CloseButton", {0, -320}, {260, 70}, kGrey, tr("閉じる", "Close"),
-                     [&pe, root] { pe.ShopOut(root); });
-    }
+    // --- the item list and the item user
+    buildItemUse(s, parts, pe);
 
     // --- the volume panel, opened with a button of its own
     {

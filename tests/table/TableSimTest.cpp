@@ -3,6 +3,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/CommandLine.h"
@@ -60,7 +61,7 @@ TEST(TableSim, EveryCoinIsAccountedFor) {
     EXPECT_EQ(r.elapsedBonusCoins, 0);
     EXPECT_EQ(r.insert, r.shots);
     ASSERT_GT(r.coinCount, 30) << "no refill in this run";
-    EXPECT_EQ(r.coinCount, 100 + 30 - r.insert + r.benefit);
+    EXPECT_EQ(r.coinCount, 100 + 30 - r.insert + r.benefit + r.itemCoins);
     EXPECT_GE(r.bodiesMin, 36u) << "the plate, the push bar, two rails, 30 coins and 2 capsules";
     EXPECT_GE(r.bodiesMax, r.bodiesMin);
 }
@@ -89,6 +90,44 @@ TEST(TableSim, NoTapsNoShots) {
     EXPECT_EQ(r.frames, 600u);
 }
 
+// --- items in the autoplayer's play
+
+// A run on a save that holds `items` (code, count).
+app::SimReport simulateHolding(const app::SimOptions& options, std::vector<std::pair<const char*, int>> items) {
+    table_test::ProcessState state;
+    engine::PreferenceStore store;
+    store.openInMemory();
+    // A player who has played before, so that the save is read.
+    store.SetInt("coinCount", 100);
+    for (const auto& [code, n] : items) store.SetInt(code, n);
+    auto engine = std::make_unique<engine::Engine>();
+    return app::runSimulation(*engine, store, options);
+}
+
+TEST(TableSim, PlannedUsesGiveTheItemAndCountTheirEffects) {
+    app::SimOptions o = minute(false, 3);
+    o.seconds = 30;
+    o.uses = {{"fude", 12}, {"denden", 5}};
+    app::SimReport r = simulateHolding(o, {});
+    EXPECT_EQ(r.itemsUsed, 2);
+    EXPECT_EQ(r.stockAdded, 5);
+    EXPECT_EQ(r.calendarSteps, 1);
+    EXPECT_EQ(r.itemCoins, 0);
+}
+
+TEST(TableSim, ThePlayerUsesWhatItHoldsByItsPolicy) {
+    app::SimOptions o = minute(false, 3);
+    o.seconds = 40;
+    // Gold is sold, a weapon equipped (one use every 5 s); food waits for a
+    // hungry Miru.
+    app::SimReport r = simulateHolding(o, {{"koban", 2}, {"nunchaku", 1}, {"onigiri", 3}});
+    EXPECT_GE(r.itemsUsed, 3);
+    EXPECT_LE(r.itemsUsed, 7);
+    EXPECT_EQ(r.itemCoins, 200);
+    o.useHeldItems = false;
+    EXPECT_EQ(simulateHolding(o, {{"koban", 2}}).itemsUsed, 0);
+}
+
 TEST(TableSim, TheCommandNamesWhatItCannotUse) {
     struct Case {
         std::vector<std::string> args;
@@ -103,6 +142,9 @@ TEST(TableSim, TheCommandNamesWhatItCannotUse) {
         {{"sim", "--now", "2026-02-30T10:00"}, "--now"},
         {{"sim", "--speed", "2"}, "--speed"},
         {{"sim", "--seconds"}, "--seconds"},
+        {{"sim", "--use", "nothing@3"}, "--use"},
+        {{"sim", "--use", "wakka"}, "--use"},
+        {{"sim", "--use", "wakka@soon"}, "--use"},
     };
     for (const Case& c : cases) {
         std::ostringstream out, err;

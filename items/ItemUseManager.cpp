@@ -1,0 +1,456 @@
+#include "items/ItemUseManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "calendar/RokuyoStepper.h"
+#include "calendar/RokuyoSystem.h"
+#include "companion/NekoAnimationManager.h"
+#include "companion/PlayMiruTalk.h"
+#include "items/HyotanTouch.h"
+#include "items/ItemManager.h"
+#include "platform/anim/AnimatorComponent.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Logger.h"
+#include "platform/core/Random.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "player/UseStatus.h"
+#include "progression/CosPowerManager.h"
+#include "progression/MissionManager.h"
+#include "table/PlayEvents.h"
+#include "table/Shooter.h"
+#include "table/SlotController.h"
+
+namespace miru {
+
+namespace {
+
+using Kind = Item::KindOfItem;
+using Effect = SlotController::SpecialReelEffect;
+using Talk = PlayMiruTalk::TalkIndex;
+using Duration = SpecialItemEffect::ItemDurationType;
+using Target = SpecialItemEffect::ItemEffectTarget;
+
+constexpr engine::Color kGrayPanel{0, 0, 0, 0.5f};
+constexpr float kFadeIn = 0.1f;
+constexpr float kGrowDelay = 0.3f;
+constexpr float kGrowSeconds = 0.7f;
+constexpr float kThrowScale = 6.0f;
+constexpr int kThrowHops = 3;
+constexpr float kFadeOut = 1.0f;
+constexpr float kShrinkScale = 0.5f;
+constexpr float kShrinkSeconds = 1.5f;
+constexpr float kLightMass = 1.0f;
+
+void setActive(engine::GameObject* o, bool on) {
+    if (o) o->setActive(on);
+}
+
+}  // namespace
+
+ItemUseManager::ItemUseManager() {
+    bindOperation("OnUseButton", [this] { OnUseButton(); });
+    bindOperation("OnClickReturnButton", [this] { OnClickReturnButton(); });
+}
+
+void ItemUseManager::Start() {
+    if (mm == nullptr) mm = MissionManager::Instance();
+    if (itemImage) initImgPos = itemImage->transform().localPosition();
+}
+
+int ItemUseManager::LuckyBagLevel(int roll, bool basuteto, int costumeRoll) {
+    int level = roll <= 49 ? 1 : roll <= 74 ? 2 : roll <= 89 ? 3 : 4;
+    if (basuteto && level == 1 && costumeRoll < 5) level = 2;
+    return level;
+}
+
+int ItemUseManager::RokuyoTarget(const std::string& code, int today) {
+    if (code == "fude") return (today + 1) % RokuyoSystem::dayCount;
+    if (code == "furin") return RokuyoSystem::taian;
+    if (code == "kokeshi") return RokuyoSystem::sensyo;
+    if (code == "sisimai") return RokuyoSystem::tomobiki;
+    return -1;
+}
+
+float ItemUseManager::RokuyoPageDelay(const std::string& code) { return code == "kokeshi" ? 1.5f : 1.0f; }
+
+void ItemUseManager::play(engine::AudioSource* source, const std::shared_ptr<const engine::AudioClip>& clip) {
+    if (source && clip) source->PlayOneShot(clip);
+}
+
+void ItemUseManager::trigger(const char* name) {
+    if (nekoAni) nekoAni->SetTrigger(name);
+}
+
+void ItemUseManager::freeSlot() {
+    if (sc) sc->nowItemUsing = false;
+}
+
+// ------------------------------------------------------------------ the use button
+
+void ItemUseManager::OnUseButton() {
+    const Item* item = nowSelectedItem;
+    if (item == nullptr || itemManager == nullptr) return;
+    if (sc) sc->nowItemUsing = true;
+    if (itemManager->GetItemNum(*item) <= 0) {
+        // The list disables the button for an item not held; should a press
+        // come through anyway, nothing runs that would clear the flag.
+        freeSlot();
+        OnClickReturnButton();
+        return;
+    }
+    if (mm) {
+        mm->DailyCheck();
+        mm->missionCounter.dailyItemName = item->itemCodeName;
+        mm->missionCounter.itemName = item->itemCodeName;
+        mm->missionCounter.isStateChanged = true;
+    }
+    ++stats.itemsUsed;
+    LOG_DEBUG("アイテム使用: ", item->itemCodeName);
+
+    const int power = item->power;
+    switch (item->kindOfItem) {
+        case Kind::Normal:
+            if (pct) pct->MessageUpdate(Talk::Use);
+            play(aSource, selectSE);
+            StartCoroutine(PlayEnergySE(normalSEDelay, 0, Kind::Normal, normalSE));
+            throwPicture(*item);
+            StartCoroutine(ItemThrow(throwSeconds, item));
+            if (nam) nam->Korekue();
+            break;
+        case Kind::Food:
+            if (pct) pct->MessageUpdate(Talk::Eat);
+            play(aSource, foodSE);
+            StartCoroutine(PlayEnergySE(energyDelay, power, Kind::Food, energySE));
+            trigger("Atariso");
+            freeSlot();
+            break;
+        case Kind::Drink:
+            if (pct) pct->MessageUpdate(Talk::Drink);
+            play(aSource, drinkSE);
+            StartCoroutine(PlayEnergySE(energyDelay, power, Kind::Drink, energySE));
+            trigger("Kasegu");
+            freeSlot();
+            break;
+        case Kind::Weapon:
+            if (pct) pct->MessageUpdate(Talk::Power);
+            play(aSource, weaponSE);
+            if (useStatus) useStatus->KickPowerChange(static_cast<float>(power) * 0.1f, false);
+            if (kickPowerEffect) kickPowerEffect->Play();
+            trigger("Dondon");
+            freeSlot();
+            break;
+        case Kind::Gold:
+            play(aSource, goldSE);
+            if (useStatus) useStatus->CoinChange(power);
+            trigger("Chance");
+            freeSlot();
+            break;
+    }
+    itemManager->AddItemByItem(*item, -1);
+    OnClickReturnButton();
+}
+
+void ItemUseManager::OnClickReturnButton() {
+    engine().time().timeScale = 1;
+    if (useButton) useButton->interactable = false;
+    setActive(itemListCanvas, false);
+    nowSelectedItem = nullptr;
+}
+
+// ------------------------------------------------------------------ routines
+
+engine::Routine ItemUseManager::PlayEnergySE(float delay, int power, Item::KindOfItem itemType,
+                                             std::shared_ptr<const engine::AudioClip> clip) {
+    co_await engine::WaitForSeconds{delay};
+    play(aSource2, clip);
+    if (itemType == Kind::Food) {
+        if (useStatus) useStatus->HPChange(power, false);
+    } else if (itemType == Kind::Drink) {
+        if (useStatus) useStatus->KickEnergyChange(power, false);
+        if (kickEngergyEffect) kickEngergyEffect->Play();
+    }
+}
+
+void ItemUseManager::throwPicture(const Item& item) {
+    if (itemImage == nullptr) return;
+    itemImage->sprite = item.GetIcon();
+    itemImage->gameObject().setActive(true);
+    engine::Transform& t = itemImage->transform();
+    t.setLocalPosition(initImgPos);
+    t.setLocalScale({1, 1, 1});
+    engine::CanvasGroup* group = throwItemCanvasGroup ? throwItemCanvasGroup->getComponent<engine::CanvasGroup>() : nullptr;
+    if (group) group->alpha = 0;
+    auto* tweens = engine().subsystem<engine::TweenManager>();
+    if (tweens == nullptr) return;
+    tweens->KillTweensOf(itemImage->gameObject());
+    if (group)
+        tweens->To([group] { return group->alpha; }, [group](float a) { group->alpha = a; }, 1.0f, kFadeIn)
+            .SetTarget(*throwItemCanvasGroup);
+    tweens->Scale(t, engine::Vec3{kThrowScale, kThrowScale, 1}, kGrowSeconds).SetDelay(kGrowDelay).SetEase(ac);
+    tweens->LocalJump(t, throwTo, throwJumpHeight, kThrowHops, throwSeconds).SetDelay(kGrowDelay);
+}
+
+engine::Routine ItemUseManager::ItemThrow(float delay, const Item* item) {
+    co_await engine::WaitForSeconds{delay};
+    engine::CanvasGroup* group = throwItemCanvasGroup ? throwItemCanvasGroup->getComponent<engine::CanvasGroup>() : nullptr;
+    auto* tweens = engine().subsystem<engine::TweenManager>();
+    if (itemImage) {
+        engine::Image* picture = itemImage;
+        const engine::Vec3 home = initImgPos;
+        auto putBack = [picture, home] {
+            picture->transform().setLocalPosition(home);
+            picture->transform().setLocalScale({1, 1, 1});
+        };
+        if (tweens && group)
+            tweens->To([group] { return group->alpha; }, [group](float a) { group->alpha = a; }, 0.0f, kFadeOut)
+                .SetTarget(*throwItemCanvasGroup)
+                .OnComplete(putBack);
+        else
+            putBack();
+    }
+    setActive(emitter, true);
+    StartCoroutine(ItemEffectStart(effectDelay, item));
+}
+
+engine::Routine ItemUseManager::ItemEffectStart(float delay, const Item* item) {
+    co_await engine::WaitForSeconds{delay};
+    setActive(emitter, false);
+    if (item) ApplyEffect(*item);
+}
+
+engine::Routine ItemUseManager::StockUp(float delay, SlotController* slot) {
+    for (int i = 0; i < stockUpCount; ++i) {
+        co_await engine::WaitForSeconds{delay};
+        if (slot == nullptr) continue;
+        ++slot->stock;
+        ++stats.stockAdded;
+        play(aSource, stockSE);
+        slot->UpdateStock();
+        if (slot->state == SlotController::State::Start || slot->state == SlotController::State::Wait) slot->Play();
+    }
+    freeSlot();
+}
+
+engine::Routine ItemUseManager::RokuyoChange(float delay, int destIdx) {
+    const int before = RokuyoSystem::rokuyo;
+    const int target = ((destIdx % RokuyoSystem::dayCount) + RokuyoSystem::dayCount) % RokuyoSystem::dayCount;
+    stats.calendarSteps += (target - before + RokuyoSystem::dayCount) % RokuyoSystem::dayCount;
+    return RokuyoStepper::RokuyoChange(scene(), delay, target, [this] { freeSlot(); });
+}
+
+// ------------------------------------------------------------------ effects
+
+void ItemUseManager::slotEffect(const Item& item, int spins, int effect) {
+    if (sc) {
+        sc->specialReelEffectRemaining = spins;
+        sc->specialReelEffect = static_cast<Effect>(effect);
+    }
+    DispItemImage(item, Duration::TIMES, Target::HIT, static_cast<float>(spins), nullptr);
+}
+
+void ItemUseManager::rateUp(float& rate, float cap, float add) {
+    // One step may go past the cap (0.5 becomes 0.6); past it the item is spent for nothing.
+    if (rate <= cap) rate += add;
+}
+
+void ItemUseManager::ApplyEffect(const Item& item) {
+    const std::string& code = item.itemCodeName;
+    ++stats.effectsStarted;
+    LOG_DEBUG("アイテム効果: ", code);
+
+    if (const int day = RokuyoTarget(code, RokuyoSystem::rokuyo); day >= 0) {
+        StartCoroutine(RokuyoChange(RokuyoPageDelay(code), day));
+        return;
+    }
+    if (code == "denden") {
+        StartCoroutine(StockUp(stockDelay, sc));
+        return;
+    }
+
+    // Timed effects: the badge frees the slot when it ends.
+    if (code == "daruma") return slotEffect(item, 1, static_cast<int>(Effect::ALL_COIN_ALWAYS));
+    if (code == "darumaw") return slotEffect(item, 3, static_cast<int>(Effect::ALL_COIN_ALWAYS));
+    if (code == "inrou") return slotEffect(item, 1, static_cast<int>(Effect::ALL_SEVEN_ALWAYS));
+    if (code == "kozuchi") return slotEffect(item, 3, static_cast<int>(Effect::ALL_CAPSULE_ALWAYS));
+    if (code == "sogankyo") return slotEffect(item, 1, static_cast<int>(Effect::HIT_ALWAYS));
+    if (code == "wakka") return slotEffect(item, 3, static_cast<int>(Effect::HIT_ALWAYS));
+    if (code == "yawata") return slotEffect(item, 1, static_cast<int>(Effect::REACH_ALWAYS));
+    if (code == "harmonica") {
+        if (sc) {
+            sc->specialReelEffectRemaining = 20;
+            sc->specialReelEffect = Effect::ALL_STONE_ALWAYS;
+        }
+        DispItemImage(item, Duration::SECONDS, Target::HIT, 20, nullptr);
+        return;
+    }
+    if (code == "gamaguchi" || code == "hyotanaka") {
+        const bool five = code == "gamaguchi";
+        if (st) st->itemEffectCoin = five ? st->coinTemplate5 : st->coinTemplate2;
+        DispItemImage(item, Duration::SECONDS, Target::SHOOTER, five ? 30.0f : 60.0f, nullptr);
+        return;
+    }
+    if (code == "gunbai" || code == "shogi") {
+        DispItemImage(item, Duration::SECONDS, Target::SHOOTER, code == "gunbai" ? 600.0f : 300.0f, nullptr);
+        return;
+    }
+    if (code == "katoributa") {
+        if (sc) sc->isCoin2 = true;
+        DispItemImage(item, Duration::SECONDS, Target::BONUS, 600, nullptr);
+        return;
+    }
+    if (code == "hyotan") {
+        if (ht) ht->HyotanStart();
+        DispItemImage(item, Duration::SECONDS, Target::HYOTAN, 5, ht);
+        return;
+    }
+
+    // Instant effects: the slot is free again at once.
+    if (code == "bontyotin") {
+        if (sc) sc->reelStopTime = shortReelStopTime;
+    } else if (code == "fukubukuro") {
+        luckyBag();
+    } else if (code == "furosiki") {
+        scaleTableObjects();
+    } else if (code == "utsuro") {
+        lightenTableObjects();
+    } else if (code == "garapon") {
+        if (sc) {
+            sc->RouletteKakuteiAdd(1);
+            sc->isRouletteGarapon = true;
+        }
+    } else if (code == "kadomatsu") {
+        // Spent even when the day refuses the skills.
+        if (pe) {
+            pe->Push(true);
+            pe->Bridge(true);
+        }
+    } else if (code == "makimono") {
+        PlayEvents::bridgeCoolTime = 0.1f;
+    } else if (code == "okarina") {
+        if (sc) rateUp(sc->nowHitRate, maxHitRate, 0.1f);
+    } else if (code == "uchiwa") {
+        if (sc) rateUp(sc->nowHitRate, maxHitRate, 0.05f);
+    } else if (code == "rikoda") {
+        if (sc) rateUp(sc->nowReachRate, maxReachRate, 0.1f);
+    } else if (code == "sai") {
+        if (sc) rateUp(sc->nowReachRate, maxReachRate, 0.05f);
+    }
+    freeSlot();
+}
+
+void ItemUseManager::scaleTableObjects() {
+    if (spawnPool == nullptr) return;
+    auto* tweens = engine().subsystem<engine::TweenManager>();
+    std::vector<engine::Transform*> all;
+    std::vector<engine::GameObject*> stack{spawnPool};
+    while (!stack.empty()) {
+        engine::GameObject* o = stack.back();
+        stack.pop_back();
+        for (const auto& child : o->children()) {
+            if (!child->activeInHierarchy()) continue;
+            all.push_back(&child->transform());
+            stack.push_back(child.get());
+        }
+    }
+    for (engine::Transform* t : all) {
+        if (tweens)
+            tweens->Scale(*t, engine::Vec3{kShrinkScale, kShrinkScale, kShrinkScale}, kShrinkSeconds);
+        else
+            t->setLocalScale({kShrinkScale, kShrinkScale, kShrinkScale});
+    }
+}
+
+void ItemUseManager::lightenTableObjects() {
+    if (spawnPool == nullptr) return;
+    std::vector<engine::Rigidbody*> bodies;
+    spawnPool->getComponentsInChildren(bodies, false);
+    for (engine::Rigidbody* rb : bodies) rb->setMass(kLightMass);
+}
+
+void ItemUseManager::luckyBag() {
+    if (grayPanel) {
+        grayPanel->color = kGrayPanel;
+        grayPanel->gameObject().setActive(true);
+    }
+    if (aSource) {
+        aSource->setClip(itemGetSE);
+        aSource->Stop();
+    }
+    if (getItemAudioSource) getItemAudioSource->Play();
+    engine().time().timeScale = 0;
+
+    const int roll = engine::Random::Range(1, 101);
+    const bool basuteto = cpm && cpm->nowCostume == luckyCostume;
+    const int costumeRoll = basuteto ? engine::Random::Range(0, 11) : 10;
+    const int level = LuckyBagLevel(roll, basuteto, costumeRoll);
+    const Item* got = itemManager ? itemManager->GetRandomItemAndAdd(level) : nullptr;
+    if (got == nullptr) {
+        LOG_WARN("ItemUseManager: the lucky bag found no item of level ", level);
+        engine().time().timeScale = 1;
+        setActive(grayPanel ? &grayPanel->gameObject() : nullptr, false);
+        return;
+    }
+    itemManager->AddItemByItem(*got, luckyBagPieces - 1);
+    LOG_DEBUG("福袋: ", got->itemCodeName, " (レベル", level, ")");
+    if (GetItem) {
+        GetItem->setActive(true);
+        if (auto* icon = GetItem->getComponent<engine::Image>()) icon->sprite = got->GetIcon();
+        if (auto* ani = GetItem->getComponent<engine::AnimatorComponent>()) ani->Play("ItemGet");
+    }
+    if (itemText) {
+        itemText->setText(got->GetItemName(engine().device().isJapanese()) + "×" + std::to_string(luckyBagPieces));
+        itemText->color = engine::Color::white();
+    }
+    for (size_t i = 0; i < stars.size(); ++i)
+        if (stars[i]) stars[i]->setActive(level > static_cast<int>(i));
+}
+
+// ------------------------------------------------------------------ badges
+
+SpecialItemEffect* ItemUseManager::DispItemImage(const Item& item, ItemDurationType durationType,
+                                                 ItemEffectTarget effectTarget, float remainTime, HyotanTouch* other) {
+    if (itemNowWorkPanel == nullptr || itemNowWorkPref == nullptr) {
+        LOG_WARN("ItemUseManager: no badge holder; the effect of ", item.itemCodeName, " runs without a badge");
+        return nullptr;
+    }
+    engine::GameObject& badge = engine().instantiate(*itemNowWorkPref, itemNowWorkPanel);
+    badge.setName("Badge_" + item.itemCodeName);
+    badge.setActive(true);
+    if (auto* icon = badge.getComponent<engine::Image>()) icon->sprite = item.GetIcon();
+    auto& effect = badge.addComponent<SpecialItemEffect>();
+    effect.Create(item, durationType, effectTarget, remainTime, other);
+    return &effect;
+}
+
+int ItemUseManager::RemoveHitItemEffects() {
+    if (itemNowWorkPanel == nullptr) return 0;
+    int removed = 0;
+    for (const auto& child : itemNowWorkPanel->children()) {
+        if (child->destroyPending()) continue;
+        auto* badge = child->getComponent<SpecialItemEffect>();
+        if (badge == nullptr || badge->effectTarget != Target::HIT) continue;
+        engine().destroy(*child);
+        ++removed;
+    }
+    return removed;
+}
+
+int ItemUseManager::BadgeCount() const {
+    if (itemNowWorkPanel == nullptr) return 0;
+    int n = 0;
+    for (const auto& child : itemNowWorkPanel->children())
+        if (!child->destroyPending() && child->getComponent<SpecialItemEffect>()) ++n;
+    return n;
+}
+
+}  // namespace miru
