@@ -34,11 +34,14 @@ const std::vector<CommandSpec>& commands() {
          "      PNG (default size 720x1280); --coins sets the demo's starting coins, --stats\n"
          "      draws every frame and prints the time of logic, physics and drawing"},
         {{"sim"},
-         {{"--table", true}, {"--seconds", true}, {"--seed", true}, {"--taps-per-second", true}, {"--now", true}},
+         {{"--table", true}, {"--seconds", true}, {"--seed", true}, {"--taps-per-second", true}, {"--now", true},
+          {"--force-roulette", false}, {"--force-lucky", false}},
          "miru-pusher sim --table normal|high --seconds S --seed N [--taps-per-second R] [--now TIME]\n"
-         "                [--save-dir DIR]",
+         "                [--save-dir DIR] [--force-roulette] [--force-lucky]",
          "play a table headlessly for S simulated seconds, tapping the lane R times a second\n"
          "      (default 2), and print a JSON report; TIME (YYYY-MM-DDTHH:MM) sets the clock.\n"
+         "      --force-roulette makes the next spin a big win that ends in the roulette;\n"
+         "      --force-lucky fills the lucky-chance gauge so the mode opens when the slot rests.\n"
          "      It plays on the save: give it a --save-dir of its own to keep yours untouched"},
         {{"save", "dump"}, {}, "miru-pusher save dump [--save-dir DIR]",
          "print every saved key with its type and value as JSON, sorted by key"},

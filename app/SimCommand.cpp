@@ -12,7 +12,10 @@
 #include "app/Commands.h"
 #include "app/GameApp.h"
 #include "app/TableScenes.h"
+#include "bonus/BallGageManager.h"
+#include "bonus/ChallengeBallDestroy.h"
 #include "bonus/LuckyChance.h"
+#include "bonus/RouletteManager.h"
 #include "calendar/RokuyoSystem.h"
 #include "continuity/ContinuityBuilder.h"
 #include "continuity/ResumeProcess.h"
@@ -23,6 +26,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/store/PreferenceStore.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIRect.h"
 #include "player/Status.h"
@@ -67,6 +71,8 @@ public:
     void find() {
         shooter_ = engine_.findComponent<miru::Shooter>();
         resume_ = engine_.findComponent<miru::ResumeProcess>(true);
+        lucky_ = engine_.findComponent<miru::LuckyChance>(true);
+        roulette_ = engine_.findComponent<miru::RouletteManager>(true);
     }
 
     // Feeds the input of the next frame; `t` is the simulated time it starts at.
@@ -81,6 +87,9 @@ public:
         if (resume_ && closeWhenRead(resume_->elapsedTimeBonusCanvas, elapsedSince_, t, false)) return;
         if (t + 1e-9 >= nextTap_) {
             nextTap_ += tapInterval_;
+            // The bonus games' buttons come first: a ball to drop, a wheel to kick.
+            if (lucky_ && pressIfReady(lucky_->pushButton)) return;
+            if (roulette_ && pressIfReady(roulette_->kickButton)) return;
             press(laneScreenPoint());
         }
     }
@@ -89,6 +98,14 @@ private:
     void press(engine::Vec2 at) {
         engine_.input().pointerPress(at);
         holding_ = true;
+    }
+
+    bool pressIfReady(engine::Button* b) {
+        if (b == nullptr || !b->interactable || !b->gameObject().activeInHierarchy()) return false;
+        auto* rect = b->gameObject().getComponent<engine::UIRect>();
+        if (rect == nullptr) return false;
+        press(rect->screenPosition());
+        return true;
     }
 
     // True when it pressed the screen's close button this frame.
@@ -133,6 +150,8 @@ private:
     SimReport& report_;
     miru::Shooter* shooter_ = nullptr;
     miru::ResumeProcess* resume_ = nullptr;
+    miru::LuckyChance* lucky_ = nullptr;
+    miru::RouletteManager* roulette_ = nullptr;
     double tapInterval_;
     double nextTap_ = 0;
     bool holding_ = false;
@@ -145,7 +164,21 @@ void startAfresh() {
     miru::Status::resetForTests();
     miru::Shooter::resetForTests();
     miru::LuckyChance::resetForTests();
+    miru::ChallengeBallDestroy::resetForTests();
     miru::RokuyoSystem::resetForTests();
+}
+
+// The options that start a bonus game at its next chance.
+void forceBonusGames(engine::Engine& engine, const SimOptions& options) {
+    auto* slot = engine.findComponent<miru::SlotController>(true);
+    if (options.forceRoulette && slot) {
+        slot->RouletteKakuteiAdd(1);
+        slot->specialReelEffect = miru::SlotController::SpecialReelEffect::ALL_SEVEN_ALWAYS;
+        slot->specialReelEffectRemaining = 1;
+    }
+    auto* gage = engine.findComponent<miru::BallGageManager>(true);
+    if (options.forceLucky && gage)
+        while (gage->now_ball < miru::BallGageManager::places) gage->BallSet();
 }
 
 bool parseNumber(const std::string& option, const std::string& text, double max, double& out, std::ostream& err) {
@@ -192,6 +225,7 @@ SimReport runSimulation(engine::Engine& engine, engine::PreferenceStore& store, 
     registerTableScenes(engine, context);
     engine.loadSceneNow(options.highRate ? kGameMainHighScene : kGameMainScene);
     const int itemsAtStart = itemsHeld();
+    forceBonusGames(engine, options);
 
     AutoPlayer player(engine, store, options.tapsPerSecond, report);
     player.find();
@@ -225,6 +259,14 @@ SimReport runSimulation(engine::Engine& engine, engine::PreferenceStore& store, 
         report.bigWins = slot->stats.bigWins;
         report.bonusCoinsDropped = slot->stats.bonusCoinsDropped;
         report.redBalls = slot->stats.redBalls;
+    }
+    if (const auto* roulette = engine.findComponent<miru::RouletteManager>(true)) {
+        report.roulettes = roulette->stats.roulettes;
+        report.rouletteCoins = roulette->stats.coins;
+    }
+    if (const auto* lucky = engine.findComponent<miru::LuckyChance>(true)) {
+        report.luckyChances = lucky->stats.modes;
+        report.luckyAwards = lucky->stats.awards;
     }
     const miru::Status& status = miru::Status::playing();
     report.coinCount = status.coinCount;
@@ -260,6 +302,10 @@ std::string simReportJson(const SimReport& r) {
     j["bigWins"] = r.bigWins;
     j["bonusCoinsDropped"] = r.bonusCoinsDropped;
     j["redBalls"] = r.redBalls;
+    j["roulettes"] = r.roulettes;
+    j["rouletteCoins"] = r.rouletteCoins;
+    j["luckyChances"] = r.luckyChances;
+    j["luckyAwards"] = r.luckyAwards;
     j["wallSeconds"] = r.wallSeconds;
     return j.dump();
 }
@@ -289,6 +335,9 @@ int runSim(const ParsedCommandLine& cl, std::ostream& out, std::ostream& err) {
         }
         options.now = now;
     }
+
+    options.forceRoulette = cl.has("--force-roulette");
+    options.forceLucky = cl.has("--force-lucky");
 
     GameApp game;
     if (!game.openSave({cl.get("--save-dir"), cl.has("--discard-bad-save")}, err)) return 1;

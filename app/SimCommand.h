@@ -1,7 +1,9 @@
 #pragma once
 // `miru-pusher sim`: plays a table headlessly. An autoplayer taps random
 // positions of the shooting lane (2 taps a second unless told otherwise) and
-// closes each welcome screen a second after it opens, as a player would;
+// closes each welcome screen a second after it opens, as a player would; in
+// the bonus games it drops the lucky chance's balls and kicks the roulette
+// when it can;
 // frames are stepped at 60 per simulated second as fast as the machine
 // allows, and one JSON object reports what happened. The same seed and
 // options give the same report, apart from the wall-clock time it took.
@@ -29,6 +31,10 @@ struct SimOptions {
     std::optional<engine::DateTime> now;
     /// The data folder; empty: engine::DataLoader::findRoot().
     std::filesystem::path dataRoot;
+    /// The next spin is three sevens and its big win ends in a sure roulette.
+    bool forceRoulette = false;
+    /// The gauge is filled at the start, so the lucky chance opens once the slot rests.
+    bool forceLucky = false;
 };
 
 struct SimReport {
@@ -55,6 +61,11 @@ struct SimReport {
     int bigWins = 0;
     int bonusCoinsDropped = 0;
     int redBalls = 0;
+    // The bonus games.
+    int roulettes = 0;
+    int rouletteCoins = 0;
+    int luckyChances = 0;
+    int luckyAwards = 0;
     double wallSeconds = 0;
 };
 

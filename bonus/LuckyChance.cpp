@@ -145,6 +145,8 @@ void LuckyChance::Update() {
                 }
             }
             return;
+        case State::READY:
+            break;
         case State::SHUFFLE:
             timerCount += dt;
             if (timerCount > timerCountDiff + kShuffleFirst) {
