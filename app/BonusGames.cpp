@@ -104,6 +104,7 @@ constexpr float kPanelThickness = 0.2f;
 constexpr float kPocketHeight = 0.8f;
 constexpr Vec3 kBoardCamera{30, 0, -6.5f};
 constexpr int kGateMultiplier = 2;
+constexpr float kPinSpacing = 1.2f;
 
 GameObject& staticBox(engine::Scene& s, GameObject& parent, const char* name, Vec3 at, Vec3 size,
                       std::shared_ptr<engine::Material> m, Vec3 euler = {}) {
@@ -150,12 +151,14 @@ Board buildBoard(engine::Scene& s) {
     staticBox(s, root, "Floor", {0, -halfH - 0.1f, 0}, {kBoardWidth + 0.4f, 0.2f, kBoardGap}, frame);
     staticBox(s, root, "Top", {0, halfH + 0.1f, 0}, {kBoardWidth + 0.4f, 0.2f, kBoardGap}, frame);
 
-    // Pins in staggered rows, diamonds that turn a ball either way.
+    // Pins in staggered rows, diamonds that turn a ball either way. Every gap,
+    // between two pins and between a pin and a wall, lets a ball through, so
+    // no ball can come to rest on the way down.
     int n = 0;
     for (int row = 0; row < 5; ++row) {
         const float y = 2.6f - 1.1f * static_cast<float>(row);
-        const float offset = row % 2 == 0 ? 0.0f : 0.45f;
-        for (float x = -halfW + 0.5f + offset; x < halfW - 0.3f; x += 0.9f) {
+        const float first = row % 2 == 0 ? -2.4f : -1.8f;
+        for (float x = first; x < 2.5f; x += kPinSpacing) {
             if (row == 3 && std::fabs(x) < 0.9f) continue;  // the gate's opening
             const std::string name = "Pin" + std::to_string(n++);
             staticBox(s, root, name.c_str(), {x, y, 0}, {0.22f, 0.22f, kBoardGap}, pin, {0, 0, 45});

@@ -225,7 +225,6 @@ SimReport runSimulation(engine::Engine& engine, engine::PreferenceStore& store, 
     registerTableScenes(engine, context);
     engine.loadSceneNow(options.highRate ? kGameMainHighScene : kGameMainScene);
     const int itemsAtStart = itemsHeld();
-    forceBonusGames(engine, options);
 
     AutoPlayer player(engine, store, options.tapsPerSecond, report);
     player.find();
@@ -235,6 +234,8 @@ SimReport runSimulation(engine::Engine& engine, engine::PreferenceStore& store, 
     for (uint64_t f = 0; f < frames; ++f) {
         player.beforeFrame(static_cast<double>(f) * kFrame);
         engine.frame(kFrame);
+        // After the first frame: the slot's start clears any promise.
+        if (f == 0) forceBonusGames(engine, options);
         if (world && engine.time().physicsStepCount > 0) {
             report.bodiesMin = std::min(report.bodiesMin, world->bodyCount());
             report.bodiesMax = std::max(report.bodiesMax, world->bodyCount());

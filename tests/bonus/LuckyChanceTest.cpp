@@ -11,6 +11,7 @@
 #include "bonus/LuckyPakkun.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UIRect.h"
 #include "tests/table/TableTestScene.h"
 
 namespace {
@@ -184,8 +185,12 @@ TEST(LuckyChance, SixBallsCallOutBallOneToFiveThenTheLastAndAllLand) {
     for (int ball = 0; ball < 6; ++ball) {
         l.until([&] { return l.lc->pushButton->interactable; }, 30);
         ASSERT_TRUE(l.lc->pushButton->interactable) << "ball " << ball << " never landed";
-        l.lc->OnButtonDown();
-        l.lc->OnButtonUp();
+        // Pressed where a player would.
+        const engine::Vec2 at = l.lc->pushButtonObj->getComponent<engine::UIRect>()->screenPosition();
+        l.t.game.press(at);
+        l.t.game.step();
+        l.t.game.release(at);
+        l.t.game.step();
         for (const std::string& c : l.t.takeSounds())
             if (c.rfind("voiceBall", 0) == 0 && c.find("Nya") == std::string::npos && c != "voiceBallBonus")
                 voices.push_back(c);
