@@ -32,10 +32,6 @@ struct RouletteSetup {
     miru::SlotController* slot = nullptr;
 };
 
-/// The wheel faces by picture name, one per kind.
-inline constexpr const char* kRouletteFaceNormal = "roulette_normal";
-inline constexpr const char* kRouletteFaceGarapon = "roulette_garapon";
-
 /// Builds the roulette screen "RouletteCanvas" (hidden) under the canvas with
 /// its manager on it, and hands the slot both.
 miru::RouletteManager& buildRoulette(engine::Scene& s, const RouletteSetup& setup);
