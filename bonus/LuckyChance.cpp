@@ -9,6 +9,7 @@
 #include "companion/NekoAnimationManager.h"
 #include "platform/anim/AnimatorComponent.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Device.h"
 #include "platform/core/Logger.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Rigidbody.h"
@@ -176,13 +177,14 @@ void LuckyChance::updateTimeLimit() {
     timeLimit -= static_cast<float>(engine().time().deltaTime);
     if (timeLimit <= 0) {
         timeLimit = 0;
-        if (timeLimitText) timeLimitText->setText("タイムアップ！");
+        if (timeLimitText) timeLimitText->setText(engine().device().isJapanese() ? "タイムアップ！" : "Time up!");
         ls = State::RESULT;
         return;
     }
     if (timeLimitText) {
         char buf[32];
-        std::snprintf(buf, sizeof buf, "残り%.1f秒", static_cast<double>(timeLimit));
+        std::snprintf(buf, sizeof buf, engine().device().isJapanese() ? "残り%.1f秒" : "%.1fs left",
+                      static_cast<double>(timeLimit));
         timeLimitText->setText(buf);
     }
 }
@@ -308,13 +310,15 @@ void LuckyChance::setBonus(int i, Bonus b) {
 std::string LuckyChance::LabelText(Bonus b) const {
     const auto g = static_cast<size_t>(b.grade);
     const int m = nowMultiplier;
+    const bool ja = engine().device().isJapanese();
     switch (b.type) {
-        case Type::COIN: return "コイン+" + std::to_string(coinGrade[g] * coinRate() * m);
-        case Type::HP: return "体力+" + std::to_string(hpGrade[g] * m);
-        case Type::ROULETTE: return "ル｜確";
+        case Type::COIN: return (ja ? "コイン+" : "Coin+") + std::to_string(coinGrade[g] * coinRate() * m);
+        case Type::HP: return (ja ? "体力+" : "HP+") + std::to_string(hpGrade[g] * m);
+        case Type::ROULETTE: return ja ? "ル｜確" : "Roul.";
         case Type::EN: return "EN+" + std::to_string(kickENGrade[g] * m) + "%";
-        case Type::POWER: return "蹴+" + decimal(static_cast<float>(kickPowGrade[g] * m) / 10.0f) + "倍";
-        case Type::STONE: return "紫魂石+" + std::to_string(stoneGrade[g] * m);
+        case Type::POWER:
+            return (ja ? "蹴+" : "Kick+") + decimal(static_cast<float>(kickPowGrade[g] * m) / 10.0f) + (ja ? "倍" : "x");
+        case Type::STONE: return (ja ? "紫魂石+" : "Stone+") + std::to_string(stoneGrade[g] * m);
     }
     return {};
 }
@@ -374,7 +378,7 @@ void LuckyChance::TotalBonusText(int i) {
     else if (nya < 5) speak(static_cast<int>(Voice::BallNya2));
     flyIcons(i, b.type);
     const engine::Text* label = bonusText[static_cast<size_t>(i)];
-    const std::string text = b.type == Type::ROULETTE ? "ルーレット確定" : label ? label->text() : LabelText(b);
+    const std::string text = b.type == Type::ROULETTE ? (engine().device().isJapanese() ? "ルーレット確定" : "Roulette sure") : label ? label->text() : LabelText(b);
     showResult(text);
 }
 

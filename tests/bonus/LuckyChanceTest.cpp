@@ -132,6 +132,15 @@ TEST(LuckyChance, LabelsShowTheirBonusAndMultipliersCompound) {
     labels([](const Case& c) { return std::string(c.x4); });
 }
 
+TEST(LuckyChance, LabelsHaveEnglishForms) {
+    LuckyTable l(true);
+    l.t.game.setLanguage(engine::SystemLanguage::English);
+    l.lc->setBonus(0, {Type::COIN, 5});
+    l.lc->setBonus(1, {Type::POWER, 5});
+    EXPECT_EQ(l.lc->bonusText[0]->text(), "Coin+600");
+    EXPECT_EQ(l.lc->bonusText[1]->text(), "Kick+0.2x");
+}
+
 TEST(LuckyChance, AwardsPayTheMultipliedBonus) {
     LuckyTable l(true);
     miru::Status& s = l.t.status();
