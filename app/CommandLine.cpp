@@ -39,15 +39,19 @@ const std::vector<CommandSpec>& commands() {
          runScreenshot},
         {{"sim"},
          {{"--table", true}, {"--seconds", true}, {"--seed", true}, {"--taps-per-second", true}, {"--now", true},
-          {"--coins", true}, {"--seeds", true}, {"--jobs", true}, {"--use", true}},
+          {"--coins", true}, {"--seeds", true}, {"--jobs", true}, {"--use", true},
+          {"--force-roulette", false}, {"--force-lucky", false}},
          "miru-pusher sim --table normal|high --seconds S --seed N [--taps-per-second R] [--now TIME]\n"
-         "                [--coins C] [--use CODE@SECONDS]... [--save-dir DIR]\n"
+         "                [--coins C] [--use CODE@SECONDS]... [--force-roulette] [--force-lucky]\n"
+         "                [--save-dir DIR]\n"
          "  miru-pusher sim --seeds A-B [--jobs J] --table normal|high --seconds S [...]",
          "play a table headlessly for S simulated seconds, tapping the lane R times a second\n"
          "      (default 2), and print a JSON report; TIME (YYYY-MM-DDTHH:MM) sets the clock,\n"
          "      C the coins held when the table opens. --use (repeatable) uses the item CODE at\n"
          "      that second (given if not held); without it the player uses what it holds now\n"
-         "      and then. It plays on the save and names it in the report: give it a --save-dir\n"
+         "      and then. --force-roulette makes the next spin a big win that ends in the\n"
+         "      roulette; --force-lucky fills the lucky-chance gauge so the mode opens when the\n"
+         "      slot rests. It plays on the save and names it in the report: give it a --save-dir\n"
          "      of its own to keep yours untouched. With --seeds, every seed from A to B plays\n"
          "      as a new player on a save of its own, J at once (default: the machine's cores),\n"
          "      and one JSON document gives each report and a summary",

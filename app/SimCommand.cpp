@@ -13,7 +13,10 @@
 #include "app/GameApp.h"
 #include "app/SimBalance.h"
 #include "app/TableScenes.h"
+#include "bonus/BallGageManager.h"
+#include "bonus/ChallengeBallDestroy.h"
 #include "bonus/LuckyChance.h"
+#include "bonus/RouletteManager.h"
 #include "calendar/RokuyoSystem.h"
 #include "continuity/ContinuityBuilder.h"
 #include "continuity/ResumeProcess.h"
@@ -74,6 +77,8 @@ public:
     void find() {
         shooter_ = engine_.findComponent<miru::Shooter>();
         resume_ = engine_.findComponent<miru::ResumeProcess>(true);
+        lucky_ = engine_.findComponent<miru::LuckyChance>(true);
+        roulette_ = engine_.findComponent<miru::RouletteManager>(true);
     }
 
     // Feeds the input of the next frame; `t` is the simulated time it starts at.
@@ -88,6 +93,9 @@ public:
         if (resume_ && closeWhenRead(resume_->elapsedTimeBonusCanvas, elapsedSince_, t, false)) return;
         if (t + 1e-9 >= nextTap_) {
             nextTap_ += tapInterval_;
+            // The bonus games' buttons come first: a ball to drop, a wheel to kick.
+            if (lucky_ && pressIfReady(lucky_->pushButton)) return;
+            if (roulette_ && pressIfReady(roulette_->kickButton)) return;
             press(laneScreenPoint());
         }
     }
@@ -96,6 +104,14 @@ private:
     void press(engine::Vec2 at) {
         engine_.input().pointerPress(at);
         holding_ = true;
+    }
+
+    bool pressIfReady(engine::Button* b) {
+        if (b == nullptr || !b->interactable || !b->gameObject().activeInHierarchy()) return false;
+        auto* rect = b->gameObject().getComponent<engine::UIRect>();
+        if (rect == nullptr) return false;
+        press(rect->screenPosition());
+        return true;
     }
 
     // True when it pressed the screen's close button this frame.
@@ -140,6 +156,8 @@ private:
     SimReport& report_;
     miru::Shooter* shooter_ = nullptr;
     miru::ResumeProcess* resume_ = nullptr;
+    miru::LuckyChance* lucky_ = nullptr;
+    miru::RouletteManager* roulette_ = nullptr;
     double tapInterval_;
     double nextTap_ = 0;
     bool holding_ = false;
@@ -332,8 +350,22 @@ void startAfresh() {
     miru::Status::resetForTests();
     miru::Shooter::resetForTests();
     miru::LuckyChance::resetForTests();
+    miru::ChallengeBallDestroy::resetForTests();
     miru::RokuyoSystem::resetForTests();
     miru::ItemUseManager::resetForTests();
+}
+
+// The options that start a bonus game at its next chance.
+void forceBonusGames(engine::Engine& engine, const SimOptions& options) {
+    auto* slot = engine.findComponent<miru::SlotController>(true);
+    if (options.forceRoulette && slot) {
+        slot->RouletteKakuteiAdd(1);
+        slot->specialReelEffect = miru::SlotController::SpecialReelEffect::ALL_SEVEN_ALWAYS;
+        slot->specialReelEffectRemaining = 1;
+    }
+    auto* gage = engine.findComponent<miru::BallGageManager>(true);
+    if (options.forceLucky && gage)
+        while (gage->now_ball < miru::BallGageManager::places) gage->BallSet();
 }
 
 bool parseNumber(const std::string& option, const std::string& text, double max, double& out, std::ostream& err) {
@@ -395,6 +427,8 @@ SimReport runSimulation(engine::Engine& engine, engine::PreferenceStore& store, 
         itemUser.aroundFrame(true);
         engine.frame(kFrame);
         itemUser.aroundFrame(false);
+        // After the first frame: the slot's start clears any promise.
+        if (f == 0) forceBonusGames(engine, options);
         if (world && engine.time().physicsStepCount > 0) {
             report.bodiesMin = std::min(report.bodiesMin, world->bodyCount());
             report.bodiesMax = std::max(report.bodiesMax, world->bodyCount());
@@ -422,6 +456,14 @@ SimReport runSimulation(engine::Engine& engine, engine::PreferenceStore& store, 
         report.redBalls = slot->stats.redBalls;
     }
     itemUser.finish();
+    if (const auto* roulette = engine.findComponent<miru::RouletteManager>(true)) {
+        report.roulettes = roulette->stats.roulettes;
+        report.rouletteCoins = roulette->stats.coins;
+    }
+    if (const auto* lucky = engine.findComponent<miru::LuckyChance>(true)) {
+        report.luckyChances = lucky->stats.modes;
+        report.luckyAwards = lucky->stats.awards;
+    }
     const miru::Status& status = miru::Status::playing();
     report.coinCount = status.coinCount;
     report.stoneCount = status.stoneCount;
@@ -462,6 +504,10 @@ std::string simReportJson(const SimReport& r) {
     j["stockAdded"] = r.stockAdded;
     j["calendarSteps"] = r.calendarSteps;
     j["itemCoins"] = r.itemCoins;
+    j["roulettes"] = r.roulettes;
+    j["rouletteCoins"] = r.rouletteCoins;
+    j["luckyChances"] = r.luckyChances;
+    j["luckyAwards"] = r.luckyAwards;
     j["wallSeconds"] = r.wallSeconds;
     j["save"] = r.save;
     return j.dump();
@@ -504,6 +550,9 @@ int runSim(const ParsedCommandLine& cl, std::ostream& out, std::ostream& err) {
         err << "miru-pusher: " << e.what() << "\n";
         return 1;
     }
+
+    options.forceRoulette = cl.has("--force-roulette");
+    options.forceLucky = cl.has("--force-lucky");
 
     GameApp game;
     if (!game.openSave({cl.get("--save-dir"), cl.has("--discard-bad-save")}, err)) return 1;

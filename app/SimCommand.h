@@ -1,7 +1,9 @@
 #pragma once
 // `miru-pusher sim`: plays a table headlessly. An autoplayer taps random
 // positions of the shooting lane (2 taps a second unless told otherwise) and
-// closes each welcome screen a second after it opens, as a player would;
+// closes each welcome screen a second after it opens, as a player would; in
+// the bonus games it drops the lucky chance's balls and kicks the roulette
+// when it can;
 // frames are stepped at 60 per simulated second as fast as the machine
 // allows, and one JSON object reports what happened. The same seed and
 // options give the same report, apart from the wall-clock time it took.
@@ -45,6 +47,10 @@ struct SimOptions {
     std::vector<ItemUse> uses;
     /// Without `uses`, the autoplayer uses what it holds (see heldItemPolicy).
     bool useHeldItems = true;
+    /// The next spin is three sevens and its big win ends in a sure roulette.
+    bool forceRoulette = false;
+    /// The gauge is filled at the start, so the lucky chance opens once the slot rests.
+    bool forceLucky = false;
 };
 
 /// The autoplayer's use of the items it holds when no `--use` is given:
@@ -92,6 +98,11 @@ struct SimReport {
     int calendarSteps = 0;
     /// Coins from sold gold items.
     int itemCoins = 0;
+    // The bonus games.
+    int roulettes = 0;
+    int rouletteCoins = 0;
+    int luckyChances = 0;
+    int luckyAwards = 0;
     double wallSeconds = 0;
 };
 

@@ -14,6 +14,7 @@ class SpawnPool;
 
 namespace miru {
 class CandyHolder;
+class CoinCountUpManager;
 class CoinMachineAnimationManager;
 class CosPowerManager;
 class IndicatorAnimation;
@@ -29,6 +30,7 @@ class RokuyoSystem;
 class RouletteManager;
 class Shooter;
 class ShowStatus;
+class StoneGetManager;
 class SlotController;
 class TrophyManager;
 class UseStatus;
@@ -70,6 +72,8 @@ struct TableParts {
     miru::LuckyChance* lucky = nullptr;
     miru::RouletteManager* roulette = nullptr;
     miru::CandyHolder* purse = nullptr;
+    miru::CoinCountUpManager* countUp = nullptr;
+    miru::StoneGetManager* stones = nullptr;
     miru::ResumeProcess* resume = nullptr;
     miru::IndicatorAnimation* indicators = nullptr;
     miru::MusicButton* music = nullptr;
@@ -80,6 +84,8 @@ struct TableParts {
     /// Where Miru sits: the top of the machine's back, in world space.
     engine::GameObject* seat = nullptr;
 
+    /// The kick controls' group "KickBase", dimmed during the lucky chance.
+    engine::GameObject* kickBase = nullptr;
     engine::Button* kickButton = nullptr;
     engine::Button* bridgeButton = nullptr;
     engine::Button* pushButton = nullptr;

@@ -1,5 +1,6 @@
 #include "app/TableScenes.h"
 
+#include "app/BonusGames.h"
 #include "app/MiruOnTable.h"
 #include "app/SceneKit.h"
 #include "app/SlotDisplay.h"
@@ -718,14 +719,12 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     gate.stoneTemplate = &stone;
     gate.pool = &pool;
     gate.spawnPool = &pieces;
-    auto& roulette = s.createObject("RouletteManager").addComponent<miru::RouletteManager>();
     slot.useStatus = &use;
     slot.nekoAni = &neko;
     slot.pmt = &talk;
     slot.mvc = &voice;
     slot.cpm = &cpm;
     slot.cmam = &cmam;
-    slot.rouletteManager = &roulette;
     slot.itemFromGate = &gate;
     slot.pool = &pool;
     slot.spawnPool = &pieces;
@@ -762,13 +761,14 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     engine::Text& sureCount = text(canvas, "RouletteKakuteiCount", {1, 1}, {-70, -345}, {120, 36}, 28);
     slot.rouletteKakuteiCount = &sureCount;
     slot.rouletteKakuteiCountObj = &sureCount.gameObject();
-    engine::Image& rouletteCanvas = image(canvas, "RouletteCanvas", {0.5f, 0.5f}, {0, 120}, {560, 160}, "bonusPanel",
-                                          {1, 1, 1, 0.95f});
-    engine::Text& rouletteLabel = text(rouletteCanvas.gameObject(), "Label", {0.5f, 0.5f}, {0, 0}, {520, 120}, 48,
-                                       ja ? "ルーレット！" : "Roulette!");
-    rouletteLabel.color = {0.8f, 0.1f, 0.35f, 1};
-    slot.rouletteCanvas = &rouletteCanvas.gameObject();
-    rouletteCanvas.gameObject().setActive(false);
+    RouletteSetup rouletteSetup;
+    rouletteSetup.canvas = &canvas;
+    rouletteSetup.sounds = &sounds;
+    rouletteSetup.countUp = &countUp;
+    rouletteSetup.pts = &pts;
+    rouletteSetup.neko = &neko;
+    rouletteSetup.slot = &slot;
+    miru::RouletteManager& roulette = buildRoulette(s, rouletteSetup);
     engine::Text& timer = text(canvas, "Atarityu", {0.5f, 1}, {0, -250}, {400, 70}, 44);
     slot.atarityuText = &timer;
     slot.atarityu = &timer.gameObject();
@@ -837,6 +837,9 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     parts.lucky = &lucky;
     parts.roulette = &roulette;
     parts.purse = &purse;
+    parts.countUp = &countUp;
+    parts.stones = &stones;
+    parts.kickBase = &kickBase;
     parts.resume = opening.resume;
     parts.indicators = &indicators;
     parts.pool = &pool;
@@ -852,6 +855,7 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     parts.shopButton = &shopButton;
     buildMiruOnTable(s, parts);
     buildTableControls(s, parts);
+    buildLuckyChance(s, parts);
 }
 
 }  // namespace

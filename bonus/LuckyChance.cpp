@@ -1,8 +1,550 @@
 #include "bonus/LuckyChance.h"
 
-namespace miru {
+#include <cstdio>
+#include <sstream>
 
-// The gauge and the board arrive with the lucky chance itself.
-void LuckyChance::BallSet() {}
+#include "bonus/BallGageManager.h"
+#include "bonus/StoneGetManager.h"
+#include "companion/MiruVoiceController.h"
+#include "companion/NekoAnimationManager.h"
+#include "platform/anim/AnimatorComponent.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Device.h"
+#include "platform/core/Logger.h"
+#include "platform/core/Random.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/scene/Camera.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UIRect.h"
+#include "player/UseStatus.h"
+#include "table/CoinCountUpManager.h"
+#include "table/PlayTableSettings.h"
+#include "table/Shooter.h"
+#include "table/SlotController.h"
+
+namespace miru {
+namespace {
+
+using State = LuckyChance::LuckyState;
+using Type = LuckyChance::BonusType;
+using Voice = MiruVoiceController::MiRuVoiceName;
+using engine::Ease;
+
+constexpr float kReadySeconds = 2.0f;
+constexpr float kShuffleSeconds = 10.0f;
+// The labels first change after 0.2 s, then 0.1 s later each time.
+constexpr float kShuffleFirst = 0.2f;
+constexpr float kShuffleSlowing = 0.1f;
+constexpr float kCameraSeconds = 2.0f;
+constexpr float kReturnSeconds = 3.0f;
+constexpr float kKickBaseDim = 0.7f;
+// The second title drops 0.2 s after the first has dropped (0.5 s) and shaken
+// (0.3 s); both leave 1.7 s after the second has shaken.
+constexpr float kSecondTitle = 1.0f;
+constexpr float kTitlesOut = kSecondTitle + 0.8f + 1.7f;
+constexpr engine::Vec3 kBallTorque{10, 100, 0};
+// Voices for the first ten balls; later ones drop silently.
+constexpr int kCountedBalls = 10;
+
+engine::CanvasGroup* groupOf(engine::GameObject* o) { return o ? o->getComponent<engine::CanvasGroup>() : nullptr; }
+
+engine::Tween fadeTo(engine::TweenManager& tw, engine::CanvasGroup& g, float to, float seconds) {
+    return tw.To([&g] { return g.alpha; }, [&g](float a) { g.alpha = a; }, to, seconds);
+}
+
+// The number as a short decimal: 0.1, 0.2, 1.2.
+std::string decimal(float v) {
+    std::ostringstream o;
+    o << v;
+    return o.str();
+}
+
+// A point of `from`'s rectangle in the local space of `parent`.
+bool localIn(engine::GameObject& parent, engine::GameObject* from, engine::Vec3& out) {
+    auto* pr = parent.getComponent<engine::UIRect>();
+    auto* fr = from ? from->getComponent<engine::UIRect>() : nullptr;
+    engine::Vec2 local;
+    if (pr == nullptr || fr == nullptr || !pr->screenToLocalPoint(fr->screenPosition(), local)) return false;
+    out = {local.x, local.y, 0};
+    return true;
+}
+
+}  // namespace
+
+LuckyChance::Bonus LuckyChance::DrawBonus(int typeRoll, int gradeRoll, int stoneRoll) {
+    Bonus b{static_cast<Type>(typeRoll), gradeRoll};
+    if (b.type == Type::STONE && stoneRoll < stoneKeepFrom) b.type = Type::COIN;
+    return b;
+}
+
+LuckyChance::LuckyChance() {
+    bindOperation("OnButtonDown", [this] { OnButtonDown(); });
+    bindOperation("OnButtonUp", [this] { OnButtonUp(); });
+    bindOperation("HideBoard", [this] { HideBoard(); });
+    bindOperation("ModeStart", [this] { ModeStart(); });
+}
+
+int LuckyChance::coinRate() const { return pts ? pts->coinRate : 1; }
+
+void LuckyChance::Start() {
+    // The mode is not saved: a table always opens in normal play.
+    ls = State::STOP;
+    bonusTypeAlign = {};
+    if (mainCamera) {
+        cameraHomePosition_ = mainCamera->transform().position();
+        cameraHomeRotation_ = mainCamera->transform().rotation();
+    }
+    for (engine::GameObject* o : {luckyBoard, luckyBoardLayer, otoshidamaObj, chanceObj, totalBonusGetObj, waitObj, timeLimitObj,
+                                  resultDispObj, syuryoObj, pushButtonObj})
+        if (o) o->setActive(false);
+}
+
+// Leaving the table ends the mode; the balls it used stay used.
+void LuckyChance::OnDestroy() {
+    ls = State::STOP;
+}
+
+void LuckyChance::BallSet() {
+    if (bgm) bgm->BallSet();
+}
+
+void LuckyChance::speak(int voice) {
+    if (cvc) cvc->MiruSpeach(static_cast<Voice>(voice));
+}
+
+void LuckyChance::miruTrigger(const char* name) {
+    if (nam && nam->nekoAni) nam->nekoAni->SetTrigger(name);
+}
+
+int LuckyChance::ballsInPlay() const {
+    if (challengeBallParent == nullptr) return 0;
+    int n = 0;
+    for (const auto& child : challengeBallParent->children()) n += child->activeSelf();
+    return n;
+}
+
+void LuckyChance::Update() {
+    const auto dt = static_cast<float>(engine().time().deltaTime);
+    switch (ls) {
+        case State::STOP:
+            // The gauge is full: the mode waits for the slot to rest.
+            if (bgm && bgm->now_ball >= BallGageManager::places) {
+                const bool idle = sc == nullptr || sc->state == SlotController::State::Start ||
+                                  sc->state == SlotController::State::Stay;
+                if (idle) {
+                    timerCountDiff = 0;
+                    ModeStart();
+                } else if (waitObj && !waitObj->activeSelf()) {
+                    waitObj->setActive(true);
+                }
+            }
+            return;
+        case State::READY:
+            break;
+        case State::SHUFFLE:
+            timerCount += dt;
+            if (timerCount > timerCountDiff + kShuffleFirst) {
+                ShuffleLabels();
+                if (se && shuffleSE) se->PlayOneShot(shuffleSE);
+                timerCount = 0;
+                timerCountDiff += kShuffleSlowing;
+            }
+            break;
+        case State::PLAY:
+            Shooter::canShoot = false;
+            if ((bgm == nullptr || bgm->now_ball == 0) && ballsInPlay() == 0) ls = State::RESULT;
+            break;
+        case State::RESULT:
+            endMode();
+            return;
+        case State::FINISH:
+            if (ballGageCanvas == nullptr || ballGageCanvas->childCount() == 0) ModeFinish();
+            return;
+        default:
+            return;
+    }
+    if (ls == State::READY || ls == State::SHUFFLE || ls == State::PLAY) updateTimeLimit();
+}
+
+void LuckyChance::updateTimeLimit() {
+    timeLimit -= static_cast<float>(engine().time().deltaTime);
+    if (timeLimit <= 0) {
+        timeLimit = 0;
+        if (timeLimitText) timeLimitText->setText(engine().device().isJapanese() ? "タイムアップ！" : "Time up!");
+        ls = State::RESULT;
+        return;
+    }
+    if (timeLimitText) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, engine().device().isJapanese() ? "残り%.1f秒" : "%.1fs left",
+                      static_cast<double>(timeLimit));
+        timeLimitText->setText(buf);
+    }
+}
+
+void LuckyChance::ModeStart() {
+    auto* tweens = engine().subsystem<engine::TweenManager>();
+    ++stats.modes;
+    LOG_DEBUG("ラッキーチャンス開始");
+    // 1. The kick controls dim.
+    if (tweens && kickBase) fadeTo(*tweens, *kickBase, kKickBaseDim, 1.0f);
+    // 2.
+    for (engine::GameObject* title : {otoshidamaObj, chanceObj}) {
+        if (title == nullptr) continue;
+        title->setActive(true);
+        title->transform().setLocalScale({2, 2, 2});
+        if (auto* g = groupOf(title)) g->alpha = 0;
+    }
+    if (timeLimitObj) timeLimitObj->setActive(true);
+    wonList_.clear();
+    if (totalBonusGetText) totalBonusGetText->setText("");
+    if (totalBonusGetObj) totalBonusGetObj->setActive(true);
+    if (waitObj) waitObj->setActive(false);
+    if (resultDispObj) resultDispObj->setActive(false);
+    nowMultiplier = 1;
+    // 3. The titles drop in one after the other, shake, and go.
+    if (tweens) {
+        auto title = [&](engine::GameObject* o, float at, float scale) {
+            if (o == nullptr) return;
+            engine::Transform& t = o->transform();
+            engine::Sequence seq = tweens->NewSequence();
+            seq.AppendInterval(at);
+            seq.AppendCallback([this] {
+                if (se && donSE) se->PlayOneShot(donSE);
+            });
+            seq.Append(tweens->Scale(t, scale, 0.5f).SetEase(Ease::InExpo));
+            if (auto* g = groupOf(o)) seq.Join(fadeTo(*tweens, *g, 1, 0.5f).SetEase(Ease::InExpo));
+            seq.Append(tweens->ShakePosition(t, 0.3f, {12, 12, 0}));
+            seq.SetTarget(*o);
+            engine::Sequence out = tweens->NewSequence();
+            out.AppendInterval(kTitlesOut);
+            out.Append(tweens->Scale(t, 2.0f, 1.0f).SetEase(Ease::InExpo));
+            if (auto* g = groupOf(o)) out.Join(fadeTo(*tweens, *g, 0, 1.0f).SetEase(Ease::InExpo));
+            out.SetTarget(*o);
+        };
+        title(otoshidamaObj, 0, 1.2f);
+        title(chanceObj, kSecondTitle, 1.46f);
+    }
+    // 4. The lucky chance's own music.
+    if (mainBGMSource) {
+        mainVolume_ = mainBGMSource->volume();
+        mainBGMSource->setVolume(0);
+    }
+    if (luckyBGMSource && luckyBGM) {
+        luckyBGMSource->setClip(luckyBGM);
+        luckyBGMSource->setLoop(true);
+        luckyBGMSource->Play();
+    }
+    // 5.
+    insertBallNum = 0;
+    Shooter::canShoot = false;
+    ls = State::READY;
+    MoveCamera(true);
+    if (luckyBoard) luckyBoard->setActive(true);
+    if (luckyBoardLayer) luckyBoardLayer->setActive(true);
+    MoveBoard(true);
+    StartCoroutine(ShuffleBonus());
+    speak(static_cast<int>(Voice::BallStart));
+    timeLimit = timeLimitMax;
+}
+
+engine::Routine LuckyChance::ShuffleBonus() {
+    co_await engine::WaitForSeconds{kReadySeconds};
+    // A time limit shorter than the opening may have ended the mode already.
+    if (ls != State::READY) co_return;
+    ls = State::SHUFFLE;
+    co_await engine::WaitForSeconds{kShuffleSeconds};
+    if (ls != State::SHUFFLE) co_return;
+    ls = State::PLAY;
+    if (pushButtonObj) pushButtonObj->setActive(true);
+    if (pushButton) pushButton->interactable = true;
+}
+
+void LuckyChance::MoveCamera(bool isMode) {
+    if (mainCamera == nullptr) return;
+    engine::Transform& t = mainCamera->transform();
+    const engine::Vec3 to = isMode ? boardCameraPosition : cameraHomePosition_;
+    const engine::Quat rot = isMode ? engine::Quat::euler(boardCameraEuler) : cameraHomeRotation_;
+    auto* tweens = engine().subsystem<engine::TweenManager>();
+    const float seconds = isMode ? kCameraSeconds : kReturnSeconds;
+    if (tweens == nullptr) {
+        t.setPosition(to);
+        t.setRotation(rot);
+        return;
+    }
+    tweens->KillTweensOf(mainCamera->gameObject());
+    tweens->Move(t, to, seconds).SetEase(Ease::InOutSine).SetTarget(mainCamera->gameObject());
+    tweens->RotateQuaternion(t, rot, seconds).SetEase(Ease::InOutSine).SetTarget(mainCamera->gameObject());
+}
+
+void LuckyChance::MoveBoard(bool isMode) {
+    if (luckyBoardFace == nullptr) return;
+    // The face swings open to show the board and closes over it again.
+    engine::Transform& t = luckyBoardFace->transform();
+    auto* tweens = engine().subsystem<engine::TweenManager>();
+    const engine::Vec3 to = isMode ? engine::Vec3{0, 90, 0} : engine::Vec3{};
+    if (tweens == nullptr) {
+        t.setLocalEulerAngles(to);
+        return;
+    }
+    tweens->LocalRotate(t, to, isMode ? kCameraSeconds : kReturnSeconds).SetEase(Ease::InOutSine).SetTarget(*luckyBoardFace);
+}
+
+LuckyChance::Bonus LuckyChance::bonusAt(int i) const {
+    const auto& row = bonusTypeAlign[static_cast<size_t>(i)];
+    return {static_cast<Type>(row[0]), row[1]};
+}
+
+void LuckyChance::setBonus(int i, Bonus b) {
+    bonusTypeAlign[static_cast<size_t>(i)] = {static_cast<int>(b.type), b.grade};
+    if (engine::Text* t = bonusText[static_cast<size_t>(i)]) t->setText(LabelText(b));
+}
+
+std::string LuckyChance::LabelText(Bonus b) const {
+    const auto g = static_cast<size_t>(b.grade);
+    const int m = nowMultiplier;
+    const bool ja = engine().device().isJapanese();
+    switch (b.type) {
+        case Type::COIN: return (ja ? "コイン+" : "Coin+") + std::to_string(coinGrade[g] * coinRate() * m);
+        case Type::HP: return (ja ? "体力+" : "HP+") + std::to_string(hpGrade[g] * m);
+        case Type::ROULETTE: return ja ? "ル｜確" : "Roul.";
+        case Type::EN: return "EN+" + std::to_string(kickENGrade[g] * m) + "%";
+        case Type::POWER:
+            return (ja ? "蹴+" : "Kick+") + decimal(static_cast<float>(kickPowGrade[g] * m) / 10.0f) + (ja ? "倍" : "x");
+        case Type::STONE: return (ja ? "紫魂石+" : "Stone+") + std::to_string(stoneGrade[g] * m);
+    }
+    return {};
+}
+
+void LuckyChance::ShuffleLabels() {
+    for (int i = 0; i < labelCount; ++i) {
+        const int type = engine::Random::Range(0, 6);
+        const int grade = engine::Random::Range(0, grades);
+        const int stoneRoll = type == static_cast<int>(Type::STONE) ? engine::Random::Range(0, 10) : 0;
+        setBonus(i, DrawBonus(type, grade, stoneRoll));
+    }
+}
+
+void LuckyChance::OnButtonDown() {
+    if (pushButton && !pushButton->interactable) return;
+    if (ls != State::PLAY) return;
+    if (pushButtonImg) pushButtonImg->sprite = downButtonSpr;
+    BallIn();
+}
+
+void LuckyChance::OnButtonUp() {
+    if (pushButtonImg) pushButtonImg->sprite = upButtonSpr;
+}
+
+void LuckyChance::BallIn() {
+    if (bgm == nullptr || bgm->now_ball <= 0) return;
+    bgm->BallConsume();
+    if (se && shuffleSE) se->PlayOneShot(shuffleSE);
+    if (challengeBall && ballPitcher) {
+        engine::GameObject& ball = engine().instantiate(*challengeBall, challengeBallParent);
+        ball.transform().setPosition(ballPitcher->transform().position());
+        ball.setTag(challengeBallTag);
+        ball.setActive(true);
+        if (auto* rb = ball.getComponent<engine::Rigidbody>()) rb->AddTorque(kBallTorque);
+    }
+    const int n = insertBallNum++;
+    if (bgm->now_ball == 0) {
+        speak(static_cast<int>(Voice::BallLast));
+        return;
+    }
+    if (n < kCountedBalls) speak(static_cast<int>(Voice::Ball1) + n);
+    if (pushButton) pushButton->interactable = false;
+}
+
+void LuckyChance::BallOut() {
+    if (pushButton) pushButton->interactable = true;
+}
+
+void LuckyChance::TotalBonusText(int i) {
+    if (i < 0 || i >= labelCount) return;
+    const Bonus b = bonusAt(i);
+    ++stats.awards;
+    award(b);
+    // Miru purrs now and then.
+    const int nya = engine::Random::Range(0, 10);
+    if (nya < 3) speak(static_cast<int>(Voice::BallNya1));
+    else if (nya < 5) speak(static_cast<int>(Voice::BallNya2));
+    flyIcons(i, b.type);
+    const engine::Text* label = bonusText[static_cast<size_t>(i)];
+    const std::string text = b.type == Type::ROULETTE ? (engine().device().isJapanese() ? "ルーレット確定" : "Roulette sure") : label ? label->text() : LabelText(b);
+    showResult(text);
+}
+
+void LuckyChance::award(Bonus b) {
+    const auto g = static_cast<size_t>(b.grade);
+    const int m = nowMultiplier;
+    LOG_DEBUG("ラッキーチャンス ボーナス: ", LabelText(b));
+    switch (b.type) {
+        case Type::COIN:
+            if (ccum) ccum->StartCoinCount(coinRate() * m * coinGrade[g]);
+            break;
+        case Type::HP:
+            if (useStatus) useStatus->HPChange(m * hpGrade[g], false);
+            if (se && energySE) se->PlayOneShot(energySE);
+            miruTrigger("Atariso");
+            break;
+        case Type::ROULETTE:
+            if (sc) sc->RouletteKakuteiAdd(1);
+            break;
+        case Type::EN:
+            if (useStatus) useStatus->KickEnergyChange(m * kickENGrade[g], false);
+            if (kickEnergyEffect) kickEnergyEffect->Play();
+            if (se && energySE) se->PlayOneShot(energySE);
+            miruTrigger("Kasegu");
+            break;
+        case Type::POWER:
+            if (useStatus) useStatus->KickPowerChange(static_cast<float>(m * kickPowGrade[g]) * 0.1f, false);
+            if (kickPowerEffect) kickPowerEffect->Play();
+            if (se && weaponSE) se->PlayOneShot(weaponSE);
+            if (nam) nam->Dondon();
+            break;
+        case Type::STONE:
+            if (sgm) sgm->StoneGet(m * stoneGrade[g], true);
+            break;
+    }
+}
+
+void LuckyChance::flyIcons(int i, BonusType type) {
+    auto* tweens = engine().subsystem<engine::TweenManager>();
+    if (tweens == nullptr || ballGageCanvas == nullptr) return;
+    engine::GameObject* icon = type == Type::COIN ? coinIcon : type == Type::STONE ? stoneIcon : powerIcon;
+    engine::GameObject* target = type == Type::COIN       ? coinCountObj
+                                 : type == Type::STONE    ? stoneCountObj
+                                 : type == Type::HP       ? hpPosObj
+                                 : type == Type::ROULETTE ? roulettePosObj
+                                                          : kickPosObj;
+    if (icon == nullptr) return;
+    engine::Vec3 from{}, to{};
+    auto* label = bonusText[static_cast<size_t>(i)];
+    localIn(*ballGageCanvas, label ? &label->gameObject() : nullptr, from);
+    localIn(*ballGageCanvas, target, to);
+    const bool fades = type == Type::COIN || type == Type::STONE;
+    for (int k = 0; k < iconsPerAward; ++k) {
+        engine::GameObject& o = engine().instantiate(*icon, ballGageCanvas);
+        o.setActive(true);
+        engine::Transform& t = o.transform();
+        t.setLocalPosition(from);
+        t.setLocalEulerAngles({0, 0, engine::Random::Range(0.0f, 180.0f)});
+        const float s = engine::Random::Range(0.9f, 1.8f);
+        t.setLocalScale({s, s, 1});
+        const engine::Vec3 scatter{from.x + engine::Random::Range(-1.5f, 1.5f) * 100,
+                                   from.y + engine::Random::Range(-1.5f, 1.5f) * 100, 0};
+        const float spin = engine::Random::Range(-1080.0f, 1080.0f);
+        const float small = engine::Random::Range(0.4f, 0.6f);
+        const float travel = engine::Random::Range(0.7f, 0.85f);
+        engine::Sequence seq = tweens->NewSequence();
+        seq.Append(tweens->LocalMove(t, scatter, 0.5f).SetEase(Ease::InOutSine));
+        seq.Join(tweens->LocalRotate(t, {0, 0, spin}, 0.8f, engine::RotateMode::FastBeyond360).SetEase(Ease::InOutSine));
+        seq.Append(tweens->Scale(t, small, 1.0f).SetEase(Ease::InCirc));
+        seq.Join(tweens->LocalMove(t, to, travel).SetEase(Ease::InCirc));
+        if (fades)
+            if (auto* img = o.getComponent<engine::Image>())
+                seq.Append(tweens->Fade([img] { return img->color; }, [img](engine::Color c) { img->color = c; }, 0, 0.5f));
+        seq.AppendCallback([this, &o] { engine().destroy(o); });
+        seq.SetTarget(o);
+    }
+}
+
+void LuckyChance::showResult(const std::string& text) {
+    if (resultDispText) resultDispText->setText(text);
+    wonList_ += wonList_.empty() ? text : "\n" + text;
+    if (totalBonusGetText) totalBonusGetText->setText(wonList_);
+    if (resultDispObj == nullptr) return;
+    resultDispObj->setActive(true);
+    engine::Transform& t = resultDispObj->transform();
+    t.setLocalScale({2, 2, 2});
+    engine::CanvasGroup* g = groupOf(resultDispObj);
+    if (g) g->alpha = 1;
+    auto* tweens = engine().subsystem<engine::TweenManager>();
+    if (tweens == nullptr) return;
+    tweens->KillTweensOf(*resultDispObj);
+    engine::Sequence seq = tweens->NewSequence();
+    seq.Append(tweens->Scale(t, 1.0f, 1.0f));
+    seq.AppendInterval(1.0f);
+    if (g) seq.Append(fadeTo(*tweens, *g, 0, 1.0f));
+    seq.AppendCallback([o = resultDispObj] { o->setActive(false); });
+    seq.SetTarget(*resultDispObj);
+}
+
+void LuckyChance::MultiplyBonus(int multi) {
+    nowMultiplier *= multi;
+    LOG_DEBUG("ラッキーチャンス 倍率: ", nowMultiplier);
+    auto* tweens = engine().subsystem<engine::TweenManager>();
+    for (int i = 0; i < labelCount; ++i) {
+        setBonus(i, bonusAt(i));
+        engine::Text* label = bonusText[static_cast<size_t>(i)];
+        if (tweens && label) {
+            engine::Transform& t = label->transform();
+            tweens->LocalRotate(t, {0, 360, 0}, 1.0f, engine::RotateMode::FastBeyond360)
+                .SetDelay(1.0f)
+                .SetRelative()
+                .SetTarget(label->gameObject());
+        }
+    }
+}
+
+void LuckyChance::endMode() {
+    // The end sign; balls still rolling give nothing.
+    if (timeLimitObj) timeLimitObj->setActive(false);
+    if (pushButtonObj) pushButtonObj->setActive(false);
+    if (challengeBallParent)
+        for (const auto& child : challengeBallParent->children())
+            if (child->activeSelf()) engine().destroy(*child);
+    if (se && resultSE) se->PlayOneShot(resultSE);
+    if (syuryoObj) {
+        syuryoObj->setActive(true);
+        engine::Transform& t = syuryoObj->transform();
+        t.setLocalScale({5, 5, 5});
+        engine::CanvasGroup* g = groupOf(syuryoObj);
+        if (g) g->alpha = 0;
+        if (auto* tweens = engine().subsystem<engine::TweenManager>()) {
+            engine::Sequence seq = tweens->NewSequence();
+            seq.AppendCallback([this] {
+                if (se && donSE) se->PlayOneShot(donSE);
+            });
+            seq.Append(tweens->Scale(t, 2.0f, 0.5f).SetEase(Ease::InExpo));
+            if (g) seq.Join(fadeTo(*tweens, *g, 1, 0.5f).SetEase(Ease::InExpo));
+            seq.Append(tweens->ShakePosition(t, 0.3f, {12, 12, 0}));
+            seq.AppendInterval(1.7f);
+            seq.Append(tweens->Scale(t, 2.0f, 1.0f));
+            if (g) seq.Join(fadeTo(*tweens, *g, 0, 1.0f));
+            seq.SetTarget(*syuryoObj);
+        }
+    }
+    ls = State::FINISH;
+}
+
+void LuckyChance::ModeFinish() {
+    ls = State::FINISHING;
+    if (pushButton) pushButton->interactable = true;
+    if (pushButtonObj) pushButtonObj->setActive(false);
+    MoveCamera(false);
+    MoveBoard(false);
+    Invoke("HideBoard", kReturnSeconds);
+    if (mainBGMSource) mainBGMSource->setVolume(mainVolume_);
+    if (luckyBGMSource) luckyBGMSource->Stop();
+    if (kickBase)
+        if (auto* tweens = engine().subsystem<engine::TweenManager>()) fadeTo(*tweens, *kickBase, 1, 1.0f);
+}
+
+void LuckyChance::HideBoard() {
+    for (engine::GameObject* o : {luckyBoard, luckyBoardLayer, otoshidamaObj, chanceObj, totalBonusGetObj, resultDispObj, syuryoObj})
+        if (o) o->setActive(false);
+    Shooter::canShoot = true;
+    ls = State::STOP;
+    LOG_DEBUG("ラッキーチャンス終了");
+}
 
 }  // namespace miru

@@ -1,10 +1,265 @@
 #include "bonus/RouletteManager.h"
 
+#include <cmath>
+#include <cstdlib>
+
+#include "companion/NekoAnimationManager.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Logger.h"
+#include "platform/core/Random.h"
+#include "platform/render/Material.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "player/Status.h"
+#include "table/CoinCountUpManager.h"
+#include "table/PlayTableSettings.h"
+#include "table/Shooter.h"
+#include "table/SlotController.h"
+
 namespace miru {
+namespace {
 
-void RouletteManager::ChangeRouletteMat() {}
+// Each pocket's upper angle bound (its range starts at the previous bound)
+// and its share of the multiplier on the normal wheel and of the coin rate on
+// the raffle drum (0: an empty pocket). The wheel picture is drawn to match.
+struct Pocket {
+    float upTo;
+    int normal;
+    int garapon;
+};
+constexpr std::array<Pocket, RouletteManager::pocketCount> kPockets{{
+    {30, 25, 0},
+    {60, 200, 0},
+    {90, 25, 0},
+    {120, 200, 0},
+    {140, 600, 0},
+    {150, 1000, 10000},
+    {200, 25, 0},
+    {210, 1000, 10000},
+    {240, 200, 0},
+    {250, 1000, 0},
+    {290, 25, 0},
+    {310, 600, 0},
+    {320, 1000, 0},
+    {350, 200, 0},
+    {360, 2000, 20000},
+}};
 
-// Until the wheel exists a roulette is over as soon as it starts.
-void RouletteManager::StartRoulette() { rouletteStatus = RouletteStatus::END; }
+// Caption glow: it rises until above this and falls until below glowInner's start.
+constexpr float kCaptionGlowTop = 0.8f;
+constexpr float kCaptionGlowBottom = 0.18f;
+constexpr float kKickDelay = 1.0f;
+constexpr float kSlideSeconds = 1.0f;
+constexpr float kBrakeDivisor = 1.01f;
+
+float normalised(float angle) {
+    float a = std::fmod(angle, 360.0f);
+    if (a < 0) a += 360.0f;
+    return a;
+}
+
+}  // namespace
+
+int RouletteManager::PocketAt(float angle) {
+    const float a = normalised(angle);
+    for (int i = 0; i < pocketCount; ++i)
+        if (a < kPockets[static_cast<size_t>(i)].upTo) return i;
+    return pocketCount - 1;
+}
+
+int RouletteManager::PocketValue(int pocket, bool garapon, int multiplierValue, int coinRate) {
+    if (pocket < 0 || pocket >= pocketCount) return 0;
+    const Pocket& p = kPockets[static_cast<size_t>(pocket)];
+    return garapon ? p.garapon * coinRate : p.normal * multiplierValue;
+}
+
+std::string RouletteManager::PocketLabel(int pocket, bool garapon, int multiplierValue, int coinRate) {
+    const int v = PocketValue(pocket, garapon, multiplierValue, coinRate);
+    return garapon && v == 0 ? std::string() : std::to_string(v);
+}
+
+RouletteManager::RouletteManager() {
+    bindOperation("StartRoulette", [this] { StartRoulette(); });
+    bindOperation("KickRoulette", [this] { KickRoulette(); });
+}
+
+// The component sits on the roulette screen: showing it opens a roulette,
+// hiding it closes one. Elsewhere (a bare slot) the calls come directly.
+void RouletteManager::OnEnable() {
+    if (rouletteCanvas == &gameObject()) OpenRoulette();
+}
+
+void RouletteManager::OnDisable() {
+    if (rouletteCanvas == &gameObject()) CloseRoulette();
+}
+
+void RouletteManager::ChangeRouletteMat() {
+    if (rouletteMatImage) rouletteMatImage->sprite = isRouletteGarapon ? rouletteMatImgGarapon : rouletteMatImgNormal;
+}
+
+void RouletteManager::OpenRoulette() {
+    const int rate = pts ? pts->coinRate : 1;
+    // 1. The labels, which are also the pockets' values.
+    multiplier = engine::Random::Range(1, 5) * rate;
+    for (int i = 0; i < pocketCount; ++i)
+        if (engine::Text* t = bonusTexts[static_cast<size_t>(i)])
+            t->setText(PocketLabel(i, isRouletteGarapon, multiplier, rate));
+    // 2.-4.
+    setWheelAngle(engine::Random::Range(0.0f, 360.0f));
+    Shooter::canShoot = false;
+    if (kickButton) kickButton->interactable = false;
+    isKicked = false;
+    rouletteStatus = RouletteStatus::BEFORE_START;
+    winGlowUp = 0;
+    if (rouletteWinObj) rouletteWinObj->setActive(false);
+    if (rouletteWrapperObj) rouletteWrapperObj->transform().setLocalPosition({0, wrapperStartY, 0});
+    LOG_DEBUG("ルーレット開始: ", isRouletteGarapon ? "ガラポン" : "通常", " 倍率", multiplier);
+}
+
+void RouletteManager::CloseRoulette() {
+    Shooter::canShoot = true;
+    isRouletteGarapon = false;
+}
+
+void RouletteManager::StartRoulette() {
+    if (rouletteWrapperObj)
+        if (auto* tweens = engine().subsystem<engine::TweenManager>())
+            tweens->LocalMoveY(rouletteWrapperObj->transform(), 0, kSlideSeconds).SetTarget(*rouletteWrapperObj);
+    StartCoroutine(StartAfter(rouletteStartTiming));
+}
+
+engine::Routine RouletteManager::StartAfter(float seconds) {
+    co_await engine::WaitForSeconds{seconds};
+    nowRouletteTiming = 0;
+    rouletteStatus = RouletteStatus::START;
+    if (seSource && drumSE) seSource->PlayOneShot(drumSE);
+}
+
+bool RouletteManager::kickAllowed() const {
+    const Status& s = playerStatus ? *playerStatus : Status::playing();
+    return !isKicked && s.kickEnergy >= kickEnergyNeeded && s.HP > kickHPAbove;
+}
+
+void RouletteManager::KickRoulette() {
+    // The button is only interactable while the kick is allowed; a call from
+    // elsewhere obeys the same rule.
+    if (rouletteStatus != RouletteStatus::BEFORE_STOP || !kickAllowed()) return;
+    if (nam) nam->RouletteKick();
+    isKicked = true;
+    if (kickButton) kickButton->interactable = false;
+    StartCoroutine(KickAfter(kKickDelay));
+}
+
+engine::Routine RouletteManager::KickAfter(float seconds) {
+    co_await engine::WaitForSeconds{seconds};
+    rouletteNowSpeed += engine::Random::Range(0.1f, 0.5f);
+    rouletteStatus = RouletteStatus::BRAKE;
+    if (seSource && kickSE) seSource->PlayOneShot(kickSE);
+}
+
+void RouletteManager::GaraponKakuteiAdd() {
+    if (sc == nullptr) {
+        LOG_WARN("RouletteManager: no slot for the raffle-drum roulette");
+        return;
+    }
+    sc->RouletteKakuteiAdd(1);
+    sc->isRouletteGarapon = true;
+}
+
+void RouletteManager::setWheelAngle(float angle) {
+    wheelAngle_ = normalised(angle);
+    if (rouletteMatObj) rouletteMatObj->transform().setLocalEulerAngles({0, 0, wheelAngle_});
+}
+
+void RouletteManager::turn() { setWheelAngle(wheelAngle_ + rouletteNowSpeed); }
+
+void RouletteManager::FixedUpdate() {
+    const auto step = static_cast<float>(engine().time().fixedDeltaTime);
+    switch (rouletteStatus) {
+        case RouletteStatus::START:
+            turn();
+            if (rouletteNowSpeed < rouletteMaxSpeed) rouletteNowSpeed += rouletteAccel;
+            nowRouletteTiming += step;
+            if (nowRouletteTiming >= rouletteBrakeTiming) rouletteStatus = RouletteStatus::BRAKE;
+            break;
+        case RouletteStatus::BRAKE:
+            turn();
+            if (rouletteNowSpeed >= rouletteMinSpeed) {
+                rouletteNowSpeed /= kBrakeDivisor;
+            } else {
+                nowRouletteTiming = 0;
+                rouletteStatus = RouletteStatus::BEFORE_STOP;
+            }
+            break;
+        case RouletteStatus::BEFORE_STOP:
+            if (kickButton && kickAllowed()) kickButton->interactable = true;
+            turn();
+            nowRouletteTiming += step;
+            if (nowRouletteTiming >= rouletteBrakingDuration) {
+                nowRouletteTiming = 0;
+                rouletteStatus = RouletteStatus::STOP;
+            }
+            break;
+        case RouletteStatus::STOP:
+            rouletteStatus = RouletteStatus::RESULT_WAIT;
+            decideResult();
+            break;
+        default:
+            break;
+    }
+    pulseGlows();
+}
+
+void RouletteManager::pulseGlows() {
+    glowInner += glowUp ? glowInnerUnit : -glowInnerUnit;
+    if (glowInner > kCaptionGlowTop) glowUp = false;
+    if (glowInner < kCaptionGlowBottom) glowUp = true;
+    if (rouletteCaptionMaterial) rouletteCaptionMaterial->SetFloat("_GlowInner", glowInner);
+    winGlowOffset += winGlowUp == 0 ? winGlowOffsetUnit : -winGlowOffsetUnit;
+    if (winGlowOffset > maxWinGlowOffset) winGlowUp = 1;
+    if (winGlowOffset < minWinGlowOffset) winGlowUp = 0;
+    if (rouletteWinMaterial) rouletteWinMaterial->SetFloat("_GlowOffset", winGlowOffset);
+}
+
+void RouletteManager::decideResult() {
+    // 1.-2. The label under the pointer is the prize; an empty one pays nothing.
+    const int pocket = PocketAt(wheelAngle_);
+    const engine::Text* label = bonusTexts[static_cast<size_t>(pocket)];
+    totalCoins = label ? std::atoi(label->text().c_str()) : 0;
+    LOG_DEBUG("ルーレット結果: ", wheelAngle_, "度 ポケット", pocket, " ", totalCoins, "枚");
+    // 3.-4. The win is shown, then paid.
+    if (rouletteWin) rouletteWin->setText(std::to_string(totalCoins) + " WIN");
+    if (seSource && fanfareSE) seSource->PlayOneShot(fanfareSE);
+    auto* tweens = engine().subsystem<engine::TweenManager>();
+    if (rouletteWinObj == nullptr || tweens == nullptr) {
+        engine().scheduleCall(this, 0.5 + winHoldSeconds, true, [this] { finishResult(); });
+        return;
+    }
+    rouletteWinObj->setActive(true);
+    engine::Transform& t = rouletteWinObj->transform();
+    t.setLocalScale({10, 0.1f, 0});
+    engine::Text* text = rouletteWin;
+    if (text) text->color.a = 0;
+    engine::Sequence seq = tweens->NewSequence();
+    if (text)
+        seq.Append(tweens->Fade([text] { return text->color; }, [text](engine::Color c) { text->color = c; }, 1.0f, 0.2f)
+                       .SetEase(engine::Ease::InOutSine));
+    seq.Join(tweens->Scale(t, 1.0f, 0.5f).SetEase(engine::Ease::InOutSine));
+    seq.AppendInterval(winHoldSeconds);
+    seq.AppendCallback([this] { finishResult(); });
+    seq.SetTarget(*rouletteWinObj);
+}
+
+void RouletteManager::finishResult() {
+    if (rouletteWinObj) rouletteWinObj->setActive(false);
+    rouletteStatus = RouletteStatus::END;
+    ++stats.roulettes;
+    stats.coins += totalCoins;
+    if (ccum) ccum->StartCoinCount(totalCoins);
+}
 
 }  // namespace miru

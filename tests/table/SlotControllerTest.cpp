@@ -313,7 +313,8 @@ TEST(SlotController, SureRouletteWaitsForItsEndAndThenRestarts) {
     t.game.stepSeconds(4.8);
     EXPECT_EQ(t.slot->state, State::ROULETTE_WAIT);
     EXPECT_FALSE(t.slot->rouletteCanvas->activeSelf());
-    until(t, [&] { return t.slot->state != State::ROULETTE_WAIT; }, 1);
+    // The roulette runs its phases (about 35 s) before the slot goes on.
+    until(t, [&] { return t.slot->state != State::ROULETTE_WAIT; }, 60);
     EXPECT_EQ(t.slot->state, State::Playing) << "the waiting restart runs when the roulette ends";
     EXPECT_FALSE(t.slot->slotWaitByRoulette);
     EXPECT_FALSE(t.slot->rouletteCanvas->activeSelf());
@@ -610,7 +611,7 @@ TEST(SlotController, RouletteStopsTheReelsStillTurningWithoutPaying) {
     for (auto* reel : t.reels) EXPECT_EQ(reel->turn, miru::ReelController::Stopped);
     EXPECT_EQ(t.slot->state, State::ROULETTE_WAIT);
     EXPECT_EQ(t.spawned() + static_cast<size_t>(t.slot->bonusCoinRemain), coins) << "no coin hit is paid";
-    until(t, [&] { return t.slot->state != State::ROULETTE_WAIT; }, 3);
+    until(t, [&] { return t.slot->state != State::ROULETTE_WAIT; }, 60);
     // The mode's frozen stock of 1 (none before it) gives one more spin.
     EXPECT_EQ(t.slot->state, State::Playing);
     EXPECT_EQ(t.slot->stock, 0);

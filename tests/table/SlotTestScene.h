@@ -1,6 +1,7 @@
 #pragma once
 // A slot without a table: the controller, its three reels, the lanterns, the
-// captions and a roulette that ends at once, run headlessly with a fixed
+// captions and a roulette without its screen (it runs its phases and pays
+// nothing), run headlessly with a fixed
 // seed. Nothing falls: bonus coins and thrown pieces are bare objects from the
 // pool, counted by the test.
 

@@ -1,0 +1,425 @@
+#include "app/BonusGames.h"
+
+#include <cmath>
+#include <string>
+
+#include "app/SceneKit.h"
+#include "app/SoundSources.h"
+#include "app/TableParts.h"
+#include "bonus/BallGageManager.h"
+#include "bonus/ChallengeBallDestroy.h"
+#include "bonus/ChallengeBallPakkunDestroy.h"
+#include "bonus/LuckyBallPitcherMove.h"
+#include "bonus/LuckyChance.h"
+#include "bonus/LuckyPakkun.h"
+#include "bonus/RouletteManager.h"
+#include "home/MusicButton.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/scene/Camera.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/EventTrigger.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "player/ShowStatus.h"
+#include "player/UseStatus.h"
+#include "table/SlotController.h"
+
+namespace app {
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::PrimitiveShape;
+using engine::Vec2;
+using engine::Vec3;
+using kit::element;
+using kit::image;
+using kit::material;
+using kit::mesh;
+using kit::object;
+using kit::text;
+
+constexpr float kPi = 3.14159265f;
+
+// ------------------------------------------------------------ the roulette
+
+constexpr float kWheelSize = 520;
+constexpr float kLabelRadius = 185;
+
+// Pocket colours by what they pay, from the smallest share up.
+Color pocketColour(int pocket) {
+    switch (miru::RouletteManager::PocketValue(pocket, false, 1, 1)) {
+        case 25: return {0.95f, 0.93f, 0.86f, 1};
+        case 200: return {0.35f, 0.62f, 0.92f, 1};
+        case 600: return {0.36f, 0.78f, 0.42f, 1};
+        case 1000: return {0.92f, 0.36f, 0.5f, 1};
+        default: return {0.98f, 0.8f, 0.18f, 1};
+    }
+}
+
+// The wheel: one wedge per pocket, filled clockwise from the top over the
+// pocket's angle range, so the pocket whose range holds the wheel's turn
+// stands under the pointer at the top.
+void wheelFace(GameObject& wheel, miru::RouletteManager& rm) {
+    float from = 0;
+    for (int i = 0; i < miru::RouletteManager::pocketCount; ++i) {
+        float to = from;
+        while (to < 360 && miru::RouletteManager::PocketAt(to) == i) to += 1;
+        const std::string name = "Pocket" + std::to_string(i);
+        engine::Image& wedge = image(wheel, name.c_str(), {0.5f, 0.5f}, {0, 0}, {kWheelSize, kWheelSize}, "",
+                                     pocketColour(i));
+        wedge.type = engine::ImageType::Filled;
+        wedge.fillMethod = engine::FillMethod::Radial360;
+        wedge.fillOrigin = 2;
+        wedge.fillClockwise = true;
+        wedge.setFillAmount((to - from) / 360.0f);
+        wedge.transform().setLocalEulerAngles({0, 0, -from});
+        const float mid = (from + to) / 2 * kPi / 180;
+        engine::Text& label = text(wheel, ("Label" + std::to_string(i)).c_str(), {0.5f, 0.5f},
+                                   {kLabelRadius * std::sin(mid), kLabelRadius * std::cos(mid)}, {120, 40}, 26);
+        label.transform().setLocalEulerAngles({0, 0, -(from + to) / 2});
+        rm.bonusTexts[static_cast<size_t>(i)] = &label;
+        from = to;
+    }
+}
+
+// ------------------------------------------------------------ the lucky board
+
+// The board stands beside the machine, upright and facing the player, far
+// enough that nothing of the table reaches it.
+constexpr Vec3 kBoardAt{30, 0, 6};
+constexpr float kBoardWidth = 7.0f;
+constexpr float kBoardHeight = 9.0f;
+constexpr float kBallRadius = 0.3f;
+// The front glass and the back wall leave a ball a little play.
+constexpr float kBoardGap = 2 * kBallRadius + 0.1f;
+constexpr float kPanelThickness = 0.2f;
+constexpr float kPocketHeight = 0.8f;
+constexpr Vec3 kBoardCamera{30, 0, -6.5f};
+constexpr int kGateMultiplier = 2;
+constexpr float kPinSpacing = 1.2f;
+
+GameObject& staticBox(engine::Scene& s, GameObject& parent, const char* name, Vec3 at, Vec3 size,
+                      std::shared_ptr<engine::Material> m, Vec3 euler = {}) {
+    GameObject& o = object(s, &parent, name, at);
+    o.transform().setLocalEulerAngles(euler);
+    auto& b = o.addComponent<engine::BoxCollider>();
+    b.size = size;
+    b.friction = 0.2f;
+    b.restitution = 0.3f;
+    if (m) mesh(o, PrimitiveShape::Box, size, std::move(m));
+    return o;
+}
+
+GameObject& boardTrigger(engine::Scene& s, GameObject& parent, const char* name, Vec3 at, Vec3 size) {
+    GameObject& o = object(s, &parent, name, at);
+    auto& b = o.addComponent<engine::BoxCollider>();
+    b.size = size;
+    b.isTrigger = true;
+    return o;
+}
+
+struct Board {
+    GameObject* root = nullptr;
+    GameObject* face = nullptr;
+    GameObject* pitcher = nullptr;
+    std::array<miru::ChallengeBallDestroy*, miru::LuckyChance::labelCount> pockets{};
+    miru::ChallengeBallPakkunDestroy* gate = nullptr;
+};
+
+Board buildBoard(engine::Scene& s) {
+    Board b;
+    auto frame = material("LuckyBoardFrame", {0.55f, 0.1f, 0.12f, 1}, 0.3f);
+    auto back = material("LuckyBoardBack", {0.98f, 0.94f, 0.82f, 1});
+    auto pin = material("LuckyPin", {0.85f, 0.72f, 0.3f, 1}, 0.8f);
+    GameObject& root = object(s, nullptr, "LuckyBoard", kBoardAt);
+    b.root = &root;
+    const float halfW = kBoardWidth / 2, halfH = kBoardHeight / 2;
+    const float wallZ = kBoardGap / 2 + kPanelThickness / 2;
+    staticBox(s, root, "Back", {0, 0, wallZ}, {kBoardWidth + 0.4f, kBoardHeight + 0.4f, kPanelThickness}, back);
+    staticBox(s, root, "Glass", {0, 0, -wallZ}, {kBoardWidth + 0.4f, kBoardHeight + 0.4f, kPanelThickness}, nullptr);
+    for (float side : {-1.0f, 1.0f})
+        staticBox(s, root, side < 0 ? "WallL" : "WallR", {side * (halfW + 0.1f), 0, 0},
+                  {0.2f, kBoardHeight, kBoardGap}, frame);
+    staticBox(s, root, "Floor", {0, -halfH - 0.1f, 0}, {kBoardWidth + 0.4f, 0.2f, kBoardGap}, frame);
+    staticBox(s, root, "Top", {0, halfH + 0.1f, 0}, {kBoardWidth + 0.4f, 0.2f, kBoardGap}, frame);
+
+    // Pins in staggered rows, diamonds that turn a ball either way. Every gap,
+    // between two pins and between a pin and a wall, lets a ball through, so
+    // no ball can come to rest on the way down.
+    int n = 0;
+    for (int row = 0; row < 5; ++row) {
+        const float y = 2.6f - 1.1f * static_cast<float>(row);
+        const float first = row % 2 == 0 ? -2.4f : -1.8f;
+        for (float x = first; x < 2.5f; x += kPinSpacing) {
+            if (row == 3 && std::fabs(x) < 0.9f) continue;  // the gate's opening
+            const std::string name = "Pin" + std::to_string(n++);
+            staticBox(s, root, name.c_str(), {x, y, 0}, {0.22f, 0.22f, kBoardGap}, pin, {0, 0, 45});
+        }
+    }
+
+    // The gate with its jaws in the middle.
+    GameObject& gate = boardTrigger(s, root, "PakkunGate", {0, -0.7f, 0}, {1.0f, 0.4f, kBoardGap});
+    b.gate = &gate.addComponent<miru::ChallengeBallPakkunDestroy>();
+    b.gate->bonusMultiplier = kGateMultiplier;
+    auto jawMat = material("LuckyJaw", {0.3f, 0.7f, 0.35f, 1}, 0.4f);
+    for (bool right : {false, true}) {
+        GameObject& jaw = object(s, &root, right ? "PakkunR" : "PakkunL", {right ? 0.6f : -0.6f, -0.4f, -0.05f});
+        mesh(jaw, PrimitiveShape::Box, {0.12f, 0.7f, 0.1f}, jawMat, {}, {0, 0.35f, 0});
+        auto& p = jaw.addComponent<miru::LuckyPakkun>();
+        p.isRight = right;
+        (right ? b.gate->lpR : b.gate->lpL) = &p;
+    }
+
+    // Eight pockets along the bottom between dividers.
+    const float pocketW = kBoardWidth / miru::LuckyChance::labelCount;
+    for (int i = 0; i < miru::LuckyChance::labelCount; ++i) {
+        const float x = -halfW + pocketW * (static_cast<float>(i) + 0.5f);
+        const std::string name = "Pocket" + std::to_string(i);
+        GameObject& pocket = boardTrigger(s, root, name.c_str(), {x, -halfH + 0.25f, 0}, {pocketW - 0.15f, 0.3f, kBoardGap});
+        auto& d = pocket.addComponent<miru::ChallengeBallDestroy>();
+        d.i = i;
+        b.pockets[static_cast<size_t>(i)] = &d;
+        if (i > 0) {
+            const std::string divider = "Divider" + std::to_string(i);
+            staticBox(s, root, divider.c_str(), {x - pocketW / 2, -halfH + kPocketHeight / 2, 0},
+                      {0.08f, kPocketHeight, kBoardGap}, frame);
+        }
+    }
+
+    // The pitcher sweeps along its rail across the top.
+    GameObject& rail = object(s, &root, "PitcherRail", {0, halfH - 0.5f, 0});
+    rail.transform().setLocalEulerAngles({0, 90, 0});
+    GameObject& pitcher = object(s, &rail, "BallPitcher", {});
+    mesh(pitcher, PrimitiveShape::Cylinder, {0.5f, 0.3f, 0.5f}, frame);
+    pitcher.addComponent<miru::LuckyBallPitcherMove>();
+    b.pitcher = &pitcher;
+
+    // The face that swings open over the board.
+    GameObject& faceHinge = object(s, &root, "BoardFaceHinge", {-halfW - 0.2f, 0, -wallZ - 0.2f});
+    mesh(faceHinge, PrimitiveShape::Box, {kBoardWidth + 0.4f, kBoardHeight + 0.4f, 0.1f}, frame, {},
+         {halfW + 0.2f, 0, 0});
+    b.face = &faceHinge;
+    root.setActive(false);
+    return b;
+}
+
+GameObject& challengeBallTemplate(engine::Scene& s) {
+    GameObject& holder = s.createObject("LuckyTemplates");
+    holder.setActive(false);
+    GameObject& ball = holder.createChild("ChallengeBall");
+    ball.setTag(miru::LuckyChance::challengeBallTag);
+    auto& rb = ball.addComponent<engine::Rigidbody>();
+    rb.setDrag(0.1f);
+    rb.setAngularDrag(0.5f);
+    auto& sphere = ball.addComponent<engine::SphereCollider>();
+    sphere.radius = kBallRadius;
+    sphere.friction = 0.3f;
+    sphere.restitution = 0.35f;
+    mesh(ball, PrimitiveShape::Sphere, Vec3{2 * kBallRadius, 2 * kBallRadius, 2 * kBallRadius}, material("ChallengeBall", {0.9f, 0.1f, 0.1f, 1}, 0.8f));
+    return ball;
+}
+
+// A hidden caption with a group to fade it.
+GameObject& caption(GameObject& canvas, const char* name, Vec2 at, Vec2 size, int fontSize, const std::string& value,
+                    Color colour, engine::Text** textOut = nullptr) {
+    GameObject& o = element(canvas, name, {0.5f, 0.5f}, at, size);
+    o.addComponent<engine::CanvasGroup>();
+    engine::Text& t = text(o, "Text", {0.5f, 0.5f}, {0, 0}, size, fontSize, value);
+    t.color = colour;
+    if (textOut) *textOut = &t;
+    o.setActive(false);
+    return o;
+}
+
+GameObject& icon(GameObject& holder, const char* name, const char* sprite, Color colour) {
+    engine::Image& img = image(holder, name, {0.5f, 0.5f}, {0, 0}, {44, 44}, sprite, colour);
+    return img.gameObject();
+}
+
+}  // namespace
+
+miru::RouletteManager& buildRoulette(engine::Scene& s, const RouletteSetup& setup) {
+    const bool ja = s.engine().device().isJapanese();
+    GameObject& canvas = *setup.canvas;
+    // The screen dims the table; the manager on it opens a roulette when shown.
+    engine::Image& screen = image(canvas, "RouletteCanvas", {0.5f, 0.5f}, {0, 0}, {0, 0}, "", {0, 0, 0, 0.55f});
+    screen.gameObject().getComponent<engine::UIRect>()->stretchToParent();
+    screen.raycastTarget = true;
+    auto& rm = screen.gameObject().addComponent<miru::RouletteManager>();
+    rm.rouletteCanvas = &screen.gameObject();
+    GameObject& wrapper = element(screen.gameObject(), "RouletteWrapper", {0.5f, 0.5f}, {0, 0}, {640, 900});
+    rm.rouletteWrapperObj = &wrapper;
+    engine::Text& title = text(wrapper, "RouletteCaption", {0.5f, 0.5f}, {0, 360}, {600, 90}, 60,
+                               ja ? "ボーナスルーレット" : "Bonus roulette");
+    title.color = {1.0f, 0.85f, 0.25f, 1};
+    rm.rouletteCaption = &title;
+    rm.rouletteCaptionMaterial = &title.material();
+    engine::Image& face = image(wrapper, "RouletteMat", {0.5f, 0.5f}, {0, 20}, {kWheelSize + 20, kWheelSize + 20}, "",
+                                {0.25f, 0.1f, 0.08f, 1});
+    rm.rouletteMatObj = &face.gameObject();
+    rm.rouletteMatImage = &face;
+    // The faces keep the frame's plain colour until their pictures exist.
+    rm.rouletteMatImgNormal = "";
+    rm.rouletteMatImgGarapon = "";
+    wheelFace(face.gameObject(), rm);
+    image(wrapper, "Pointer", {0.5f, 0.5f}, {0, 20 + kWheelSize / 2 + 10}, {30, 50}, "", {0.95f, 0.1f, 0.15f, 1});
+    engine::Button& kick = kit::labelledButton(wrapper, "RouletteKick", {0.5f, 0.5f}, {0, -340}, {220, 90},
+                                               {0.9f, 0.25f, 0.3f, 1}, ja ? "キック！" : "Kick!", 36);
+    kick.onClick.AddListener([&rm] { rm.KickRoulette(); });
+    kick.interactable = false;
+    rm.kickButton = &kick;
+    engine::Text& win = text(wrapper, "RouletteWin", {0.5f, 0.5f}, {0, 20}, {620, 130}, 90);
+    win.color = {1.0f, 0.9f, 0.2f, 1};
+    rm.rouletteWin = &win;
+    rm.rouletteWinObj = &win.gameObject();
+    rm.rouletteWinMaterial = &win.material();
+    win.gameObject().setActive(false);
+
+    rm.seSource = setup.sounds->make();
+    rm.drumSE = setup.sounds->clip("drumSE");
+    rm.fanfareSE = setup.sounds->clip("fanfareSE");
+    rm.kickSE = setup.sounds->clip("kickSE");
+    rm.ccum = setup.countUp;
+    rm.pts = setup.pts;
+    rm.nam = setup.neko;
+    rm.sc = setup.slot;
+    setup.slot->rouletteManager = &rm;
+    setup.slot->rouletteCanvas = &screen.gameObject();
+    screen.gameObject().setActive(false);
+    return rm;
+}
+
+void buildLuckyChance(engine::Scene& s, const TableParts& parts) {
+    const bool ja = s.engine().device().isJapanese();
+    miru::LuckyChance& lc = *parts.lucky;
+    GameObject& canvas = *parts.canvas;
+    SoundSources& sounds = *parts.sounds;
+
+    // --- the gauge: six places above the kick gauge
+    GameObject& gage = element(canvas, "BallGage", {0, 0}, {110, 320}, {200, 36});
+    auto& bgm = gage.addComponent<miru::BallGageManager>();
+    bgm.prefs = parts.context->store;
+    bgm.sc = parts.slot;
+    bgm.greenBallSpr = "lamp";
+    bgm.emptyBallSpr = "";
+    for (int i = 0; i < miru::BallGageManager::places; ++i) {
+        const std::string name = "Ball" + std::to_string(i);
+        engine::Image& place = image(gage, name.c_str(), {0.5f, 0.5f}, {-80.0f + 32.0f * static_cast<float>(i), 0},
+                                     {28, 28}, "", {0.3f, 0.95f, 0.4f, 1});
+        bgm.ballSlot.push_back(&place);
+        auto& burst = place.gameObject().addComponent<engine::ParticleSystem>();
+        burst.playOnAwake = false;
+        burst.looping = false;
+        burst.rateOverTime = 0;
+        burst.setMaxParticles(32);
+        bgm.ps.push_back(&burst);
+    }
+    lc.bgm = &bgm;
+
+    // --- the board, its balls and the camera's view of it
+    Board board = buildBoard(s);
+    lc.luckyBoard = board.root;
+    lc.luckyBoardFace = board.face;
+    lc.ballPitcher = board.pitcher;
+    lc.challengeBall = &challengeBallTemplate(s);
+    lc.challengeBallParent = &s.createObject("ChallengeBalls");
+    lc.mainCamera = parts.camera;
+    lc.boardCameraPosition = kBoardCamera;
+    lc.boardCameraEuler = {0, 0, 0};
+    engine::AudioSource* boardSound = sounds.make();
+    auto destroySE = sounds.clip("destroySE");
+    for (miru::ChallengeBallDestroy* p : board.pockets) {
+        p->lc = &lc;
+        p->se = boardSound;
+        p->destroySE = destroySE;
+    }
+
+    // --- the mode's interface over the board
+    GameObject& layer = element(canvas, "LuckyChanceCanvas", {0.5f, 0.5f}, {0, 0}, {720, 1280});
+    GameObject& labels = element(layer, "BonusLabels", {0.5f, 0}, {0, 230}, {720, 60});
+    for (int i = 0; i < miru::LuckyChance::labelCount; ++i) {
+        const std::string name = "BonusText" + std::to_string(i);
+        engine::Text& t = text(labels, name.c_str(), {0.5f, 0.5f}, {-315.0f + 90.0f * static_cast<float>(i), 0},
+                               {88, 56}, 18);
+        t.color = {1.0f, 0.95f, 0.6f, 1};
+        lc.bonusText[static_cast<size_t>(i)] = &t;
+        board.gate->lowerBonusTextObjs[static_cast<size_t>(i)] = &t.gameObject();
+    }
+    engine::Text& gateLabel = text(layer, "GateBonusText", {0.5f, 0.5f}, {0, -40}, {120, 60}, 40,
+                                   "×" + std::to_string(kGateMultiplier));
+    gateLabel.color = {0.4f, 1.0f, 0.5f, 1};
+    board.gate->bonusText = &gateLabel;
+    board.gate->coinGetParent = &layer;
+    board.gate->lc = &lc;
+    board.gate->se = boardSound;
+    board.gate->destroySE = destroySE;
+    layer.setActive(false);
+    // The layer shows with the board.
+    lc.otoshidamaObj = &caption(canvas, "OtoshidamaTitle", {0, 260}, {640, 120}, 84, ja ? "お年玉" : "Lucky", {1, 0.3f, 0.3f, 1});
+    lc.chanceObj = &caption(canvas, "ChanceTitle", {0, 140}, {640, 120}, 84, ja ? "チャンス" : "Chance", {1, 0.85f, 0.2f, 1});
+    lc.timeLimitObj = &caption(canvas, "TimeLimit", {0, 560}, {400, 60}, 40, "", {1, 1, 1, 1}, &lc.timeLimitText);
+    lc.resultDispObj = &caption(canvas, "ResultDisp", {0, 60}, {600, 100}, 64, "", {1, 0.9f, 0.3f, 1}, &lc.resultDispText);
+    lc.syuryoObj = &caption(canvas, "Syuryo", {0, 100}, {600, 140}, 96, ja ? "終了" : "End", {1, 0.4f, 0.4f, 1});
+    lc.waitObj = &caption(canvas, "LuckyWait", {0, -120}, {600, 60}, 34,
+                          ja ? "スロット終了後ラッキーチャンス！" : "Lucky chance after the slot!", {1, 0.9f, 0.5f, 1});
+    lc.totalBonusGetObj =
+        &caption(canvas, "TotalBonusGet", {230, 380}, {240, 300}, 22, "", {1, 1, 1, 1}, &lc.totalBonusGetText);
+    // The board's layer follows the board's own visibility.
+    lc.luckyBoardLayer = &layer;
+
+    // The push button drops a ball on press.
+    engine::Button& push = kit::labelledButton(canvas, "LuckyPushButton", {0.5f, 0}, {0, 100}, {240, 110},
+                                               {0.9f, 0.2f, 0.25f, 1}, ja ? "投入" : "Drop", 40);
+    auto& pushTrigger = push.gameObject().addComponent<engine::EventTrigger>();
+    pushTrigger.onPointerDown.AddListener([&lc](const engine::PointerEventData&) { lc.OnButtonDown(); });
+    pushTrigger.onPointerUp.AddListener([&lc](const engine::PointerEventData&) { lc.OnButtonUp(); });
+    lc.pushButtonObj = &push.gameObject();
+    lc.pushButton = &push;
+    lc.pushButtonImg = push.gameObject().getComponent<engine::Image>();
+
+    // Where the bonus icons fly.
+    GameObject& icons = element(canvas, "BallGageCanvas", {0.5f, 0.5f}, {0, 0}, {720, 1280});
+    GameObject& iconTemplates = element(canvas, "LuckyIcons", {0.5f, 0.5f}, {0, 0}, {10, 10});
+    lc.coinIcon = &icon(iconTemplates, "CoinIcon", "coin", Color::white());
+    lc.stoneIcon = &icon(iconTemplates, "StoneIcon", "stone", Color::white());
+    lc.powerIcon = &icon(iconTemplates, "PowerIcon", "star", {1, 0.85f, 0.2f, 1});
+    iconTemplates.setActive(false);
+    lc.ballGageCanvas = &icons;
+    lc.coinCountObj = parts.show->coinCount ? &parts.show->coinCount->gameObject() : nullptr;
+    lc.stoneCountObj = parts.show->stoneCount ? &parts.show->stoneCount->gameObject() : nullptr;
+    lc.hpPosObj = parts.show->HP ? &parts.show->HP->gameObject() : nullptr;
+    lc.kickPosObj = parts.show->kickEnergy;
+    lc.roulettePosObj = parts.slot->rouletteKakuteiMarker;
+
+    // --- sounds, music and the rest of the table
+    lc.se = sounds.make();
+    lc.shuffleSE = sounds.clip("shuffleSE");
+    lc.donSE = sounds.clip("donSE");
+    lc.resultSE = sounds.clip("resultSE");
+    lc.energySE = sounds.clip("energySE");
+    lc.weaponSE = sounds.clip("weaponSE");
+    lc.luckyBGMSource = sounds.make(engine::AudioMixer::Music);
+    lc.luckyBGM = sounds.clip("luckyBGM");
+    lc.mainBGMSource = parts.music->audioSource;
+    lc.sc = parts.slot;
+    lc.cvc = parts.voice;
+    lc.nam = parts.neko;
+    lc.useStatus = parts.use;
+    lc.ccum = parts.countUp;
+    lc.sgm = parts.stones;
+    lc.pts = parts.pts;
+    if (parts.kickBase) {
+        auto* group = parts.kickBase->getComponent<engine::CanvasGroup>();
+        lc.kickBase = group ? group : &parts.kickBase->addComponent<engine::CanvasGroup>();
+    }
+}
+
+}  // namespace app

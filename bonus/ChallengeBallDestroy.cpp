@@ -1,0 +1,23 @@
+#include "bonus/ChallengeBallDestroy.h"
+
+#include "bonus/LuckyChance.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/physics/Collider.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+
+namespace miru {
+
+void ChallengeBallDestroy::take(engine::Collider& other) {
+    engine::GameObject& ball = other.gameObject();
+    if (ball.tag() != LuckyChance::challengeBallTag || ball.id() == nowCheckedBall) return;
+    if (se && destroySE) se->PlayOneShot(destroySE);
+    nowCheckedBall = ball.id();
+    engine().destroy(ball);
+    if (lc) {
+        lc->BallOut();
+        lc->TotalBonusText(i);
+    }
+}
+
+}  // namespace miru

@@ -1,0 +1,290 @@
+#include "bonus/LuckyChance.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bonus/BallGageManager.h"
+#include "bonus/ChallengeBallDestroy.h"
+#include "bonus/LuckyBallPitcherMove.h"
+#include "bonus/LuckyPakkun.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UIRect.h"
+#include "tests/table/TableTestScene.h"
+
+namespace {
+
+using miru::BallGageManager;
+using miru::LuckyChance;
+using LState = LuckyChance::LuckyState;
+using Type = LuckyChance::BonusType;
+using table_test::TableTestScene;
+
+struct LuckyTable {
+    TableTestScene t;
+    LuckyChance* lc = nullptr;
+    BallGageManager* gage = nullptr;
+
+    explicit LuckyTable(bool highRate = false, bool withSound = false, int savedBalls = -1)
+        : t(highRate, 12345, withSound) {
+        miru::ChallengeBallDestroy::resetForTests();
+        if (savedBalls >= 0)
+            t.store().SetInt(highRate ? miru::BallGageKeys::high : miru::BallGageKeys::normal, savedBalls);
+        t.open();
+        lc = t.find<LuckyChance>();
+        gage = t.find<BallGageManager>();
+    }
+    void fill() {
+        while (gage->now_ball < BallGageManager::places) lc->BallSet();
+    }
+    template <typename F>
+    double until(F done, double seconds) {
+        double waited = 0;
+        while (!done() && waited < seconds) {
+            t.game.step();
+            waited += testing_support::TestGame::kFrame;
+        }
+        return waited;
+    }
+    void toPlay() {
+        fill();
+        until([] { return LuckyChance::ls == LState::PLAY; }, 20);
+    }
+};
+
+TEST(BallGageManager, GaugeIsCappedSavedPerTableAndASavedSixReadsAsFive) {
+    struct Case {
+        bool highRate;
+        int saved;  // -1: nothing saved
+        int loaded;
+    };
+    for (const Case& c : {Case{false, -1, 0}, Case{false, 3, 3}, Case{false, 6, 5}, Case{true, 6, 5}, Case{true, 2, 2}}) {
+        SCOPED_TRACE(std::to_string(c.highRate) + "/" + std::to_string(c.saved));
+        LuckyTable l(c.highRate, false, c.saved);
+        EXPECT_EQ(l.gage->now_ball, c.loaded);
+        // Slot busy, so the full gauge waits and a seventh ball finds no place.
+        l.t.slot->state = miru::SlotController::State::Playing;
+        for (int i = 0; i < 8; ++i) l.lc->BallSet();
+        EXPECT_EQ(l.gage->now_ball, 6);
+        const char* key = c.highRate ? miru::BallGageKeys::high : miru::BallGageKeys::normal;
+        const char* other = c.highRate ? miru::BallGageKeys::normal : miru::BallGageKeys::high;
+        EXPECT_EQ(l.t.store().GetInt(key, -1), 6);
+        EXPECT_EQ(l.t.store().GetInt(other, -1), -1) << "each table keeps its own gauge";
+    }
+}
+
+TEST(BallGageManager, RedBallInAPayingCollectorFillsAPlace) {
+    LuckyTable l;
+    l.t.slot->state = miru::SlotController::State::Playing;
+    l.t.drop(l.t.spawn("Akadama"), l.t.collector("FrontDrop"));
+    l.t.drop(l.t.spawn("Akadama"), l.t.collector("LeftGutter"));
+    EXPECT_EQ(l.gage->now_ball, 1) << "a losing gutter fills nothing";
+}
+
+TEST(LuckyChance, ShuffledLabelsAreCoinsAt17In60AndStonesAt3In60) {
+    int coin = 0, stone = 0, other = 0;
+    for (int type = 0; type < 6; ++type)
+        for (int grade = 0; grade < 6; ++grade)
+            for (int stoneRoll = 0; stoneRoll < 10; ++stoneRoll) {
+                const LuckyChance::Bonus b = LuckyChance::DrawBonus(type, grade, stoneRoll);
+                EXPECT_EQ(b.grade, grade);
+                coin += b.type == Type::COIN;
+                stone += b.type == Type::STONE;
+                other += b.type == Type::HP;
+            }
+    // 6 × 6 × 10 = 360 equally likely draws.
+    EXPECT_EQ(coin * 60, 17 * 360);
+    EXPECT_EQ(stone * 60, 3 * 360);
+    EXPECT_EQ(other * 60, 10 * 360);
+}
+
+TEST(LuckyChance, LabelsShowTheirBonusAndMultipliersCompound) {
+    LuckyTable l(true);  // coin rate 10
+    struct Case {
+        Type type;
+        int grade;
+        const char* x1;
+        const char* x2;
+        const char* x4;
+    };
+    const Case cases[] = {
+        {Type::COIN, 5, "コイン+600", "コイン+1200", "コイン+2400"},
+        {Type::HP, 5, "体力+4", "体力+8", "体力+16"},
+        {Type::ROULETTE, 0, "ル｜確", "ル｜確", "ル｜確"},
+        {Type::EN, 0, "EN+2%", "EN+4%", "EN+8%"},
+        {Type::POWER, 5, "蹴+0.2倍", "蹴+0.4倍", "蹴+0.8倍"},
+        {Type::STONE, 0, "紫魂石+1", "紫魂石+2", "紫魂石+4"},
+    };
+    for (int i = 0; i < 6; ++i) l.lc->setBonus(i, {cases[i].type, cases[i].grade});
+    auto labels = [&](auto pick) {
+        for (int i = 0; i < 6; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(l.lc->bonusText[static_cast<size_t>(i)]->text(), pick(cases[i]));
+        }
+    };
+    labels([](const Case& c) { return std::string(c.x1); });
+    l.lc->MultiplyBonus(2);
+    labels([](const Case& c) { return std::string(c.x2); });
+    l.lc->MultiplyBonus(2);
+    EXPECT_EQ(l.lc->nowMultiplier, 4);
+    labels([](const Case& c) { return std::string(c.x4); });
+}
+
+TEST(LuckyChance, LabelsHaveEnglishForms) {
+    LuckyTable l(true);
+    l.t.game.setLanguage(engine::SystemLanguage::English);
+    l.lc->setBonus(0, {Type::COIN, 5});
+    l.lc->setBonus(1, {Type::POWER, 5});
+    EXPECT_EQ(l.lc->bonusText[0]->text(), "Coin+600");
+    EXPECT_EQ(l.lc->bonusText[1]->text(), "Kick+0.2x");
+}
+
+TEST(LuckyChance, AwardsPayTheMultipliedBonus) {
+    LuckyTable l(true);
+    miru::Status& s = l.t.status();
+    s.HP = 50;
+    s.kickEnergy = 10;
+    s.kickPower = 1.0f;
+    l.lc->nowMultiplier = 2;
+    const int coins = s.coinCount, stones = s.stoneCount, sure = l.t.slot->rouletteKakuteiRemain;
+    const LuckyChance::Bonus awards[] = {
+        {Type::COIN, 5}, {Type::HP, 5}, {Type::ROULETTE, 0}, {Type::EN, 5}, {Type::POWER, 5}, {Type::STONE, 0}};
+    for (int i = 0; i < 6; ++i) {
+        l.lc->setBonus(i, awards[i]);
+        l.lc->TotalBonusText(i);
+    }
+    EXPECT_EQ(s.coinCount, coins + 1200);
+    EXPECT_EQ(s.HP, 58);
+    EXPECT_EQ(l.t.slot->rouletteKakuteiRemain, sure + 1);
+    EXPECT_EQ(s.kickEnergy, 18);
+    EXPECT_FLOAT_EQ(s.kickPower, 1.4f);
+    EXPECT_EQ(s.stoneCount, stones + 2);
+    EXPECT_EQ(l.lc->stats.awards, 6);
+}
+
+TEST(LuckyChance, FullGaugeWaitsForTheIdleSlotThenRunsItsPhases) {
+    LuckyTable l;
+    l.t.slot->Play();
+    l.fill();
+    l.t.game.step(2);
+    ASSERT_EQ(l.t.slot->state, miru::SlotController::State::Playing);
+    EXPECT_EQ(LuckyChance::ls, LState::STOP);
+    EXPECT_TRUE(l.lc->waitObj->activeSelf()) << "the wait sign while the slot spins";
+    l.until([] { return LuckyChance::ls == LState::READY; }, 30);
+    EXPECT_TRUE(l.t.slot->state == miru::SlotController::State::Stay ||
+                l.t.slot->state == miru::SlotController::State::Start);
+    EXPECT_FALSE(l.lc->waitObj->activeSelf());
+    EXPECT_FALSE(miru::Shooter::canShoot);
+    EXPECT_TRUE(l.lc->luckyBoard->activeSelf());
+    EXPECT_NEAR(l.until([] { return LuckyChance::ls == LState::SHUFFLE; }, 5), 2.0, 0.05);
+    EXPECT_NEAR(l.until([] { return LuckyChance::ls == LState::PLAY; }, 15), 10.0, 0.05);
+    EXPECT_FALSE(l.lc->bonusText[0]->text().empty());
+    EXPECT_TRUE(l.lc->pushButtonObj->activeSelf());
+    EXPECT_NEAR(l.lc->timeLimit, 88.0f, 0.1f) << "the limit counts from the opening";
+}
+
+TEST(LuckyChance, SixBallsCallOutBallOneToFiveThenTheLastAndAllLand) {
+    LuckyTable l(false, true);
+    l.toPlay();
+    ASSERT_EQ(LuckyChance::ls, LState::PLAY);
+    l.t.takeSounds();
+    std::vector<std::string> voices;
+    for (int ball = 0; ball < 6; ++ball) {
+        l.until([&] { return l.lc->pushButton->interactable; }, 30);
+        ASSERT_TRUE(l.lc->pushButton->interactable) << "ball " << ball << " never landed";
+        // Pressed where a player would.
+        const engine::Vec2 at = l.lc->pushButtonObj->getComponent<engine::UIRect>()->screenPosition();
+        l.t.game.press(at);
+        l.t.game.step();
+        l.t.game.release(at);
+        l.t.game.step();
+        for (const std::string& c : l.t.takeSounds())
+            if (c.rfind("voiceBall", 0) == 0 && c.find("Nya") == std::string::npos && c != "voiceBallBonus")
+                voices.push_back(c);
+    }
+    EXPECT_EQ(voices, (std::vector<std::string>{"voiceBall1", "voiceBall2", "voiceBall3", "voiceBall4", "voiceBall5",
+                                                "voiceBallLast"}));
+    l.until([] { return LuckyChance::ls != LState::PLAY; }, 30);
+    EXPECT_EQ(l.lc->stats.awards, 6) << "every ball lands in a pocket";
+    l.until([] { return LuckyChance::ls == LState::STOP; }, 30);
+    EXPECT_EQ(LuckyChance::ls, LState::STOP);
+    EXPECT_TRUE(miru::Shooter::canShoot);
+    EXPECT_FALSE(l.lc->luckyBoard->activeSelf());
+}
+
+TEST(LuckyChance, TimeLimitEndsTheModeAndRollingBallsGiveNothing) {
+    LuckyTable l;
+    l.toPlay();
+    ASSERT_EQ(LuckyChance::ls, LState::PLAY);
+    l.lc->OnButtonDown();
+    l.t.game.step(3);
+    ASSERT_EQ(l.lc->ballsInPlay(), 1);
+    l.lc->timeLimit = 0.05f;
+    l.until([] { return LuckyChance::ls != LState::PLAY; }, 1);
+    EXPECT_EQ(l.lc->timeLimitText->text(), "タイムアップ！");
+    l.t.game.step(2);
+    EXPECT_EQ(l.lc->ballsInPlay(), 0);
+    EXPECT_TRUE(l.lc->syuryoObj->activeSelf());
+    EXPECT_EQ(l.gage->now_ball, 5) << "the balls left stay in the gauge";
+    l.until([] { return LuckyChance::ls == LState::STOP; }, 10);
+    EXPECT_EQ(l.lc->stats.awards, 0);
+    EXPECT_TRUE(miru::Shooter::canShoot);
+}
+
+TEST(LuckyChance, ShortTimeLimitEndsTheOpeningStraightIntoTheResult) {
+    LuckyTable l;
+    l.lc->timeLimitMax = 5;
+    l.fill();
+    l.until([] { return LuckyChance::ls == LState::SHUFFLE; }, 4);
+    const double shuffled = l.until([] { return LuckyChance::ls != LState::SHUFFLE; }, 10);
+    EXPECT_NEAR(shuffled, 3.0, 0.05) << "five seconds from the opening";
+    EXPECT_EQ(LuckyChance::ls, LState::RESULT);
+    // The shuffle's end finds the mode over; no ball was used, so the full
+    // gauge opens the mode again once the board is back.
+    l.until([&] { return l.lc->stats.modes == 2; }, 15);
+    EXPECT_EQ(l.lc->stats.modes, 2);
+    EXPECT_EQ(l.gage->now_ball, 6);
+    EXPECT_EQ(LuckyChance::ls, LState::READY);
+}
+
+TEST(LuckyPakkun, JawsPauseThenSwingBetweenTheirBounds) {
+    LuckyTable l;
+    std::vector<miru::LuckyPakkun*> jaws;
+    l.t.scene->findComponents(jaws, true);
+    ASSERT_EQ(jaws.size(), 2u);
+    for (auto* jaw : jaws) {
+        SCOPED_TRACE(jaw->isRight);
+        l.lc->luckyBoard->setActive(true);
+        l.t.game.step();
+        const float closed = jaw->isRight ? miru::LuckyPakkun::rightClosed : miru::LuckyPakkun::leftClosed;
+        const float open = jaw->isRight ? miru::LuckyPakkun::rightOpen : miru::LuckyPakkun::leftOpen;
+        EXPECT_FLOAT_EQ(jaw->nowAngle, closed);
+        float lo = closed, hi = closed;
+        for (int i = 0; i < 800; ++i) {
+            jaw->FixedUpdate();
+            lo = std::min(lo, jaw->nowAngle);
+            hi = std::max(hi, jaw->nowAngle);
+        }
+        EXPECT_NEAR(jaw->isRight ? lo : hi, open, jaw->movDiff);
+        EXPECT_NEAR(jaw->isRight ? hi : lo, closed, jaw->movDiff);
+    }
+}
+
+TEST(LuckyBallPitcherMove, SweepsBetweenItsEndsStartingTowardsMinusZ) {
+    LuckyTable l;
+    auto* pitcher = l.t.find<miru::LuckyBallPitcherMove>();
+    float lo = 0, hi = 0;
+    pitcher->FixedUpdate();
+    EXPECT_LT(pitcher->transform().localPosition().z, 0);
+    for (int i = 0; i < 1000; ++i) {
+        pitcher->FixedUpdate();
+        lo = std::min(lo, pitcher->transform().localPosition().z);
+        hi = std::max(hi, pitcher->transform().localPosition().z);
+    }
+    EXPECT_FLOAT_EQ(lo, -2.8f);
+    EXPECT_FLOAT_EQ(hi, 2.8f);
+}
+
+}  // namespace
