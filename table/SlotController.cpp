@@ -221,8 +221,11 @@ void SlotController::Update() {
         const int result = Check();
         if (cmam) cmam->StopChochinFlush();
         payResult(result);
-    } else if (stopline_len < 3 && stopping_line_len == 0 &&
+    } else if (stopline_len < 3 && stopping_line_len == 0 && state != State::ROULETTE_WAIT &&
                (stopline_len < 2 || state == State::Playing)) {
+        // Not while the roulette is awaited: that state stops the turning
+        // reels itself, and a second request made a stopped reel seek again
+        // and drove the count of stopping reels below zero.
         requestStops();
     } else {
         skipStates = false;
@@ -254,8 +257,10 @@ void SlotController::Update() {
             }
         } else if (state == State::ROULETTE_WAIT) {
             for (ReelController* reel : rc)
-                if (reel && reel->turn == ReelController::Turning && !reel->IsInvoking("Turn_Off"))
+                if (reel && reel->turn == ReelController::Turning && !reel->IsInvoking("Turn_Off")) {
+                    ++stopping_line_len;  // each stop reported takes one off
                     reel->Reel_Stop(atariStopTime);
+                }
             if (rouletteManager && rouletteManager->rouletteStatus == RouletteManager::RouletteStatus::END) {
                 rouletteManager->rouletteStatus = RouletteManager::RouletteStatus::BEFORE_START;
                 state = State::Wait;
