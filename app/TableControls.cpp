@@ -225,17 +225,28 @@ Vendors buildShops(engine::Scene& s, TableParts& parts, miru::PlayEvents& pe, mi
     return v;
 }
 
-// The keyboard's Escape (a phone's back button) opens the home dialog while
-// the table plays, and closes it again.
+// The keyboard's Escape (a phone's back button) closes the topmost panel or
+// dialog, or opens the home dialog while the table plays. It does nothing on
+// the way home, and nothing over the help dialog (only feeding Miru or going
+// home closes it).
 class EscapeToHome : public engine::Component {
 public:
+    struct Closer {
+        GameObject* panel;
+        std::function<void()> close;
+    };
     miru::PlayEvents* pe = nullptr;
+    /// Topmost first.
+    std::vector<Closer> closers;
     void Update() override {
-        if (!engine().input().keyDown("escape") || pe == nullptr || pe->nowGoHome) return;
-        if (pe->homeDialog && pe->homeDialog->activeSelf())
-            pe->HomeDialogCancel();
-        else if (engine().time().timeScale > 0)  // no other panel holds the table
-            pe->HomeDialog();
+        if (!engine().input().keyDown("escape") || pe == nullptr || pe->leaving()) return;
+        for (const Closer& c : closers)
+            if (c.panel && c.panel->activeInHierarchy()) {
+                c.close();
+                return;
+            }
+        if (pe->helpDialog && pe->helpDialog->activeSelf()) return;
+        if (engine().time().timeScale > 0) pe->HomeDialog();
     }
 };
 
@@ -246,7 +257,8 @@ void buildTableControls(engine::Scene& s, TableParts& parts) {
     SoundSources& sounds = *parts.sounds;
 
     auto& pe = s.createObject("PlayEvents").addComponent<miru::PlayEvents>();
-    pe.gameObject().addComponent<EscapeToHome>().pe = &pe;
+    auto& escape = pe.gameObject().addComponent<EscapeToHome>();
+    escape.pe = &pe;
     pe.audioSource = sounds.make();
     pe.audioHomeSE = sounds.clip("audioHomeSE");
     pe.stoneGetSE = sounds.clip("stoneGetSE");
@@ -340,7 +352,9 @@ void buildTableControls(engine::Scene& s, TableParts& parts) {
         vp.audioSource = sounds.make();
         vp.clips = sounds.clips();
         vp.onClosed = [] { miru::Shooter::canShoot = true; };
-        pe.volumeCanvas = miru::VolumePanelBuilder::Build(s, vp).volumePanel;
+        miru::VolumeSettings& volumeSettings = miru::VolumePanelBuilder::Build(s, vp);
+        pe.volumeCanvas = volumeSettings.volumePanel;
+        escape.closers.push_back({pe.volumeCanvas, [&volumeSettings] { volumeSettings.ReturnButton(); }});
         // Under the shop button, so that it comes and goes with the indicators.
         if (parts.shopButton) {
             engine::Button& volume =
@@ -353,6 +367,10 @@ void buildTableControls(engine::Scene& s, TableParts& parts) {
     // --- the shops
     Vendors vendors = buildShops(s, parts, pe, ad, tr);
     pe.stoneVendorCanvas = vendors.stone;
+    pe.otherPanels = {vendors.coin, vendors.skill};
+    for (GameObject* shop : {vendors.coin, vendors.skill, vendors.stone, pe.itemListCanvas})
+        escape.closers.push_back({shop, [&pe, shop] { pe.ShopOut(shop); }});
+    escape.closers.push_back({pe.homeDialog, [&pe] { pe.HomeDialogCancel(); }});
 
     // --- the fade and the loading screen on the way home
     {

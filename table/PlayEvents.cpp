@@ -186,7 +186,9 @@ void PlayEvents::updateReward() {
             if (nowGoHome) {
                 // The help dialog stays open (and the table paused) for another try.
                 setHelpAdLabel("もう一回試す", "Try again");
-            } else {
+            } else if (!PanelOpen()) {
+                // The stone vendor stays open after an advertisement closed
+                // early, and the table stays paused under it.
                 setTimeScale(1);
             }
             break;
@@ -435,6 +437,16 @@ std::string PlayEvents::CoolTimeLabel(float seconds) {
 
 void PlayEvents::play(const std::shared_ptr<const engine::AudioClip>& clip) const {
     if (audioSource && clip) audioSource->PlayOneShot(clip);
+}
+
+bool PlayEvents::PanelOpen() const {
+    auto open = [](const engine::GameObject* o) { return o != nullptr && o->activeSelf(); };
+    if (open(itemListCanvas) || open(homeDialog) || open(helpDialog) || open(stoneVendorCanvas) ||
+        open(volumeCanvas))
+        return true;
+    for (const engine::GameObject* o : otherPanels)
+        if (open(o)) return true;
+    return false;
 }
 
 void PlayEvents::setTimeScale(float scale) { engine().time().timeScale = scale; }

@@ -350,7 +350,8 @@ TEST(PlayEvents, EveryAdvertisementOutcomeIsTakenInTheNextFrame) {
         {"fed", true, RewardState::JustFinished, 1, 0, PlayEvents::feedHP, false},
         {"not fed", true, RewardState::NotFinished, 0, 0, 0, true},
         {"stone earned", false, RewardState::JustFinished, 0, 1, 80, false},
-        {"no stone", false, RewardState::NotFinished, 1, 0, 80, false},
+        // The vendor stays open, and the table paused under it.
+        {"no stone", false, RewardState::NotFinished, 0, 0, 80, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -472,7 +473,7 @@ TEST(PlayEvents, TheTablesButtonsOpenTheirPanelsAndTheirCloseButtonsResume) {
     EXPECT_TRUE(miru::Shooter::canShoot);
 }
 
-TEST(PlayEvents, EscapeOpensAndClosesTheHomeDialogOnlyWhileTheTablePlays) {
+TEST(PlayEvents, EscapeClosesTheTopmostPanelOrOpensTheHomeDialog) {
     Table table;
     auto escape = [&] {
         table.t.engine().input().keyPress("escape");
@@ -486,10 +487,60 @@ TEST(PlayEvents, EscapeOpensAndClosesTheHomeDialogOnlyWhileTheTablePlays) {
     escape();
     EXPECT_FALSE(table.pe->homeDialog->activeSelf());
     EXPECT_EQ(table.timeScale(), 1.0f);
-    // Over a panel that holds the table, Escape leaves the table alone.
+
+    // Each panel closes with Escape and lets the table run; the home dialog stays shut.
+    const struct {
+        const char* button;
+        const char* panel;
+    } panels[] = {{"Shop", miru::SellCoinStatus::kCanvasName},
+                  {"ItemButton", "ItemListCanvas"},
+                  {"VolumeButton", "VolumeCanvas"}};
+    for (const auto& c : panels) {
+        SCOPED_TRACE(c.panel);
+        table.button(c.button).onClick.Invoke();
+        ASSERT_TRUE(table.shown(c.panel));
+        escape();
+        EXPECT_FALSE(table.shown(c.panel));
+        EXPECT_FALSE(table.pe->homeDialog->activeSelf());
+        EXPECT_EQ(table.timeScale(), 1.0f);
+        EXPECT_TRUE(miru::Shooter::canShoot);
+    }
+    // The volume panel over a shop goes first.
     table.button("Shop").onClick.Invoke();
+    table.button("VolumeButton").onClick.Invoke();
     escape();
+    EXPECT_FALSE(table.shown("VolumeCanvas"));
+    EXPECT_TRUE(table.shown(miru::SellCoinStatus::kCanvasName));
+    escape();
+    EXPECT_FALSE(table.shown(miru::SellCoinStatus::kCanvasName));
+
+    // Over the help dialog, Escape does nothing.
+    table.status().HP = 0;
+    table.t.game.step();
+    ASSERT_TRUE(table.shown("HelpDialog"));
+    escape();
+    EXPECT_TRUE(table.shown("HelpDialog"));
     EXPECT_FALSE(table.pe->homeDialog->activeSelf());
+}
+
+// On the way home Escape does nothing: the goodbye runs on and the scene changes.
+TEST(PlayEvents, EscapeDoesNothingWhileLeaving) {
+    Table table;
+    app::GameContext context;
+    context.store = &table.t.store();
+    app::registerHomeScene(table.t.engine(), context);
+    table.button("HomeButton").onClick.Invoke();
+    table.button("HomeDialog/HomeDialog2/GoHomeButton").onClick.Invoke();
+    for (int i = 0; i < 4; ++i) {
+        table.t.engine().input().keyPress("escape");
+        table.t.game.step();
+        table.t.engine().input().keyRelease("escape");
+        table.t.game.step();
+        EXPECT_FALSE(table.shown("HomeDialog2"));
+        EXPECT_EQ(table.timeScale(), 1.0f);
+    }
+    table.t.game.stepSeconds(5);
+    EXPECT_NE(table.t.engine().sceneByName(app::kHomeScene), nullptr);
 }
 
 // ------------------------------------------------------------------ the way home
