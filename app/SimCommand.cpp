@@ -12,6 +12,7 @@
 #include "app/Commands.h"
 #include "app/GameApp.h"
 #include "app/TableScenes.h"
+#include "bonus/CandyDestroer.h"
 #include "bonus/LuckyChance.h"
 #include "calendar/RokuyoSystem.h"
 #include "continuity/ContinuityBuilder.h"
@@ -22,6 +23,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIRect.h"
@@ -226,6 +228,15 @@ SimReport runSimulation(engine::Engine& engine, engine::PreferenceStore& store, 
         report.bonusCoinsDropped = slot->stats.bonusCoinsDropped;
         report.redBalls = slot->stats.redBalls;
     }
+    std::vector<miru::CandyDestroer*> collectors;
+    if (engine.activeScene()) engine.activeScene()->findComponents(collectors, true);
+    for (const miru::CandyDestroer* cd : collectors) {
+        const auto& c = cd->collected();
+        report.collected.push_back({cd->gameObject().name(), c.coins, c.capsules, c.stones, c.redBalls,
+                                    c.challengeBalls, c.coinsPaid});
+    }
+    std::sort(report.collected.begin(), report.collected.end(),
+              [](const SimReport::Collector& a, const SimReport::Collector& b) { return a.name < b.name; });
     const miru::Status& status = miru::Status::playing();
     report.coinCount = status.coinCount;
     report.stoneCount = status.stoneCount;
@@ -260,6 +271,12 @@ std::string simReportJson(const SimReport& r) {
     j["bigWins"] = r.bigWins;
     j["bonusCoinsDropped"] = r.bonusCoinsDropped;
     j["redBalls"] = r.redBalls;
+    nlohmann::ordered_json collected = nlohmann::ordered_json::object();
+    for (const SimReport::Collector& c : r.collected)
+        collected[c.name] = {{"coins", c.coins},         {"capsules", c.capsules},
+                             {"stones", c.stones},       {"redBalls", c.redBalls},
+                             {"challengeBalls", c.challengeBalls}, {"coinsPaid", c.coinsPaid}};
+    j["collected"] = collected;
     j["wallSeconds"] = r.wallSeconds;
     return j.dump();
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/DateTime.h"
 
@@ -55,6 +56,13 @@ struct SimReport {
     int bigWins = 0;
     int bonusCoinsDropped = 0;
     int redBalls = 0;
+    /// Per collector (front drop, slot pocket, each gutter, offering box),
+    /// by object name: the bodies it took by kind and the coins it paid.
+    struct Collector {
+        std::string name;
+        int coins = 0, capsules = 0, stones = 0, redBalls = 0, challengeBalls = 0, coinsPaid = 0;
+    };
+    std::vector<Collector> collected;
     double wallSeconds = 0;
 };
 

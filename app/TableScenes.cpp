@@ -73,6 +73,7 @@
 #include "table/IndicatorAnimation.h"
 #include "table/ItemFromGate.h"
 #include "table/ReelController.h"
+#include "companion/RigHitTest.h"
 #include "table/SlotController.h"
 #include "table/TotalCoinGet.h"
 
@@ -650,7 +651,8 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     collector(trigger(s, nullptr, "FrontDrop", {0, kTop - 1.5f, -1.2f}, {kTableWidth + 1, 1.5f, 2.0f}), rate, false);
     collector(trigger(s, nullptr, "LeftGutter", {-5.2f, kTop - 1.5f, 1.5f}, {2.0f, 1.5f, 6.0f}), 0, false);
     collector(trigger(s, nullptr, "RightGutter", {5.2f, kTop - 1.5f, 1.5f}, {2.0f, 1.5f, 6.0f}), 0, false);
-    collector(slotPocket, 0, true);
+    // The slot pocket pays like the front drop; what falls in also feeds the slot.
+    collector(slotPocket, rate, true);
     collector(offeringBox, rate, false);
 
     // --- the shooter
@@ -671,6 +673,9 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     shooter.shotSound = sounds.make();
     shooter.shotSE = sounds.clip("shotSE");
     shooter.icons = icons;
+    shooter.coinCounter = &coinBG;
+    shooter.powerLamps = &lamps;
+    shooter.refuseSE = sounds.clip("buttonSE");
     shooter.baseWidth = 7.0f;
     shooter.shotTorque = 5.0f;
 
@@ -716,6 +721,8 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     slot.seSource = sounds.make();
     slot.clips = sounds.clips();
     const SlotDisplay slotDisplay = buildSlotDisplay(s, canvas, slot, sounds);
+    slot.bg = slotDisplay.slotMask->getComponent<engine::Image>();
+    slot.atariNowTotalCountText = &atariTotal;
     buildStockLanterns(s, slot, 0, kTop + 5.45f, 14.45f, miru::SlotController::maxStock);
     // The slot's captions: what a spin won, the reach, the big-win timer.
     engine::Text& bonusCaption = text(canvas, "SlotBonusText", {0.5f, 0.5f}, {0, 300}, {640, 90}, 56);
@@ -826,6 +833,12 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     parts.musicPanel = &musicPanel;
     parts.shopButton = &shopButton;
     buildMiruOnTable(s, parts);
+    // A press on her, on the slot window or on a balloon is not a shot.
+    shooter.miruModel = neko.renNeko;
+    std::vector<GameObject*> takesPresses{slotDisplay.slotMask, talk.fukidashi};
+    if (auto* touch = s.findComponent<miru::RigHitTest>()) takesPresses.push_back(touch->fukidashi);
+    for (GameObject* o : takesPresses)
+        if (engine::Image* picture = o ? o->getComponent<engine::Image>() : nullptr) picture->raycastTarget = true;
     buildTableControls(s, parts);
 }
 

@@ -112,6 +112,17 @@ public:
     /// Pop-ups shown so far (for tests and diagnostics).
     int popups() const { return popups_; }
 
+    /// What this collector has taken, by kind, and the coins it paid.
+    struct Collected {
+        int coins = 0;
+        int capsules = 0;
+        int stones = 0;
+        int redBalls = 0;
+        int challengeBalls = 0;
+        int coinsPaid = 0;
+    };
+    const Collected& collected() const { return collected_; }
+
 private:
     void collectCoin(engine::GameObject& piece, int value);
     void collectCapsule(engine::GameObject& piece);
@@ -122,6 +133,7 @@ private:
     int coinRate() const;
 
     int popups_ = 0;
+    Collected collected_;
 };
 
 }  // namespace miru

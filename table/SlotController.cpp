@@ -71,6 +71,7 @@ SlotController::SlotController() {
 }
 
 void SlotController::Start() {
+    if (bg) bgRestColor = bg->color;
     // 1. No roulette is promised at the start of a visit.
     isRouletteKakutei = false;
     setActive(rouletteKakuteiMarker, false);
@@ -456,6 +457,8 @@ void SlotController::DelayEffect() {
     isOoAtari = true;
     atarityuTimeRemaining = pts ? pts->ooatariTime : 101.0f;
     setActive(atarityu, true);
+    // The running total shows with the timer, for the whole mode.
+    if (atariNowTotalCountText) atariNowTotalCountText->gameObject().setActive(true);
 }
 
 void SlotController::StopOoatari() {
@@ -464,6 +467,7 @@ void SlotController::StopOoatari() {
     specialReelEffectRemaining = 0;
     specialReelEffect = Effect::NONE;
     isOoAtari = false;
+    if (atariNowTotalCountText) atariNowTotalCountText->gameObject().setActive(false);
     LOG_DEBUG("当たり曲停止");
     if (cmam) cmam->StopChochinFlush();
     if (musicButton) musicButton->BGMStop();
@@ -663,7 +667,7 @@ void SlotController::fadeBackground(float grey) {
     if (bg == nullptr) return;
     auto* tweens = engine().subsystem<engine::TweenManager>();
     engine::Graphic* g = bg;
-    const engine::Color to{grey, grey, grey, g->color.a};
+    const engine::Color to{bgRestColor.r * grey, bgRestColor.g * grey, bgRestColor.b * grey, g->color.a};
     if (tweens == nullptr) {
         g->color = to;
         return;
