@@ -54,7 +54,10 @@ TEST(CandyDestroer, PaysEachPieceByItsTagAndTheCollectorsReward) {
         {"a 100-coin", false, "FrontDrop", -1, "Coin100", 100, 0, 0, true, kRed},
         {"the offering box pays like the front", false, "Saisenbako", -1, "Coin2", 2, 0, 0, true, kWhite},
         {"a gutter loses the coin", false, "LeftGutter", -1, "Coin5", 0, 0, 0, false, kWhite},
-        {"the slot pocket pays nothing", false, "SlotPocket", -1, "Coin", 0, 0, 0, false, kWhite},
+        {"the slot pocket pays like the front", false, "SlotPocket", -1, "Coin2", 2, 0, 0, true, kWhite},
+        {"high rate: the slot pocket pays the rate", true, "SlotPocket", -1, "Coin", 10, 0, 0, true, kWhite},
+        {"a stone in the slot pocket", false, "SlotPocket", -1, "Stone", 0, 1, 0, false, kWhite},
+        {"a capsule in the slot pocket", false, "SlotPocket", -1, "Capsule", 0, 0, 1, false, kWhite},
         {"high rate: a 1-coin pays the rate", true, "FrontDrop", -1, "Coin", 10, 0, 0, true, kWhite},
         {"high rate: a 5-coin", true, "FrontDrop", -1, "Coin5", 50, 0, 0, true, kYellow},
         {"high rate: a 10-coin", true, "FrontDrop", -1, "Coin10", 100, 0, 0, true, kRed},
@@ -85,6 +88,10 @@ TEST(CandyDestroer, PaysEachPieceByItsTagAndTheCollectorsReward) {
         EXPECT_EQ(t.status().stoneCount, stones + c.stones);
         EXPECT_EQ(itemsHeld(t.status()), items + c.items);
         EXPECT_EQ(t.spawned(), onTable) << "the piece went back to the pool";
+        const miru::CandyDestroer::Collected& took = into.collected();
+        EXPECT_EQ(took.coins + took.stones + took.capsules, 1) << "counted once, by its kind";
+        EXPECT_EQ(took.stones, c.piece == std::string("Stone") ? 1 : 0);
+        EXPECT_EQ(took.coinsPaid, c.coins);
         EXPECT_FALSE(piece.activeSelf());
         engine::Text* shown = popup(t);
         ASSERT_EQ(shown != nullptr, c.popup);

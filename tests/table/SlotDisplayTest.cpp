@@ -88,3 +88,40 @@ TEST(SlotOnTheTable, AReachOfSevensPlaysItsMusicAndMiruCallsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The big win on the real tables: the running total shows for the mode and
+// counts what the collectors pay; on the high-rate table the slot's
+// background dims to 0.4 and comes back.
+TEST(SlotDisplay, TheBigWinShowsItsRunningTotalAndDimsTheHighRateSlot) {
+    using State = miru::SlotController::State;
+    for (bool high : {false, true}) {
+        SCOPED_TRACE(high ? "high rate" : "normal");
+        TableTestScene t(high);
+        t.open();
+        ASSERT_NE(t.slot->bg, nullptr);
+        ASSERT_NE(t.slot->atariNowTotalCountText, nullptr);
+        engine::GameObject& total = t.slot->atariNowTotalCountText->gameObject();
+        const engine::Color rest = t.slot->bg->color;
+        EXPECT_FALSE(total.activeSelf());
+
+        t.slot->state = State::Atari;
+        for (int i = 0; i < 600 && !t.slot->isOoAtari; ++i) t.game.step();
+        ASSERT_TRUE(t.slot->isOoAtari);
+        EXPECT_TRUE(total.activeInHierarchy());
+        t.game.stepSeconds(1);
+        EXPECT_NEAR(t.slot->bg->color.r, high ? rest.r * 0.4f : rest.r, 1e-4f);
+        t.drop(t.spawn("Coin"), t.collector("FrontDrop"));
+        EXPECT_EQ(t.slot->atariNowTotalCountText->text(), "+" + std::to_string(high ? 10 : 1));
+
+        t.slot->atarityuTimeRemaining = 0.05f;
+        for (int i = 0; i < 60 && t.slot->isOoAtari; ++i) t.game.step();
+        ASSERT_FALSE(t.slot->isOoAtari);
+        EXPECT_FALSE(total.activeSelf());
+        t.game.stepSeconds(1);
+        EXPECT_NEAR(t.slot->bg->color.r, rest.r, 1e-4f);
+    }
+}
+
+}  // namespace
