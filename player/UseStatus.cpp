@@ -2,6 +2,7 @@
 
 #include "companion/NekoAnimationManager.h"
 #include "items/Inventory.h"
+#include "platform/core/Check.h"
 #include "platform/core/Logger.h"
 #include "platform/scene/Engine.h"
 #include "player/ShowStatus.h"
@@ -21,12 +22,11 @@ constexpr int kHungryHP = 40;
 UseStatus::UseStatus() : playingStatus(&Status::playing()), defaultStatus(&Status::defaults()) {}
 
 void UseStatus::Awake() {
-    if (prefs == nullptr) {
-        LOG_ERROR("UseStatus on ", gameObject().path(), ": no preference store wired");
-        return;
-    }
-    hpLevel = prefs->GetInt(StatusKeys::hpLevel, 0);
+    // The record is reset first, so that a scene without a store never
+    // plays on with the previous scene's record.
+    hpLevel = prefs ? prefs->GetInt(StatusKeys::hpLevel, 0) : 0;
     playingStatus->resetFrom(*defaultStatus, hpLevel);
+    CHECK_OR_RETURN(prefs != nullptr, "UseStatus on " + gameObject().path() + ": no preference store wired");
     if (prefs->HasKey(StatusKeys::coinCount)) Load();
 }
 

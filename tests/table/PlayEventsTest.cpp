@@ -9,6 +9,7 @@
 #include "ads/AdInterstitial.h"
 #include "ads/HouseAdPanel.h"
 #include "app/HomeScene.h"
+#include "continuity/ResumeProcess.h"
 #include "audio/VolumeSettings.h"
 #include "companion/BlendExpressions.h"
 #include "companion/PlayMiruTalk.h"
@@ -541,6 +542,31 @@ TEST(PlayEvents, EscapeDoesNothingWhileLeaving) {
     }
     table.t.game.stepSeconds(5);
     EXPECT_NE(table.t.engine().sceneByName(app::kHomeScene), nullptr);
+}
+
+// Time away while the help dialog holds the table: closing the welcome
+// screen leaves the table paused under the dialog, and a tap fires nothing.
+TEST(PlayEvents, AWelcomeScreenClosesBackToTheDialogThatHeldTheTable) {
+    Table table;
+    table.status().HP = 0;
+    table.t.game.step();
+    ASSERT_TRUE(table.shown("HelpDialog"));
+    ASSERT_EQ(table.timeScale(), 0.0f);
+    table.t.engine().applicationPause(true);
+    table.t.game.advanceClock(30 * 60);
+    table.t.engine().applicationPause(false);
+    table.t.game.step(2);
+    engine::GameObject* screen = table.t.resume->elapsedTimeBonusCanvas;
+    ASSERT_TRUE(screen && screen->activeInHierarchy());
+    table.t.resume->CloseElapsedBonusCoinCanvas();
+    EXPECT_FALSE(screen->activeInHierarchy());
+    EXPECT_EQ(table.timeScale(), 0.0f);
+    const uint64_t steps = table.t.engine().time().physicsStepCount;
+    const int insert = table.pe->sc->insert;
+    table.t.game.step(30);
+    EXPECT_EQ(table.t.engine().time().physicsStepCount, steps);
+    table.t.game.tap(table.t.laneScreen(-3));
+    EXPECT_EQ(table.pe->sc->insert, insert);
 }
 
 // ------------------------------------------------------------------ the way home
