@@ -73,6 +73,7 @@
 #include "table/IndicatorAnimation.h"
 #include "table/ItemFromGate.h"
 #include "table/ReelController.h"
+#include "table/TableLayout.h"
 #include "companion/RigHitTest.h"
 #include "table/SlotController.h"
 #include "table/TotalCoinGet.h"
@@ -99,31 +100,11 @@ using engine::Vec3;
 
 // ---------------------------------------------------------------- measures
 
-// The table as the physics layer's coin pusher has it: the front edge (the
-// player's side) at z = 0, the back at z = 12, the plate behind.
-constexpr float kTop = -5.68f;
-constexpr float kTableWidth = 8.0f;
-constexpr float kTableLength = 12.0f;
-constexpr float kTableThickness = 1.0f;
-constexpr float kWallThickness = 0.2f;
-constexpr float kWallHeight = 3.0f;
-constexpr float kSideWallStartZ = 4.0f;  // open sides before this: the gutters
-constexpr float kPusherFrontZ = 9.4f;
-constexpr float kPusherDepth = 5.0f;
-constexpr float kPusherHeight = 1.0f;
-constexpr float kPusherGap = 0.005f;
-constexpr float kCoinRadius = 0.5f;
-constexpr float kCoinThickness = 0.12f;
-constexpr float kCoinFriction = 0.6f;
-constexpr float kTableFriction = 0.6f;
-constexpr float kPusherFriction = 0.3f;
-constexpr float kRestitution = 0.05f;
-constexpr float kCoinDrag = 0.05f;
-constexpr float kCoinAngularDrag = 0.2f;
-constexpr float kShotHeight = 1.4f;  // above the table top
+// The table's measurements come from one header, shared with the physics
+// fixture.
+using namespace miru::table_layout;
 // The pieces do not sweep their moves: nothing on the table is thin enough
 // for them to pass through in a step, and sweeps make Bullet allocate.
-constexpr float kShotZ = 12.2f;
 
 // The offering box hangs over the plate in the shots' way.
 constexpr Vec3 kOfferingBoxAt{0, kTop + 1.53f, 11.0f};

@@ -286,4 +286,8 @@ void CandyDestroer::showPopup(engine::Vec3 world, int add) {
     seq.SetTarget(*popup);
 }
 
+void CandyDestroer::requiredReferences(std::vector<RequiredReference>& out) const {
+    out.insert(out.end(), {REQUIRED_REF(candyHolder), REQUIRED_REF(sc), REQUIRED_REF(im), REQUIRED_REF(lc), REQUIRED_REF(sgm), REQUIRED_REF(pct), REQUIRED_REF(nekoAniMa), REQUIRED_REF(cpm), REQUIRED_REF(grayPanel), REQUIRED_REF(GetItem), REQUIRED_REF(itemText), REQUIRED_REF(coinGetTemplate), REQUIRED_REF(coinGetParent), REQUIRED_REF(coinCount), REQUIRED_REF(coinGetSumObject), REQUIRED_REF(totalCoinGet), REQUIRED_REF(atariNowTotalCountText)});
+}
+
 }  // namespace miru

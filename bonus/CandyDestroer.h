@@ -106,6 +106,7 @@ public:
     CandyDestroer();
 
     void Start() override;
+    void requiredReferences(std::vector<RequiredReference>& out) const override;
     /// A body entered the area (also a piece handed over by the gourd pickup).
     void OnTriggerEnter(engine::Collider& other) override;
 

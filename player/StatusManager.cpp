@@ -55,4 +55,8 @@ void StatusManager::show() {
     if (stoneText) stoneText->setText(std::to_string(playingStatus->stoneCount));
 }
 
+void StatusManager::requiredReferences(std::vector<RequiredReference>& out) const {
+    out.insert(out.end(), {REQUIRED_REF(prefs)});
+}
+
 }  // namespace miru

@@ -138,4 +138,8 @@ void UseStatus::displayAndSave() {
 
 const ItemCatalogue& UseStatus::itemCatalogue() const { return catalogue ? *catalogue : ItemCatalogue::shared(); }
 
+void UseStatus::requiredReferences(std::vector<RequiredReference>& out) const {
+    out.insert(out.end(), {REQUIRED_REF(prefs)});
+}
+
 }  // namespace miru

@@ -141,6 +141,7 @@ public:
     PlayEvents();
 
     void Start() override;
+    void requiredReferences(std::vector<RequiredReference>& out) const override;
     void Update() override;
 
     void Kick();

@@ -174,4 +174,8 @@ void ReelController::FixedUpdate() {
     }
 }
 
+void ReelController::requiredReferences(std::vector<RequiredReference>& out) const {
+    out.insert(out.end(), {REQUIRED_REF(sc)});
+}
+
 }  // namespace miru

@@ -64,6 +64,7 @@ public:
 
     /// Lays the strip, listens for the low-memory notice, starts the pulse.
     void Start() override;
+    void requiredReferences(std::vector<RequiredReference>& out) const override;
     void FixedUpdate() override;
     void OnDestroy() override;
 

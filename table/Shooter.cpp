@@ -235,4 +235,8 @@ void Shooter::UpdateShotPower(int num) {
         if (icons[i]) icons[i]->setActive(static_cast<int>(i) < num);
 }
 
+void Shooter::requiredReferences(std::vector<RequiredReference>& out) const {
+    out.insert(out.end(), {REQUIRED_REF(useStatus), REQUIRED_REF(sc), REQUIRED_REF(rokuyoSystem), REQUIRED_REF(candyHolder), REQUIRED_REF(cpm), REQUIRED_REF(pool), REQUIRED_REF(spawnPool), REQUIRED_REF(coinTemplate), REQUIRED_REF(coinTemplate2), REQUIRED_REF(coinTemplate5), REQUIRED_REF(capsuleTemplate), REQUIRED_REF(miruModel), REQUIRED_REF(coinCounter), REQUIRED_REF(powerLamps)});
+}
+
 }  // namespace miru

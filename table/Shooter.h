@@ -102,6 +102,7 @@ public:
     Shooter();
 
     void Start() override;
+    void requiredReferences(std::vector<RequiredReference>& out) const override;
     void Update() override;
 
     /// Fires one coin at the pointer if the rules allow.

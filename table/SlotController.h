@@ -203,6 +203,7 @@ public:
     SlotController();
 
     void Start() override;
+    void requiredReferences(std::vector<RequiredReference>& out) const override;
     void Update() override;
     void FixedUpdate() override;
     void OnApplicationPause(bool paused) override { nowPause = paused; }

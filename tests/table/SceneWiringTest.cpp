@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/DemoScene.h"
+#include "app/HomeScene.h"
+#include "app/TableScenes.h"
+#include "platform/core/Check.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Scene.h"
+#include "table/ReelController.h"
+#include "tests/table/TableTestScene.h"
+
+namespace {
+
+// Every real scene, built and run for its first frames: no component is left
+// without a reference it declares it needs, and no check fails. A list of
+// unset fields names each fault, so a new one cannot hide behind a null guard.
+TEST(SceneWiring, EveryRealSceneSetsEveryReferenceItsComponentsNeed) {
+    const char* scenes[] = {app::kGameMainScene, app::kGameMainHighScene, app::kHomeScene, app::kDemoSceneName};
+    for (const char* name : scenes) {
+        SCOPED_TRACE(name);
+        table_test::ProcessState state;
+        testing_support::TestGame game;
+        app::addTableSubsystems(game.engine());
+        app::GameContext context;
+        context.store = &game.store();
+        app::registerTableScenes(game.engine(), context);
+        app::registerHomeScene(game.engine(), context);
+        app::registerDemoScene(game.engine());
+        const int faults = engine::checkFailures();
+        engine::Scene& scene = game.load(name);
+        game.step(2);
+        const std::vector<std::string> unset = scene.unsetReferences();
+        std::string list;
+        for (const std::string& u : unset) list += "\n  " + u;
+        EXPECT_TRUE(unset.empty()) << "left unset:" << list;
+        EXPECT_EQ(engine::checkFailures(), faults);
+    }
+}
+
+// The check itself: a component built without its references is named with each.
+TEST(SceneWiring, AnUnwiredComponentIsNamedWithEachMissingField) {
+    table_test::ProcessState state;
+    testing_support::TestGame game;
+    game.registerScene("Bare", [](engine::Scene& s) { s.createObject("Reel").addComponent<miru::ReelController>(); });
+    engine::Scene& scene = game.load("Bare");
+    EXPECT_EQ(scene.unsetReferences(), (std::vector<std::string>{"Reel: sc"}));
+}
+
+}  // namespace
