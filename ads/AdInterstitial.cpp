@@ -42,7 +42,7 @@ void AdInterstitial::Update() {
 
 engine::Routine AdInterstitial::ReloadAfterDelay() {
     co_await engine::WaitForSecondsRealtime{kReloadDelay};
-    if (engine().device().isNetworkReachable()) {
+    if (provider && (!provider->needsNetwork() || engine().device().isNetworkReachable())) {
         LOG_DEBUG("Reward ReLoad ");
         RequestReward();
     }

@@ -335,6 +335,21 @@ TEST(PlayEvents, AnAdvertisementClosedEarlyLeavesTheHelpDialogOpenForAnotherTry)
     EXPECT_TRUE(table.pe->nowGoHome);
 }
 
+// Offline, the house advertisement still shows on the table and feeds Miru.
+TEST(PlayEvents, OfflineTheHouseAdvertisementStillFeedsMiru) {
+    Table table;
+    table.t.engine().device().setReachability([] { return false; });
+    table.status().HP = 0;
+    table.t.game.step();
+    table.button("ViewAdButton").onClick.Invoke();
+    table.t.game.step();
+    engine::GameObject* panel = table.t.scene->find(miru::HouseAdPanel::kObjectName);
+    ASSERT_NE(panel, nullptr) << "the advertisement shows offline";
+    table.t.game.stepSeconds(8);
+    table.t.game.stepSeconds(2);
+    EXPECT_EQ(table.status().HP, PlayEvents::feedHP);
+}
+
 // ------------------------------------------------------------------ the reward state machine
 
 TEST(PlayEvents, EveryAdvertisementOutcomeIsTakenInTheNextFrame) {
