@@ -4,6 +4,8 @@
 #include <string>
 
 #include "app/SceneKit.h"
+#include "audio/VolumeSettings.h"
+#include "platform/audio/AudioSystem.h"
 #include "app/SoundSources.h"
 #include "items/ItemCatalogue.h"
 #include "platform/audio/AudioSource.h"
@@ -75,6 +77,11 @@ void buildHome(engine::Scene& s, const GameContext& context, const miru::ItemCat
     status.catalogue = &catalogue;
     status.coinText = &kit::text(coinBG, "CoinCount", {0.5f, 0.5f}, {30, 0}, {300, 70}, 44);
     status.stoneText = &kit::text(stoneBG, "StoneCount", {0.5f, 0.5f}, {30, 0}, {300, 70}, 40);
+
+    // The stored volumes apply from the home screen's first frame, as on the tables.
+    auto& volumes = s.createObject("VolumeSettings").addComponent<miru::VolumeSettings>();
+    volumes.mixer = sounds.system() ? &sounds.system()->mixer() : nullptr;
+    volumes.prefs = context.store;
 
     auto& menu = s.createObject("HomeMenu").addComponent<HomeMenu>();
     menu.prefs = context.store;

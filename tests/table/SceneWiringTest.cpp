@@ -6,6 +6,9 @@
 #include "app/DemoScene.h"
 #include "app/HomeScene.h"
 #include "app/TableScenes.h"
+#include "audio/VolumeSettings.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/NullAudioBackend.h"
 #include "platform/core/Check.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
@@ -47,6 +50,32 @@ TEST(SceneWiring, AnUnwiredComponentIsNamedWithEachMissingField) {
     game.registerScene("Bare", [](engine::Scene& s) { s.createObject("Reel").addComponent<miru::ReelController>(); });
     engine::Scene& scene = game.load("Bare");
     EXPECT_EQ(scene.unsetReferences(), (std::vector<std::string>{"Reel: sc"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A session that opens on the home screen plays at the stored volumes from
+// its first frame, not at 0 dB until a table opens.
+TEST(SceneWiring, TheHomeScreenAppliesTheStoredVolumesOnItsFirstFrame) {
+    table_test::ProcessState state;
+    engine::NullAudioBackend backend;
+    testing_support::TestGame game;
+    auto& audio = game.engine().addSubsystem<engine::AudioSystem>();
+    audio.attach(backend);
+    game.store().SetFloat(miru::VolumeKeys::bgm, 0.25f);
+    app::GameContext context;
+    context.store = &game.store();
+    context.audio = &audio;
+    app::registerHomeScene(game.engine(), context);
+    game.load(app::kHomeScene);
+    game.step();
+    float bgm = 0, se = 0;
+    ASSERT_TRUE(audio.mixer().GetFloat(miru::VolumeSettings::kBGMParameter, bgm));
+    ASSERT_TRUE(audio.mixer().GetFloat(miru::VolumeSettings::kSEParameter, se));
+    EXPECT_FLOAT_EQ(bgm, miru::VolumeSettings::ConvertVolume2dB(0.25f));
+    EXPECT_FLOAT_EQ(se, miru::VolumeSettings::ConvertVolume2dB(miru::VolumeSettings::kStartDefaultVolume));
 }
 
 }  // namespace
