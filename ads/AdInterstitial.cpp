@@ -104,4 +104,8 @@ void AdInterstitial::setReward(RewardState state) {
     if (pe) pe->nowReward = state;
 }
 
+void AdInterstitial::requiredReferences(std::vector<RequiredReference>& out) const {
+    out.insert(out.end(), {REQUIRED_REF(provider), REQUIRED_REF(pe)});
+}
+
 }  // namespace miru

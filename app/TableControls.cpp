@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ads/AdInterstitial.h"
+#include "ads/AdHost.h"
 #include "ads/HouseAdProvider.h"
 #include "app/SceneKit.h"
 #include "app/SoundSources.h"
@@ -53,14 +54,6 @@ constexpr Color kGreen{0.25f, 0.6f, 0.3f, 1};
 constexpr Color kTab{0.85f, 0.55f, 0.15f, 1};
 /// The balance before it turns white: the visit is behind.
 constexpr Color kBalanceBehind{1.0f, 0.55f, 0.5f, 1};
-
-// Keeps the desktop's advertisement provider for as long as the scene's
-// advertisement component may ask it for advertisements.
-class AdProviderHolder : public engine::Component {
-public:
-    explicit AdProviderHolder(std::unique_ptr<miru::AdProvider> p) : provider(std::move(p)) {}
-    std::unique_ptr<miru::AdProvider> provider;
-};
 
 struct Texts {
     bool ja;
@@ -252,6 +245,11 @@ public:
 
 }  // namespace
 
+miru::AdProvider& adProvider(engine::Engine& engine) {
+    if (auto* host = engine.subsystem<miru::AdHost>()) return host->provider();
+    return engine.addSubsystem<miru::AdHost>(std::make_unique<miru::HouseAdProvider>(engine)).provider();
+}
+
 void buildTableControls(engine::Scene& s, TableParts& parts) {
     const Texts tr{s.engine().device().isJapanese()};
     SoundSources& sounds = *parts.sounds;
@@ -275,9 +273,8 @@ void buildTableControls(engine::Scene& s, TableParts& parts) {
 
     // --- the advertisement: the house advertisement on the desktop
     GameObject& adObject = s.createObject("AdInterstitial");
-    auto& holder = adObject.addComponent<AdProviderHolder>(std::make_unique<miru::HouseAdProvider>(s.engine()));
     auto& ad = adObject.addComponent<miru::AdInterstitial>();
-    ad.provider = holder.provider.get();
+    ad.provider = &adProvider(s.engine());
     ad.pe = &pe;
     pe.adInterstitial = &ad;
 

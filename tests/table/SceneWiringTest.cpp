@@ -5,6 +5,8 @@
 
 #include "app/DemoScene.h"
 #include "app/HomeScene.h"
+#include "ads/AdInterstitial.h"
+#include "app/TableControls.h"
 #include "app/TableScenes.h"
 #include "audio/VolumeSettings.h"
 #include "platform/audio/AudioSystem.h"
@@ -76,6 +78,33 @@ TEST(SceneWiring, TheHomeScreenAppliesTheStoredVolumesOnItsFirstFrame) {
     ASSERT_TRUE(audio.mixer().GetFloat(miru::VolumeSettings::kSEParameter, se));
     EXPECT_FLOAT_EQ(bgm, miru::VolumeSettings::ConvertVolume2dB(0.25f));
     EXPECT_FLOAT_EQ(se, miru::VolumeSettings::ConvertVolume2dB(miru::VolumeSettings::kStartDefaultVolume));
+}
+
+}  // namespace
+
+namespace {
+
+// One provider for the process: the home screen initializes it once and
+// every table after it uses that same provider.
+TEST(SceneWiring, TheHomeScreenInitializesTheOneAdvertisementProviderTheTablesUse) {
+    table_test::ProcessState state;
+    miru::AdInterstitial::resetForTests();
+    testing_support::TestGame game;
+    app::GameContext context;
+    context.store = &game.store();
+    app::registerHomeScene(game.engine(), context);
+    app::registerTableScenes(game.engine(), context);
+    game.load(app::kHomeScene);
+    game.step();
+    EXPECT_TRUE(miru::AdInterstitial::isInitialized);
+    miru::AdProvider* shared = &app::adProvider(game.engine());
+    for (const char* table : {app::kGameMainScene, app::kGameMainHighScene}) {
+        engine::Scene& s = game.load(table);
+        game.step();
+        ASSERT_NE(s.findComponent<miru::AdInterstitial>(), nullptr);
+        EXPECT_EQ(s.findComponent<miru::AdInterstitial>()->provider, shared) << table;
+    }
+    miru::AdInterstitial::resetForTests();
 }
 
 }  // namespace
