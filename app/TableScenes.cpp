@@ -27,6 +27,7 @@
 #include "companion/NekoAnimationManager.h"
 #include "companion/PlayMiruTalk.h"
 #include "continuity/ContinuityBuilder.h"
+#include "continuity/SorrySetting.h"
 #include "continuity/ResumeProcess.h"
 #include "home/MusicButton.h"
 #include "items/ItemCatalogue.h"
@@ -147,6 +148,9 @@ struct TableSetup {
 struct TableAssets {
     std::shared_ptr<const miru::ItemCatalogue> catalogue;
     std::shared_ptr<engine::AnimatorController> rankan, pushPlate, chochin, itemGet;
+    /// The apology gift's shipped settings.
+    int sorryStones = 0;
+    std::string sorryKey;
 };
 
 std::shared_ptr<engine::AnimatorController> loadController(const engine::DataLoader& loader, const char* file) {
@@ -165,6 +169,10 @@ std::shared_ptr<const TableAssets> loadAssets(const GameContext& context) {
     assets->pushPlate = loadController(loader, "PushPlate.json");
     assets->chochin = loadController(loader, "Chochin.json");
     assets->itemGet = loadController(loader, "ItemGet.json");
+    miru::SorrySetting sorry;
+    sorry.LoadSettings(loader.load(miru::SorrySetting::settingsFile).root());
+    assets->sorryStones = sorry.stoneNum;
+    assets->sorryKey = sorry.sorrySaveString;
     return assets;
 }
 
@@ -756,6 +764,8 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     sorryParts.prefs = context.store;
     sorryParts.pushSource = sounds.make();
     sorryParts.clips = sounds.clips();
+    sorryParts.stoneNum = assets.sorryStones;
+    sorryParts.sorrySaveString = assets.sorryKey;
     miru::ContinuityBuilder::BuildSorry(s, sorryParts);
 
     // --- the indicators wait off screen until Miru's entry ends

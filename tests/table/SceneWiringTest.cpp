@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -11,7 +15,12 @@
 #include "audio/VolumeSettings.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/NullAudioBackend.h"
+#include "continuity/ContinuityBuilder.h"
+#include "continuity/SorrySetting.h"
 #include "platform/core/Check.h"
+#include "platform/data/DataLoader.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UIRect.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
 #include "table/ReelController.h"
@@ -105,6 +114,61 @@ TEST(SceneWiring, TheHomeScreenInitializesTheOneAdvertisementProviderTheTablesUs
         EXPECT_EQ(s.findComponent<miru::AdInterstitial>()->provider, shared) << table;
     }
     miru::AdInterstitial::resetForTests();
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A data folder that is the game's own but for one file of the test's.
+class DataWithFile {
+public:
+    DataWithFile(const fs::path& relative, const std::string& content)
+        : root_(fs::temp_directory_path() / ("miru-data-" + std::to_string(::getpid()))) {
+        const fs::path shipped = engine::DataLoader::builtInRoot();
+        fs::remove_all(root_);
+        fs::create_directories(root_ / relative.parent_path());
+        for (const auto& e : fs::directory_iterator(shipped))
+            if (e.path().filename() != relative.begin()->string()) fs::create_directory_symlink(e.path(), root_ / e.path().filename());
+        for (const auto& e : fs::directory_iterator(shipped / relative.parent_path()))
+            if (e.path().filename() != relative.filename()) fs::create_symlink(e.path(), root_ / relative.parent_path() / e.path().filename());
+        std::ofstream(root_ / relative) << content;
+    }
+    ~DataWithFile() { fs::remove_all(root_); }
+    const fs::path& root() const { return root_; }
+
+private:
+    fs::path root_;
+};
+
+// A gift configured in the shipped settings file reaches the player on the
+// real table: the panel names the stones, and its button gives them once.
+TEST(SceneWiring, AConfiguredApologyGiftIsReceivedOnTheTable) {
+    const DataWithFile data("continuity/SorrySetting.json", R"({"stoneNum": 5, "sorrySaveString": "SORRY_TEST"})");
+    table_test::ProcessState state;
+    testing_support::TestGame game;
+    game.setLanguage(engine::SystemLanguage::English);
+    app::addTableSubsystems(game.engine());
+    app::GameContext context;
+    context.store = &game.store();
+    context.dataRoot = data.root();
+    app::registerTableScenes(game.engine(), context);
+    engine::Scene& scene = game.load(app::kGameMainScene);
+    game.step();
+    engine::GameObject* panel = scene.findIncludingInactive(miru::ContinuityBuilder::sorryName);
+    ASSERT_TRUE(panel && panel->activeInHierarchy());
+    EXPECT_EQ(panel->require("Panel/Caption").getComponent<engine::Text>()->text(),
+              miru::SorrySetting::CaptionText(false, 5));
+    EXPECT_NE(miru::SorrySetting::CaptionText(false, 5).find('5'), std::string::npos);
+    EXPECT_NE(miru::SorrySetting::CaptionText(true, 5).find("5個"), std::string::npos);
+    const int stones = miru::Status::playing().stoneCount;
+    engine::GameObject& receive = panel->require(std::string("Panel/") + miru::ContinuityBuilder::receiveButtonName);
+    game.tap(receive.getComponent<engine::UIRect>()->screenRect().center());
+    EXPECT_EQ(miru::Status::playing().stoneCount, stones + 5);
+    EXPECT_FALSE(panel->activeInHierarchy());
+    EXPECT_EQ(game.store().GetInt("SORRY_TEST"), 1);
 }
 
 }  // namespace
