@@ -319,4 +319,51 @@ TEST(CapsuleParameter, TheBasutetoCostumeRaisesLevelOneHalfTheTime) {
     EXPECT_EQ(miru::CandyDestroer::CostumeLevel(3, true, 0), 3);
 }
 
+// What Miru says about a piece a collector takes while she is free to talk.
+TEST(CandyDestroer, EachCollectedPieceGetsItsLine) {
+    using Talk = miru::PlayMiruTalk::TalkIndex;
+    using Rarity = miru::CapsuleParameter::CupsuleType;
+    struct Case {
+        const char* name;
+        const char* collector;
+        const char* piece;
+        Rarity rarity;
+        Talk line;
+        bool saysNothing;
+    };
+    const Case cases[] = {
+        {"a small credit", "FrontDrop", "Coin", Rarity::NORMAL, Talk::CoinGet, false},
+        {"a credit of 100 is no small one", "FrontDrop", "Coin100", Rarity::NORMAL, Talk::CoinGet, true},
+        {"a capsule lost in a gutter", "LeftGutter", "Capsule", Rarity::NORMAL, Talk::Anger, false},
+        {"a stone", "FrontDrop", "Stone", Rarity::NORMAL, Talk::StoneGet, false},
+        {"a super-rare capsule gives a rare item", "FrontDrop", "Capsule", Rarity::SUPER_RARE, Talk::RareItemGet, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TableTestScene t;
+        t.open();
+        t.quiet();
+        engine::GameObject& piece = t.spawn(c.piece);
+        if (auto* p = piece.getComponent<miru::CapsuleParameter>()) p->isRare = c.rarity;
+        t.drop(piece, t.collector(c.collector));
+        if (c.saysNothing) {
+            EXPECT_TRUE(t.saidNothing());
+        } else {
+            EXPECT_TRUE(t.said(c.line));
+        }
+    }
+    // A normal capsule: the plain line up to level 2 (two stars), the rare one above.
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        TableTestScene t(false, 100 + static_cast<uint64_t>(i));
+        t.open();
+        t.quiet();
+        miru::CandyDestroer& front = t.collector("FrontDrop");
+        t.drop(t.spawn("Capsule"), front);
+        int level = 0;
+        for (engine::GameObject* star : front.stars) level += star && star->activeSelf();
+        EXPECT_TRUE(t.said(level <= 2 ? Talk::ItemGet : Talk::RareItemGet)) << "level " << level;
+    }
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/Text.h"
+#include "table/AtariTotalAnimation.h"
 #include "table/ReelController.h"
 #include "tests/table/TableTestScene.h"
 
@@ -122,6 +123,43 @@ TEST(SlotDisplay, TheBigWinShowsItsRunningTotalAndDimsTheHighRateSlot) {
         t.game.stepSeconds(1);
         EXPECT_NEAR(t.slot->bg->color.r, rest.r, 1e-4f);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The big win's running total bobs in a wave: every character dips by at most
+// the wave's depth, never rises, neighbours are out of step, and it moves.
+TEST(AtariTotalAnimation, TheRunningTotalsCharactersBobInAWave) {
+    TableTestScene t;
+    t.open();
+    engine::Text& total = *t.slot->atariNowTotalCountText;
+    auto* wave = total.gameObject().getComponent<miru::AtariTotalAnimation>();
+    ASSERT_NE(wave, nullptr);
+    total.gameObject().setActive(true);
+    total.setText("+1234");
+    t.game.step();
+    ASSERT_EQ(total.characterCount(), 5u);
+    std::vector<float> first;
+    for (const engine::Vec2& o : total.characterOffsets()) first.push_back(o.y);
+    float lowest = 0;
+    bool outOfStep = false, moved = false;
+    for (int f = 0; f < 120; ++f) {
+        t.game.step();
+        const auto offsets = total.characterOffsets();
+        for (size_t i = 0; i < offsets.size(); ++i) {
+            EXPECT_LE(offsets[i].y, 0.0f);
+            EXPECT_GE(offsets[i].y, -wave->distanceMove - 1e-4f);
+            EXPECT_EQ(offsets[i].x, 0.0f);
+            lowest = std::min(lowest, offsets[i].y);
+            if (i > 0 && offsets[i].y != offsets[i - 1].y) outOfStep = true;
+            if (offsets[i].y != first[i]) moved = true;
+        }
+    }
+    EXPECT_LT(lowest, -wave->distanceMove * 0.9f) << "the full depth is reached";
+    EXPECT_TRUE(outOfStep);
+    EXPECT_TRUE(moved);
 }
 
 }  // namespace
