@@ -31,6 +31,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UIRect.h"
 #include "table/PlayEvents.h"
+#include "table/PuniScale.h"
 #include "table/Shooter.h"
 
 namespace app {
@@ -270,6 +271,12 @@ void buildTableControls(engine::Scene& s, TableParts& parts) {
     pe.sc = parts.slot;
     pe.prefs = parts.context->store;
     pe.nekoAni = parts.neko ? parts.neko->nekoAni : nullptr;
+    auto animatorOf = [](engine::Button* b) {
+        return b ? b->gameObject().getComponent<engine::AnimatorComponent>() : nullptr;
+    };
+    pe.kickButtonAni = animatorOf(parts.kickButton);
+    pe.bridgeButtonAni = animatorOf(parts.bridgeButton);
+    pe.pushButtonAni = animatorOf(parts.pushButton);
 
     // --- the advertisement: the house advertisement on the desktop
     GameObject& adObject = s.createObject("AdInterstitial");
@@ -358,6 +365,14 @@ void buildTableControls(engine::Scene& s, TableParts& parts) {
                 kit::labelledButton(parts.shopButton->gameObject(), "VolumeButton", {0.5f, 0}, {0, -45}, {110, 64},
                                     {0.3f, 0.55f, 0.6f, 1}, tr("音量", "Volume"), 24);
             volume.onClick.AddListener([&pe] { pe.VolumePanelOpen(); });
+            // The squash of the button that opens the volume panel ("ButtonPuni").
+            if (auto* home = animatorOf(parts.homeButton)) {
+                auto& ani = volume.gameObject().addComponent<engine::AnimatorComponent>(home->controller());
+                ani.SetUpdateMode(engine::AnimatorUpdateMode::Unscaled);
+                volume.gameObject().addComponent<miru::PuniScale>().motions[0] = {"ButtonPuni",
+                                                                                  miru::PuniScale::Curve::Squash};
+                pe.musicButtonAni = &ani;
+            }
         }
     }
 

@@ -73,6 +73,7 @@
 #include "table/Shooter.h"
 #include "table/IndicatorAnimation.h"
 #include "table/ItemFromGate.h"
+#include "table/PuniScale.h"
 #include "table/ReelController.h"
 #include "table/TableLayout.h"
 #include "companion/RigHitTest.h"
@@ -147,7 +148,7 @@ struct TableSetup {
 
 struct TableAssets {
     std::shared_ptr<const miru::ItemCatalogue> catalogue;
-    std::shared_ptr<engine::AnimatorController> rankan, pushPlate, chochin, itemGet;
+    std::shared_ptr<engine::AnimatorController> rankan, pushPlate, chochin, itemGet, buttonPuni, miruTalk;
     /// The apology gift's shipped settings.
     int sorryStones = 0;
     std::string sorryKey;
@@ -169,6 +170,8 @@ std::shared_ptr<const TableAssets> loadAssets(const GameContext& context) {
     assets->pushPlate = loadController(loader, "PushPlate.json");
     assets->chochin = loadController(loader, "Chochin.json");
     assets->itemGet = loadController(loader, "ItemGet.json");
+    assets->buttonPuni = loadController(loader, "ButtonPuni.json");
+    assets->miruTalk = loadController(loader, "MiruTalk.json");
     miru::SorrySetting sorry;
     sorry.LoadSettings(loader.load(miru::SorrySetting::settingsFile).root());
     assets->sorryStones = sorry.stoneNum;
@@ -823,7 +826,23 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     parts.music = &music;
     parts.musicPanel = &musicPanel;
     parts.shopButton = &shopButton;
+    // The buttons' squash and the talk balloon's pop-in, on real time (a
+    // button may pause the table as it is pressed).
+    auto puni = [&assets](GameObject& o, std::array<miru::PuniScale::Motion, 2> motions) {
+        o.addComponent<engine::AnimatorComponent>(assets.buttonPuni).SetUpdateMode(engine::AnimatorUpdateMode::Unscaled);
+        o.addComponent<miru::PuniScale>().motions = motions;
+    };
+    for (engine::Button* b : {&kickButton, &bridgeButton, &pushButton})
+        puni(b->gameObject(), {{{"SkillButtonPuni", miru::PuniScale::Curve::Squash}}});
+    puni(homeButton.gameObject(), {{{"ButtonPuni", miru::PuniScale::Curve::Squash}}});
     buildMiruOnTable(s, parts);
+    if (talk.fukidashi) {
+        auto& talkAnimator = talk.gameObject().addComponent<engine::AnimatorComponent>(assets.miruTalk);
+        talkAnimator.SetUpdateMode(engine::AnimatorUpdateMode::Unscaled);
+        auto& pop = talk.gameObject().addComponent<miru::PuniScale>();
+        pop.target = &talk.fukidashi->transform();
+        pop.motions[0] = {"Shrink", miru::PuniScale::Curve::PopIn};
+    }
     // A press on her, on the slot window or on a balloon is not a shot.
     shooter.miruModel = neko.renNeko;
     std::vector<GameObject*> takesPresses{slotDisplay.slotMask, talk.fukidashi};

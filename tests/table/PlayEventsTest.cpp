@@ -584,6 +584,39 @@ TEST(PlayEvents, AWelcomeScreenClosesBackToTheDialogThatHeldTheTable) {
     EXPECT_EQ(table.pe->sc->insert, insert);
 }
 
+// Pressed buttons squash and spring back, a refused skill too (its only
+// feedback); a new talk line pops the balloon in.
+TEST(PlayEvents, ButtonsSquashWhenPressedAndTheBalloonPopsIn) {
+    Table table;
+    table.status().kickEnergy = 0;  // the kick is refused
+    struct Case {
+        const char* object;
+        const char* button;
+    };
+    const Case cases[] = {{"KickButton", "KickButton"}, {"BridgeButton", "BridgeButton"},
+                          {"HomeButton", "HomeButton"}, {"VolumeButton", "VolumeButton"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.object);
+        engine::Transform& t = table.object(c.object).transform();
+        const float rest = t.localScale().x;
+        table.button(c.button).onClick.Invoke();
+        table.t.game.step(5);
+        EXPECT_LT(t.localScale().x, rest * 0.97f) << "squashed";
+        table.t.game.stepSeconds(0.5);
+        EXPECT_FLOAT_EQ(t.localScale().x, rest) << "and back";
+        // Close whatever it opened.
+        for (const char* panel : {"HomeDialog", "VolumeCanvas"}) table.object(panel).setActive(false);
+        table.t.engine().time().timeScale = 1;
+    }
+    engine::Transform& balloon = table.talk->fukidashi->transform();
+    const float rest = balloon.localScale().x;
+    table.talk->MessageUpdate(Talk::Kick);
+    table.t.game.step(2);
+    EXPECT_LT(balloon.localScale().x, rest * 0.9f) << "it starts small";
+    table.t.game.stepSeconds(0.5);
+    EXPECT_FLOAT_EQ(balloon.localScale().x, rest);
+}
+
 // ------------------------------------------------------------------ the way home
 
 TEST(PlayEvents, TheHomeButtonLeadsHomeAndHomeLeadsBackToTheTable) {
