@@ -148,7 +148,7 @@ struct TableSetup {
 
 struct TableAssets {
     std::shared_ptr<const miru::ItemCatalogue> catalogue;
-    std::shared_ptr<engine::AnimatorController> rankan, pushPlate, chochin, itemGet, buttonPuni, miruTalk;
+    std::shared_ptr<engine::AnimatorController> rankan, pushPlate, chochin, itemGet, buttonPuni, miruTalk, gate;
     /// The apology gift's shipped settings.
     int sorryStones = 0;
     std::string sorryKey;
@@ -172,6 +172,7 @@ std::shared_ptr<const TableAssets> loadAssets(const GameContext& context) {
     assets->itemGet = loadController(loader, "ItemGet.json");
     assets->buttonPuni = loadController(loader, "ButtonPuni.json");
     assets->miruTalk = loadController(loader, "MiruTalk.json");
+    assets->gate = loadController(loader, "Gate.json");
     miru::SorrySetting sorry;
     sorry.LoadSettings(loader.load(miru::SorrySetting::settingsFile).root());
     assets->sorryStones = sorry.stoneNum;
@@ -675,7 +676,8 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     GameObject& bonusPoint = object(s, nullptr, "CoinBonusPoint", {0, kTop + 3.0f, kPusherFrontZ + 2.0f});
     object(s, nullptr, "BonusPoint", {0, kTop + 2.5f, kPusherFrontZ + 2.0f});
     for (float side : {-1.0f, 1.0f})
-        object(s, nullptr, side < 0 ? "HidarimonPoint" : "MigimonPoint", {side * 2.6f, kTop + 2.0f, kPusherFrontZ + 2.5f});
+        object(s, nullptr, side < 0 ? "HidarimonPoint" : "MigimonPoint", {side * 2.6f, kTop + 2.0f, kPusherFrontZ + 2.5f})
+            .addComponent<engine::AnimatorComponent>(assets.gate);
     for (const char* effect : {"OatariCharacter", "sakura_alpha", "ReachEffect"}) {
         auto& ps = s.createObject(effect).addComponent<engine::ParticleSystem>();
         ps.playOnAwake = false;

@@ -14,6 +14,7 @@
 #include "companion/BlendExpressions.h"
 #include "companion/PlayMiruTalk.h"
 #include "items/SellCoinStatus.h"
+#include "platform/anim/AnimatorComponent.h"
 #include "platform/model2d/EyeBlink.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
@@ -615,6 +616,31 @@ TEST(PlayEvents, ButtonsSquashWhenPressedAndTheBalloonPopsIn) {
     EXPECT_LT(balloon.localScale().x, rest * 0.9f) << "it starts small";
     table.t.game.stepSeconds(0.5);
     EXPECT_FLOAT_EQ(balloon.localScale().x, rest);
+}
+
+// A kick on the real table reaches the gates beside the slot.
+TEST(PlayEvents, AKickOpensBothGates) {
+    Table table;
+    table.status().kickEnergy = 100;
+    table.status().HP = 80;
+    auto* left = table.object("HidarimonPoint").getComponent<engine::AnimatorComponent>();
+    auto* right = table.object("MigimonPoint").getComponent<engine::AnimatorComponent>();
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    // Miru herself, not the fixture's recorder, performs the kick.
+    std::vector<miru::NekoAnimationManager*> nekos;
+    table.t.scene->findComponents(nekos, true);
+    for (miru::NekoAnimationManager* n : nekos)
+        if (n != table.neko && n->gameObject().name() != "RecordingNeko") table.pe->nam = n;
+    table.button("KickButton").onClick.Invoke();
+    bool leftOpened = false, rightOpened = false;
+    for (int i = 0; i < 600 && !(leftOpened && rightOpened); ++i) {
+        table.t.game.step();
+        leftOpened = leftOpened || left->GetCurrentStateInfo(0).name == "GateOpenClose_L";
+        rightOpened = rightOpened || right->GetCurrentStateInfo(0).name == "GateOpenClose_R";
+    }
+    EXPECT_TRUE(leftOpened);
+    EXPECT_TRUE(rightOpened);
 }
 
 // ------------------------------------------------------------------ the way home
