@@ -42,7 +42,7 @@ void AdInterstitial::Update() {
 
 engine::Routine AdInterstitial::ReloadAfterDelay() {
     co_await engine::WaitForSecondsRealtime{kReloadDelay};
-    if (engine().device().isNetworkReachable()) {
+    if (provider && (!provider->needsNetwork() || engine().device().isNetworkReachable())) {
         LOG_DEBUG("Reward ReLoad ");
         RequestReward();
     }
@@ -102,6 +102,10 @@ void AdInterstitial::finish() {
 
 void AdInterstitial::setReward(RewardState state) {
     if (pe) pe->nowReward = state;
+}
+
+void AdInterstitial::requiredReferences(std::vector<RequiredReference>& out) const {
+    out.insert(out.end(), {REQUIRED_REF(provider), REQUIRED_REF(pe)});
 }
 
 }  // namespace miru

@@ -60,6 +60,7 @@ public:
     /// Loads the first advertisement, initializing the provider first when
     /// nothing has yet.
     void Start() override;
+    void requiredReferences(std::vector<RequiredReference>& out) const override;
     /// Schedules the retry of a failed load; frees replaced advertisements.
     void Update() override;
 

@@ -20,6 +20,9 @@ public:
     virtual void Initialize(std::function<void()> onComplete) = 0;
     /// A new, unloaded advertisement of the unit `adUnitId`.
     virtual std::unique_ptr<RewardedAd> CreateRewardedAd(const std::string& adUnitId) = 0;
+    /// Its advertisements come over the network (an offline device gets
+    /// none); a local one such as the house advertisement answers false.
+    virtual bool needsNetwork() const { return true; }
 };
 
 }  // namespace miru

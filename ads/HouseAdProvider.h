@@ -21,6 +21,7 @@ public:
 
     void Initialize(std::function<void()> onComplete) override;
     std::unique_ptr<RewardedAd> CreateRewardedAd(const std::string& adUnitId) override;
+    bool needsNetwork() const override { return false; }
 
     bool initialized() const { return initialized_; }
 

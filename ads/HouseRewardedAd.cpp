@@ -23,10 +23,7 @@ HouseRewardedAd::~HouseRewardedAd() {
 
 void HouseRewardedAd::LoadAd(const AdRequest& /*request*/) {
     if (state_ != State::New) return;
-    if (!engine_.device().isNetworkReachable()) {
-        reportFailedToLoad(kOfflineMessage);
-        return;
-    }
+    // The house advertisement is the game's own: it loads offline too.
     state_ = State::Loaded;
     reportLoaded();
 }

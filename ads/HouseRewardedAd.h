@@ -1,8 +1,8 @@
 #pragma once
-// A rewarded advertisement of the house provider. Loading needs the device to
-// be online (a house advertisement still comes "from the network" as far as
-// the game can tell, so an offline device sees the same failure as with any
-// provider). Showing puts the full-screen panel on the active scene, pauses
+// A rewarded advertisement of the house provider. It is the game's own and
+// loads without a network, so an offline player can still feed Miru and earn
+// the vendor's stone (providers that need the network still refuse offline).
+// Showing puts the full-screen panel on the active scene, pauses
 // the game (time scale 0, all sound paused) the way a provider pauses the
 // application it covers, and restores both when the panel closes.
 
@@ -20,7 +20,6 @@ class HouseAdPanel;
 
 class HouseRewardedAd : public RewardedAd {
 public:
-    static constexpr const char* kOfflineMessage = "Network unreachable";
     static constexpr const char* kNotLoadedMessage = "The advertisement is not loaded";
     static constexpr const char* kNoSceneMessage = "No scene to show the advertisement on";
     static constexpr const char* kRewardType = "reward";

@@ -13,4 +13,8 @@ void InitAds::Start() {
     AdInterstitial::isInitialized = true;
 }
 
+void InitAds::requiredReferences(std::vector<RequiredReference>& out) const {
+    out.insert(out.end(), {REQUIRED_REF(provider)});
+}
+
 }  // namespace miru

@@ -14,6 +14,7 @@ public:
     AdProvider* provider = nullptr;
 
     void Start() override;
+    void requiredReferences(std::vector<RequiredReference>& out) const override;
 };
 
 }  // namespace miru

@@ -3,9 +3,13 @@
 #include <memory>
 #include <string>
 
+#include "ads/InitAds.h"
 #include "app/MissionScreen.h"
 #include "app/SceneKit.h"
+#include "app/TableControls.h"
 #include "app/TrophyScreen.h"
+#include "audio/VolumeSettings.h"
+#include "platform/audio/AudioSystem.h"
 #include "app/SoundSources.h"
 #include "items/ItemCatalogue.h"
 #include "platform/audio/AudioSource.h"
@@ -80,6 +84,14 @@ void buildHome(engine::Scene& s, const GameContext& context, const miru::ItemCat
     status.catalogue = &catalogue;
     status.coinText = &kit::text(coinBG, "CoinCount", {0.5f, 0.5f}, {30, 0}, {300, 70}, 44);
     status.stoneText = &kit::text(stoneBG, "StoneCount", {0.5f, 0.5f}, {30, 0}, {300, 70}, 40);
+
+    // The advertisement provider is initialized once, here, so the tables find it ready.
+    s.createObject("InitAds").addComponent<miru::InitAds>().provider = &adProvider(s.engine());
+
+    // The stored volumes apply from the home screen's first frame, as on the tables.
+    auto& volumes = s.createObject("VolumeSettings").addComponent<miru::VolumeSettings>();
+    volumes.mixer = sounds.system() ? &sounds.system()->mixer() : nullptr;
+    volumes.prefs = context.store;
 
     auto& menu = s.createObject("HomeMenu").addComponent<HomeMenu>();
     menu.prefs = context.store;

@@ -15,6 +15,7 @@
 #include "app/TableScenes.h"
 #include "bonus/BallGageManager.h"
 #include "bonus/ChallengeBallDestroy.h"
+#include "bonus/CandyDestroer.h"
 #include "bonus/LuckyChance.h"
 #include "bonus/RouletteManager.h"
 #include "calendar/RokuyoSystem.h"
@@ -30,6 +31,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -464,6 +466,15 @@ SimReport runSimulation(engine::Engine& engine, engine::PreferenceStore& store, 
         report.luckyChances = lucky->stats.modes;
         report.luckyAwards = lucky->stats.awards;
     }
+    std::vector<miru::CandyDestroer*> collectors;
+    if (engine.activeScene()) engine.activeScene()->findComponents(collectors, true);
+    for (const miru::CandyDestroer* cd : collectors) {
+        const auto& c = cd->collected();
+        report.collected.push_back({cd->gameObject().name(), c.coins, c.capsules, c.stones, c.redBalls,
+                                    c.challengeBalls, c.coinsPaid});
+    }
+    std::sort(report.collected.begin(), report.collected.end(),
+              [](const SimReport::Collector& a, const SimReport::Collector& b) { return a.name < b.name; });
     const miru::Status& status = miru::Status::playing();
     report.coinCount = status.coinCount;
     report.stoneCount = status.stoneCount;
@@ -508,6 +519,12 @@ std::string simReportJson(const SimReport& r) {
     j["rouletteCoins"] = r.rouletteCoins;
     j["luckyChances"] = r.luckyChances;
     j["luckyAwards"] = r.luckyAwards;
+    nlohmann::ordered_json collected = nlohmann::ordered_json::object();
+    for (const SimReport::Collector& c : r.collected)
+        collected[c.name] = {{"coins", c.coins},         {"capsules", c.capsules},
+                             {"stones", c.stones},       {"redBalls", c.redBalls},
+                             {"challengeBalls", c.challengeBalls}, {"coinsPaid", c.coinsPaid}};
+    j["collected"] = collected;
     j["wallSeconds"] = r.wallSeconds;
     j["save"] = r.save;
     return j.dump();

@@ -103,6 +103,13 @@ struct SimReport {
     int rouletteCoins = 0;
     int luckyChances = 0;
     int luckyAwards = 0;
+    /// Per collector (front drop, slot pocket, each gutter, offering box),
+    /// by object name: the bodies it took by kind and the coins it paid.
+    struct Collector {
+        std::string name;
+        int coins = 0, capsules = 0, stones = 0, redBalls = 0, challengeBalls = 0, coinsPaid = 0;
+    };
+    std::vector<Collector> collected;
     double wallSeconds = 0;
 };
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ads/AdInterstitial.h"
+#include "ads/AdHost.h"
 #include "ads/HouseAdProvider.h"
 #include "app/ItemListPanel.h"
 #include "app/SceneKit.h"
@@ -31,6 +32,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UIRect.h"
 #include "table/PlayEvents.h"
+#include "table/PuniScale.h"
 #include "table/Shooter.h"
 
 namespace app {
@@ -54,14 +56,6 @@ constexpr Color kGreen{0.25f, 0.6f, 0.3f, 1};
 constexpr Color kTab{0.85f, 0.55f, 0.15f, 1};
 /// The balance before it turns white: the visit is behind.
 constexpr Color kBalanceBehind{1.0f, 0.55f, 0.5f, 1};
-
-// Keeps the desktop's advertisement provider for as long as the scene's
-// advertisement component may ask it for advertisements.
-class AdProviderHolder : public engine::Component {
-public:
-    explicit AdProviderHolder(std::unique_ptr<miru::AdProvider> p) : provider(std::move(p)) {}
-    std::unique_ptr<miru::AdProvider> provider;
-};
 
 struct Texts {
     bool ja;
@@ -226,28 +220,45 @@ Vendors buildShops(engine::Scene& s, TableParts& parts, miru::PlayEvents& pe, mi
     return v;
 }
 
-// The keyboard's Escape (a phone's back button) opens the home dialog while
-// the table plays, and closes it again.
+// The keyboard's Escape (a phone's back button) closes the topmost panel or
+// dialog, or opens the home dialog while the table plays. It does nothing on
+// the way home, and nothing over the help dialog (only feeding Miru or going
+// home closes it).
 class EscapeToHome : public engine::Component {
 public:
+    struct Closer {
+        GameObject* panel;
+        std::function<void()> close;
+    };
     miru::PlayEvents* pe = nullptr;
+    /// Topmost first.
+    std::vector<Closer> closers;
     void Update() override {
-        if (!engine().input().keyDown("escape") || pe == nullptr || pe->nowGoHome) return;
-        if (pe->homeDialog && pe->homeDialog->activeSelf())
-            pe->HomeDialogCancel();
-        else if (engine().time().timeScale > 0)  // no other panel holds the table
-            pe->HomeDialog();
+        if (!engine().input().keyDown("escape") || pe == nullptr || pe->leaving()) return;
+        for (const Closer& c : closers)
+            if (c.panel && c.panel->activeInHierarchy()) {
+                c.close();
+                return;
+            }
+        if (pe->helpDialog && pe->helpDialog->activeSelf()) return;
+        if (engine().time().timeScale > 0) pe->HomeDialog();
     }
 };
 
 }  // namespace
+
+miru::AdProvider& adProvider(engine::Engine& engine) {
+    if (auto* host = engine.subsystem<miru::AdHost>()) return host->provider();
+    return engine.addSubsystem<miru::AdHost>(std::make_unique<miru::HouseAdProvider>(engine)).provider();
+}
 
 void buildTableControls(engine::Scene& s, TableParts& parts) {
     const Texts tr{s.engine().device().isJapanese()};
     SoundSources& sounds = *parts.sounds;
 
     auto& pe = s.createObject("PlayEvents").addComponent<miru::PlayEvents>();
-    pe.gameObject().addComponent<EscapeToHome>().pe = &pe;
+    auto& escape = pe.gameObject().addComponent<EscapeToHome>();
+    escape.pe = &pe;
     pe.audioSource = sounds.make();
     pe.audioHomeSE = sounds.clip("audioHomeSE");
     pe.stoneGetSE = sounds.clip("stoneGetSE");
@@ -261,12 +272,17 @@ void buildTableControls(engine::Scene& s, TableParts& parts) {
     pe.sc = parts.slot;
     pe.prefs = parts.context->store;
     pe.nekoAni = parts.neko ? parts.neko->nekoAni : nullptr;
+    auto animatorOf = [](engine::Button* b) {
+        return b ? b->gameObject().getComponent<engine::AnimatorComponent>() : nullptr;
+    };
+    pe.kickButtonAni = animatorOf(parts.kickButton);
+    pe.bridgeButtonAni = animatorOf(parts.bridgeButton);
+    pe.pushButtonAni = animatorOf(parts.pushButton);
 
     // --- the advertisement: the house advertisement on the desktop
     GameObject& adObject = s.createObject("AdInterstitial");
-    auto& holder = adObject.addComponent<AdProviderHolder>(std::make_unique<miru::HouseAdProvider>(s.engine()));
     auto& ad = adObject.addComponent<miru::AdInterstitial>();
-    ad.provider = holder.provider.get();
+    ad.provider = &adProvider(s.engine());
     ad.pe = &pe;
     pe.adInterstitial = &ad;
 
@@ -333,19 +349,33 @@ void buildTableControls(engine::Scene& s, TableParts& parts) {
         vp.audioSource = sounds.make();
         vp.clips = sounds.clips();
         vp.onClosed = [] { miru::Shooter::canShoot = true; };
-        pe.volumeCanvas = miru::VolumePanelBuilder::Build(s, vp).volumePanel;
+        miru::VolumeSettings& volumeSettings = miru::VolumePanelBuilder::Build(s, vp);
+        pe.volumeCanvas = volumeSettings.volumePanel;
+        escape.closers.push_back({pe.volumeCanvas, [&volumeSettings] { volumeSettings.ReturnButton(); }});
         // Under the shop button, so that it comes and goes with the indicators.
         if (parts.shopButton) {
             engine::Button& volume =
                 kit::labelledButton(parts.shopButton->gameObject(), "VolumeButton", {0.5f, 0}, {0, -45}, {110, 64},
                                     {0.3f, 0.55f, 0.6f, 1}, tr("音量", "Volume"), 24);
             volume.onClick.AddListener([&pe] { pe.VolumePanelOpen(); });
+            // The squash of the button that opens the volume panel ("ButtonPuni").
+            if (auto* home = animatorOf(parts.homeButton)) {
+                auto& ani = volume.gameObject().addComponent<engine::AnimatorComponent>(home->controller());
+                ani.SetUpdateMode(engine::AnimatorUpdateMode::Unscaled);
+                volume.gameObject().addComponent<miru::PuniScale>().motions[0] = {"ButtonPuni",
+                                                                                  miru::PuniScale::Curve::Squash};
+                pe.musicButtonAni = &ani;
+            }
         }
     }
 
     // --- the shops
     Vendors vendors = buildShops(s, parts, pe, ad, tr);
     pe.stoneVendorCanvas = vendors.stone;
+    pe.otherPanels = {vendors.coin, vendors.skill};
+    for (GameObject* shop : {vendors.coin, vendors.skill, vendors.stone, pe.itemListCanvas})
+        escape.closers.push_back({shop, [&pe, shop] { pe.ShopOut(shop); }});
+    escape.closers.push_back({pe.homeDialog, [&pe] { pe.HomeDialogCancel(); }});
 
     // --- the fade and the loading screen on the way home
     {

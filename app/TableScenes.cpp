@@ -28,6 +28,7 @@
 #include "companion/NekoAnimationManager.h"
 #include "companion/PlayMiruTalk.h"
 #include "continuity/ContinuityBuilder.h"
+#include "continuity/SorrySetting.h"
 #include "continuity/ResumeProcess.h"
 #include "home/MusicButton.h"
 #include "items/ItemCatalogue.h"
@@ -77,7 +78,10 @@
 #include "table/Shooter.h"
 #include "table/IndicatorAnimation.h"
 #include "table/ItemFromGate.h"
+#include "table/PuniScale.h"
 #include "table/ReelController.h"
+#include "table/TableLayout.h"
+#include "companion/RigHitTest.h"
 #include "table/SlotController.h"
 #include "table/TotalCoinGet.h"
 
@@ -105,31 +109,11 @@ using engine::Vec3;
 
 // ---------------------------------------------------------------- measures
 
-// The table as the physics layer's coin pusher has it: the front edge (the
-// player's side) at z = 0, the back at z = 12, the plate behind.
-constexpr float kTop = -5.68f;
-constexpr float kTableWidth = 8.0f;
-constexpr float kTableLength = 12.0f;
-constexpr float kTableThickness = 1.0f;
-constexpr float kWallThickness = 0.2f;
-constexpr float kWallHeight = 3.0f;
-constexpr float kSideWallStartZ = 4.0f;  // open sides before this: the gutters
-constexpr float kPusherFrontZ = 9.4f;
-constexpr float kPusherDepth = 5.0f;
-constexpr float kPusherHeight = 1.0f;
-constexpr float kPusherGap = 0.005f;
-constexpr float kCoinRadius = 0.5f;
-constexpr float kCoinThickness = 0.12f;
-constexpr float kCoinFriction = 0.6f;
-constexpr float kTableFriction = 0.6f;
-constexpr float kPusherFriction = 0.3f;
-constexpr float kRestitution = 0.05f;
-constexpr float kCoinDrag = 0.05f;
-constexpr float kCoinAngularDrag = 0.2f;
-constexpr float kShotHeight = 1.4f;  // above the table top
+// The table's measurements come from one header, shared with the physics
+// fixture.
+using namespace miru::table_layout;
 // The pieces do not sweep their moves: nothing on the table is thin enough
 // for them to pass through in a step, and sweeps make Bullet allocate.
-constexpr float kShotZ = 12.2f;
 
 // The offering box hangs over the plate in the shots' way.
 constexpr Vec3 kOfferingBoxAt{0, kTop + 1.53f, 11.0f};
@@ -171,7 +155,10 @@ struct TableAssets {
     std::shared_ptr<const miru::ItemCatalogue> catalogue;
     std::shared_ptr<const miru::Mission> missions;
     std::shared_ptr<const miru::TrophyTable> trophies;
-    std::shared_ptr<engine::AnimatorController> rankan, pushPlate, chochin, itemGet;
+    std::shared_ptr<engine::AnimatorController> rankan, pushPlate, chochin, itemGet, buttonPuni, miruTalk, gate;
+    /// The apology gift's shipped settings.
+    int sorryStones = 0;
+    std::string sorryKey;
 };
 
 std::shared_ptr<engine::AnimatorController> loadController(const engine::DataLoader& loader, const char* file) {
@@ -192,6 +179,13 @@ std::shared_ptr<const TableAssets> loadAssets(const GameContext& context) {
     assets->itemGet = loadController(loader, "ItemGet.json");
     assets->missions = loadMissions(context);
     assets->trophies = loadTrophies(context);
+    assets->buttonPuni = loadController(loader, "ButtonPuni.json");
+    assets->miruTalk = loadController(loader, "MiruTalk.json");
+    assets->gate = loadController(loader, "Gate.json");
+    miru::SorrySetting sorry;
+    sorry.LoadSettings(loader.load(miru::SorrySetting::settingsFile).root());
+    assets->sorryStones = sorry.stoneNum;
+    assets->sorryKey = sorry.sorrySaveString;
     return assets;
 }
 
@@ -676,7 +670,8 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     collector(trigger(s, nullptr, "FrontDrop", {0, kTop - 1.5f, -1.2f}, {kTableWidth + 1, 1.5f, 2.0f}), rate, false);
     collector(trigger(s, nullptr, "LeftGutter", {-5.2f, kTop - 1.5f, 1.5f}, {2.0f, 1.5f, 6.0f}), 0, false);
     collector(trigger(s, nullptr, "RightGutter", {5.2f, kTop - 1.5f, 1.5f}, {2.0f, 1.5f, 6.0f}), 0, false);
-    collector(slotPocket, 0, true);
+    // The slot pocket pays like the front drop; what falls in also feeds the slot.
+    collector(slotPocket, rate, true);
     collector(offeringBox, rate, false);
 
     // --- the shooter
@@ -697,6 +692,9 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     shooter.shotSound = sounds.make();
     shooter.shotSE = sounds.clip("shotSE");
     shooter.icons = icons;
+    shooter.coinCounter = &coinBG;
+    shooter.powerLamps = &lamps;
+    shooter.refuseSE = sounds.clip("buttonSE");
     shooter.baseWidth = 7.0f;
     shooter.shotTorque = 5.0f;
 
@@ -704,7 +702,8 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     GameObject& bonusPoint = object(s, nullptr, "CoinBonusPoint", {0, kTop + 3.0f, kPusherFrontZ + 2.0f});
     object(s, nullptr, "BonusPoint", {0, kTop + 2.5f, kPusherFrontZ + 2.0f});
     for (float side : {-1.0f, 1.0f})
-        object(s, nullptr, side < 0 ? "HidarimonPoint" : "MigimonPoint", {side * 2.6f, kTop + 2.0f, kPusherFrontZ + 2.5f});
+        object(s, nullptr, side < 0 ? "HidarimonPoint" : "MigimonPoint", {side * 2.6f, kTop + 2.0f, kPusherFrontZ + 2.5f})
+            .addComponent<engine::AnimatorComponent>(assets.gate);
     for (const char* effect : {"OatariCharacter", "sakura_alpha", "ReachEffect"}) {
         auto& ps = s.createObject(effect).addComponent<engine::ParticleSystem>();
         ps.playOnAwake = false;
@@ -740,6 +739,8 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     slot.seSource = sounds.make();
     slot.clips = sounds.clips();
     const SlotDisplay slotDisplay = buildSlotDisplay(s, canvas, slot, sounds);
+    slot.bg = slotDisplay.slotMask->getComponent<engine::Image>();
+    slot.atariNowTotalCountText = &atariTotal;
     buildStockLanterns(s, slot, 0, kTop + 5.45f, 14.45f, miru::SlotController::maxStock);
     // The slot's captions: what a spin won, the reach, the big-win timer.
     engine::Text& bonusCaption = text(canvas, "SlotBonusText", {0.5f, 0.5f}, {0, 300}, {640, 90}, 56);
@@ -793,6 +794,8 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     sorryParts.prefs = context.store;
     sorryParts.pushSource = sounds.make();
     sorryParts.clips = sounds.clips();
+    sorryParts.stoneNum = assets.sorryStones;
+    sorryParts.sorrySaveString = assets.sorryKey;
     miru::ContinuityBuilder::BuildSorry(s, sorryParts);
 
     // --- the indicators wait off screen until Miru's entry ends
@@ -853,7 +856,29 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     parts.music = &music;
     parts.musicPanel = &musicPanel;
     parts.shopButton = &shopButton;
+    // The buttons' squash and the talk balloon's pop-in, on real time (a
+    // button may pause the table as it is pressed).
+    auto puni = [&assets](GameObject& o, std::array<miru::PuniScale::Motion, 2> motions) {
+        o.addComponent<engine::AnimatorComponent>(assets.buttonPuni).SetUpdateMode(engine::AnimatorUpdateMode::Unscaled);
+        o.addComponent<miru::PuniScale>().motions = motions;
+    };
+    for (engine::Button* b : {&kickButton, &bridgeButton, &pushButton})
+        puni(b->gameObject(), {{{"SkillButtonPuni", miru::PuniScale::Curve::Squash}}});
+    puni(homeButton.gameObject(), {{{"ButtonPuni", miru::PuniScale::Curve::Squash}}});
     buildMiruOnTable(s, parts);
+    if (talk.fukidashi) {
+        auto& talkAnimator = talk.gameObject().addComponent<engine::AnimatorComponent>(assets.miruTalk);
+        talkAnimator.SetUpdateMode(engine::AnimatorUpdateMode::Unscaled);
+        auto& pop = talk.gameObject().addComponent<miru::PuniScale>();
+        pop.target = &talk.fukidashi->transform();
+        pop.motions[0] = {"Shrink", miru::PuniScale::Curve::PopIn};
+    }
+    // A press on her, on the slot window or on a balloon is not a shot.
+    shooter.miruModel = neko.renNeko;
+    std::vector<GameObject*> takesPresses{slotDisplay.slotMask, talk.fukidashi};
+    if (auto* touch = s.findComponent<miru::RigHitTest>()) takesPresses.push_back(touch->fukidashi);
+    for (GameObject* o : takesPresses)
+        if (engine::Image* picture = o ? o->getComponent<engine::Image>() : nullptr) picture->raycastTarget = true;
     buildTableControls(s, parts);
     buildLuckyChance(s, parts);
 }

@@ -95,6 +95,12 @@ void CandyDestroer::OnTriggerEnter(engine::Collider& other) {
     const std::string& tag = piece.tag();
     LOG_DEBUG("回収 ", gameObject().name(), ": ", tag);
 
+    if (CoinValue(tag) > 0) ++collected_.coins;
+    else if (tag == "Capsule") ++collected_.capsules;
+    else if (tag == "Stone") ++collected_.stones;
+    else if (tag == "LuckyBall") ++collected_.redBalls;
+    else if (tag == "ChallengeBall") ++collected_.challengeBalls;
+
     // 1. The lucky chance pays nothing.
     if (LuckyChance::ls != LuckyChance::LuckyState::STOP) {
         if (tag == "LuckyBall") engine().destroy(piece);
@@ -134,6 +140,7 @@ void CandyDestroer::collectCoin(engine::GameObject& piece, int value) {
     // c. A paying collector credits the player.
     if (reward > 0) {
         if (candyHolder) candyHolder->AddCoin(add);
+        collected_.coinsPaid += add;
         showPopup(at, add);
         if (totalCoinGet && coinGetSumObject && coinGetSumObject->activeInHierarchy()) totalCoinGet->CoinAdd(add);
         if (add <= kSmallCredit && pct && pct->elapsedTime <= 0) {
@@ -277,6 +284,10 @@ void CandyDestroer::showPopup(engine::Vec3 world, int add) {
                        .SetEase(engine::Ease::InOutSine));
     seq.InsertCallback(popupLife, release);
     seq.SetTarget(*popup);
+}
+
+void CandyDestroer::requiredReferences(std::vector<RequiredReference>& out) const {
+    out.insert(out.end(), {REQUIRED_REF(candyHolder), REQUIRED_REF(sc), REQUIRED_REF(im), REQUIRED_REF(lc), REQUIRED_REF(sgm), REQUIRED_REF(pct), REQUIRED_REF(nekoAniMa), REQUIRED_REF(cpm), REQUIRED_REF(grayPanel), REQUIRED_REF(GetItem), REQUIRED_REF(itemText), REQUIRED_REF(coinGetTemplate), REQUIRED_REF(coinGetParent), REQUIRED_REF(coinCount), REQUIRED_REF(coinGetSumObject), REQUIRED_REF(totalCoinGet), REQUIRED_REF(atariNowTotalCountText)});
 }
 
 }  // namespace miru

@@ -106,11 +106,23 @@ public:
     CandyDestroer();
 
     void Start() override;
+    void requiredReferences(std::vector<RequiredReference>& out) const override;
     /// A body entered the area (also a piece handed over by the gourd pickup).
     void OnTriggerEnter(engine::Collider& other) override;
 
     /// Pop-ups shown so far (for tests and diagnostics).
     int popups() const { return popups_; }
+
+    /// What this collector has taken, by kind, and the coins it paid.
+    struct Collected {
+        int coins = 0;
+        int capsules = 0;
+        int stones = 0;
+        int redBalls = 0;
+        int challengeBalls = 0;
+        int coinsPaid = 0;
+    };
+    const Collected& collected() const { return collected_; }
 
 private:
     void collectCoin(engine::GameObject& piece, int value);
@@ -122,6 +134,7 @@ private:
     int coinRate() const;
 
     int popups_ = 0;
+    Collected collected_;
 };
 
 }  // namespace miru

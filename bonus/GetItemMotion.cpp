@@ -1,9 +1,9 @@
 #include "bonus/GetItemMotion.h"
 
-#include <cstdlib>
+#include <string>
 #include <vector>
 
-#include "platform/core/Logger.h"
+#include "platform/core/Check.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -19,10 +19,8 @@ GetItemMotion::GetItemMotion() {
 
 void GetItemMotion::Start() {
     itemText_ = scene().findIncludingInactive(itemTextName);
-    if (itemText_ == nullptr) {
-        LOG_ERROR("GetItemMotion on ", gameObject().path(), ": the scene has no object \"", itemTextName, "\"");
-        std::abort();
-    }
+    CHECK_OR_DISABLE(itemText_ != nullptr, "GetItemMotion on " + gameObject().path() +
+                                               ": the scene has no object \"" + itemTextName + "\"");
 }
 
 void GetItemMotion::OnAnimationEnd() {

@@ -1,10 +1,14 @@
 #include "continuity/ContinuityBuilder.h"
 
+#include "platform/core/Device.h"
+
 #include "continuity/ResumeProcess.h"
 #include "continuity/SetDailyBonusItems.h"
 #include "continuity/SorrySetting.h"
 #include "platform/audio/ClipLibrary.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -129,8 +133,12 @@ SorrySetting& ContinuityBuilder::BuildSorry(engine::Scene& scene, const SorryPar
 
     engine::GameObject* panel = nullptr;
     engine::GameObject& s = screen(canvas, sorryName, {600, 460}, panel);
-    image(*panel, "Stone", {0, 40}, {120, 120}, "stone");
-    button(*panel, receiveButtonName, {0, -150}, "receiveButton").onClick.AddListener([&sorry] { sorry.GetSorry(); });
+    sorry.caption = &text(*panel, "Caption", {0, 160}, {560, 90}, 28);
+    image(*panel, "Stone", {0, 30}, {120, 120}, "stone");
+    engine::Button& receive = button(*panel, receiveButtonName, {0, -150}, "receiveButton");
+    receive.onClick.AddListener([&sorry] { sorry.GetSorry(); });
+    text(receive.gameObject(), "Label", {0, 0}, {240, 80}, 32)
+        .setText(scene.engine().device().isJapanese() ? "受け取る" : "Receive");
     sorry.sorryCanvas = &s;
     return sorry;
 }

@@ -95,6 +95,9 @@ void ResumeProcess::OnApplicationFocus(bool focused) { OnApplicationPause(!focus
 void ResumeProcess::StartCheck() { isBonusCheck = true; }
 
 void ResumeProcess::DailyBonusCheck() {
+    // A welcome screen closes back to the time scale found here: a dialog
+    // that held the table at 0 before the player went away still holds it.
+    timeScaleAtCheck = engine().time().timeScale;
     if (!prefs) {
         LOG_ERROR("ResumeProcess on ", gameObject().path(), ": no preference store wired");
         ElapsedTime(savedTimeAtStart);
@@ -214,14 +217,14 @@ void ResumeProcess::resumeProcess() {
 }
 
 void ResumeProcess::CloseDailyBonusCanvas() {
-    engine().time().timeScale = 1;
+    engine().time().timeScale = timeScaleAtCheck;
     if (dailyBonusCanvas) dailyBonusCanvas->setActive(false);
     play(seCoin);
     ElapsedTime(savedTimeAtStart);
 }
 
 void ResumeProcess::CloseElapsedBonusCoinCanvas() {
-    engine().time().timeScale = 1;
+    engine().time().timeScale = timeScaleAtCheck;
     if (elapsedTimeBonusCanvas) elapsedTimeBonusCanvas->setActive(false);
     play(seCoin);
     resumeProcess();

@@ -84,6 +84,9 @@ public:
     void CloseDailyBonusCanvas();
     void CloseElapsedBonusCoinCanvas();
 
+    /// The time scale when the last check began, which closing its screens restores.
+    float timeScaleAtCheck = 1;
+
 private:
     engine::DateTime readSavedTime() const;
     void play(const std::shared_ptr<const engine::AudioClip>& clip);

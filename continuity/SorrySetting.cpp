@@ -3,7 +3,10 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Logger.h"
 #include "platform/data/DataNode.h"
+#include "platform/core/Device.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/Text.h"
 #include "platform/store/PreferenceStore.h"
 #include "player/UseStatus.h"
 
@@ -21,7 +24,14 @@ bool SorrySetting::isGiftPending() const {
 }
 
 void SorrySetting::Start() {
+    if (caption) caption->setText(CaptionText(engine().device().isJapanese(), stoneNum));
     if (sorryCanvas) sorryCanvas->setActive(isGiftPending());
+}
+
+std::string SorrySetting::CaptionText(bool japanese, int stones) {
+    const std::string n = std::to_string(stones);
+    return japanese ? "ご迷惑をおかけしました。\nお詫びに紫魂石" + n + "個をお届けします"
+                    : "Sorry for the trouble.\nPlease accept " + n + (stones == 1 ? " soul stone" : " soul stones");
 }
 
 void SorrySetting::GetSorry() {

@@ -19,6 +19,7 @@ class AudioSource;
 class DataNode;
 class GameObject;
 class PreferenceStore;
+class Text;
 }  // namespace engine
 
 namespace miru {
@@ -36,6 +37,8 @@ public:
 
     // Set at scene build.
     engine::GameObject* sorryCanvas = nullptr;
+    /// The panel's caption, which names the gift's stone count.
+    engine::Text* caption = nullptr;
     UseStatus* us = nullptr;
     engine::PreferenceStore* prefs = nullptr;
     std::shared_ptr<const engine::AudioClip> pushSE;
@@ -55,6 +58,8 @@ public:
 
     /// A configured gift whose marker is not stored.
     bool isGiftPending() const;
+    /// The caption for `stones` stones.
+    static std::string CaptionText(bool japanese, int stones);
 };
 
 }  // namespace miru

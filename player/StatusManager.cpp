@@ -1,5 +1,7 @@
 #include "player/StatusManager.h"
 
+#include "platform/core/Check.h"
+
 #include "items/Inventory.h"
 #include "platform/core/Logger.h"
 #include "platform/scene/Engine.h"
@@ -12,13 +14,12 @@ namespace miru {
 StatusManager::StatusManager() : playingStatus(&Status::playing()), defaultStatus(&Status::defaults()) {}
 
 void StatusManager::Awake() {
-    if (prefs == nullptr) {
-        LOG_ERROR("StatusManager on ", gameObject().path(), ": no preference store wired");
-        return;
-    }
-    const ItemCatalogue& source = catalogue ? *catalogue : ItemCatalogue::shared();
-    hpLevel = prefs->GetInt(StatusKeys::hpLevel, 0);
+    // The record is reset first, so that a scene without a store never
+    // shows the previous scene's record.
+    hpLevel = prefs ? prefs->GetInt(StatusKeys::hpLevel, 0) : 0;
     playingStatus->resetFrom(*defaultStatus, hpLevel);
+    CHECK_OR_RETURN(prefs != nullptr, "StatusManager on " + gameObject().path() + ": no preference store wired");
+    const ItemCatalogue& source = catalogue ? *catalogue : ItemCatalogue::shared();
     if (prefs->HasKey(StatusKeys::coinCount))
         StatusStore::Load(*playingStatus, *prefs, source, engine().device().now(), false);
     show();
@@ -52,6 +53,10 @@ void StatusManager::ItemAdd(const std::string& itemCodeName, int num) {
 void StatusManager::show() {
     if (coinText) coinText->setText(std::to_string(playingStatus->coinCount));
     if (stoneText) stoneText->setText(std::to_string(playingStatus->stoneCount));
+}
+
+void StatusManager::requiredReferences(std::vector<RequiredReference>& out) const {
+    out.insert(out.end(), {REQUIRED_REF(prefs)});
 }
 
 }  // namespace miru

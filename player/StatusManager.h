@@ -35,6 +35,7 @@ public:
     StatusManager();
 
     void Awake() override;
+    void requiredReferences(std::vector<RequiredReference>& out) const override;
 
     /// Coins + `num`, stored and shown; no trophy check.
     void CoinAdd(int num);

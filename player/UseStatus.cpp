@@ -4,6 +4,7 @@
 
 #include "companion/NekoAnimationManager.h"
 #include "items/Inventory.h"
+#include "platform/core/Check.h"
 #include "platform/core/Logger.h"
 #include "platform/scene/Engine.h"
 #include "player/SaveFlusher.h"
@@ -24,12 +25,11 @@ constexpr int kHungryHP = 40;
 UseStatus::UseStatus() : playingStatus(&Status::playing()), defaultStatus(&Status::defaults()) {}
 
 void UseStatus::Awake() {
-    if (prefs == nullptr) {
-        LOG_ERROR("UseStatus on ", gameObject().path(), ": no preference store wired");
-        return;
-    }
-    hpLevel = prefs->GetInt(StatusKeys::hpLevel, 0);
+    // The record is reset first, so that a scene without a store never
+    // plays on with the previous scene's record.
+    hpLevel = prefs ? prefs->GetInt(StatusKeys::hpLevel, 0) : 0;
     playingStatus->resetFrom(*defaultStatus, hpLevel);
+    CHECK_OR_RETURN(prefs != nullptr, "UseStatus on " + gameObject().path() + ": no preference store wired");
     if (prefs->HasKey(StatusKeys::coinCount)) Load();
 }
 
@@ -146,5 +146,9 @@ void UseStatus::displayAndSave() {
 }
 
 const ItemCatalogue& UseStatus::itemCatalogue() const { return catalogue ? *catalogue : ItemCatalogue::shared(); }
+
+void UseStatus::requiredReferences(std::vector<RequiredReference>& out) const {
+    out.insert(out.end(), {REQUIRED_REF(prefs)});
+}
 
 }  // namespace miru

@@ -41,6 +41,7 @@ public:
     /// default record (HP raised by the HP level), then the saved record
     /// when there is one.
     void Awake() override;
+    void requiredReferences(std::vector<RequiredReference>& out) const override;
 
     void CoinChange(int add);
     void StoneChange(int add);

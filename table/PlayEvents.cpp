@@ -186,7 +186,9 @@ void PlayEvents::updateReward() {
             if (nowGoHome) {
                 // The help dialog stays open (and the table paused) for another try.
                 setHelpAdLabel("もう一回試す", "Try again");
-            } else {
+            } else if (!PanelOpen()) {
+                // The stone vendor stays open after an advertisement closed
+                // early, and the table stays paused under it.
                 setTimeScale(1);
             }
             break;
@@ -437,6 +439,16 @@ void PlayEvents::play(const std::shared_ptr<const engine::AudioClip>& clip) cons
     if (audioSource && clip) audioSource->PlayOneShot(clip);
 }
 
+bool PlayEvents::PanelOpen() const {
+    auto open = [](const engine::GameObject* o) { return o != nullptr && o->activeSelf(); };
+    if (open(itemListCanvas) || open(homeDialog) || open(helpDialog) || open(stoneVendorCanvas) ||
+        open(volumeCanvas))
+        return true;
+    for (const engine::GameObject* o : otherPanels)
+        if (open(o)) return true;
+    return false;
+}
+
 void PlayEvents::setTimeScale(float scale) { engine().time().timeScale = scale; }
 
 void PlayEvents::setAudioPaused(bool paused) {
@@ -447,6 +459,10 @@ void PlayEvents::setHelpAdLabel(const char* ja, const char* en) {
     if (!helpViewAdButton) return;
     if (auto* label = helpViewAdButton->gameObject().getComponentInChildren<engine::Text>(true))
         label->setText(engine().device().isJapanese() ? ja : en);
+}
+
+void PlayEvents::requiredReferences(std::vector<RequiredReference>& out) const {
+    out.insert(out.end(), {REQUIRED_REF(fadePostProcess), REQUIRED_REF(useStatus), REQUIRED_REF(miruVoiceController), REQUIRED_REF(pct), REQUIRED_REF(itemListCanvas), REQUIRED_REF(loadingUi), REQUIRED_REF(homeDialog), REQUIRED_REF(homeDialog2), REQUIRED_REF(helpDialog), REQUIRED_REF(stoneVendorCanvas), REQUIRED_REF(volumeCanvas), REQUIRED_REF(cmam), REQUIRED_REF(nam), REQUIRED_REF(nekoAni), REQUIRED_REF(kickButtonAni), REQUIRED_REF(bridgeButtonAni), REQUIRED_REF(pushButtonAni), REQUIRED_REF(musicButtonAni), REQUIRED_REF(sc), REQUIRED_REF(adInterstitial), REQUIRED_REF(grayPanel), REQUIRED_REF(getItem), REQUIRED_REF(itemText), REQUIRED_REF(insert), REQUIRED_REF(benefit), REQUIRED_REF(total), REQUIRED_REF(insertHelp), REQUIRED_REF(benefitHelp), REQUIRED_REF(totalHelp), REQUIRED_REF(helpViewAdButton), REQUIRED_REF(prefs)});
 }
 
 }  // namespace miru

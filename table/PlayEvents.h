@@ -97,6 +97,9 @@ public:
     engine::GameObject* helpDialog = nullptr;
     engine::GameObject* stoneVendorCanvas = nullptr;
     engine::GameObject* volumeCanvas = nullptr;
+    /// The other modal panels that hold the table while open (the coin and
+    /// skill vendors).
+    std::vector<engine::GameObject*> otherPanels;
     CoinMachineAnimationManager* cmam = nullptr;
     NekoAnimationManager* nam = nullptr;
     /// The state machine of Miru's model.
@@ -138,6 +141,7 @@ public:
     PlayEvents();
 
     void Start() override;
+    void requiredReferences(std::vector<RequiredReference>& out) const override;
     void Update() override;
 
     void Kick();
@@ -162,6 +166,8 @@ public:
     static std::string CoolTimeLabel(float seconds);
     /// The way home has begun.
     bool leaving() const { return leaving_; }
+    /// A modal panel or dialog is open over the table.
+    bool PanelOpen() const;
 
 private:
     void updateBridgeCoolTime(float dt);

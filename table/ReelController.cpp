@@ -145,14 +145,20 @@ void ReelController::FixedUpdate() {
             if (b != -1 && decide(b)) {
                 turn = Decided;
                 decided = b;
+                decidedY = std::floor(y());
                 if (aSource && stopSE) aSource->PlayOneShot(stopSE);
             }
-            setY(y() - static_cast<float>(engine().time().unscaledDeltaTime) * static_cast<float>(speed));
+            // One physics step's movement, never the frame's: a slow frame
+            // runs more steps instead of one long jump past the candidates.
+            setY(y() - static_cast<float>(engine().time().fixedDeltaTime) * static_cast<float>(speed));
             break;
         }
         case Decided: turn = Settling; break;
         case Settling: {
             turn = Stopped;
+            // Settle on the position that was decided, whatever the strip
+            // moved since: the reported symbol is always the decided one.
+            setY(decidedY);
             const int symbol = Line();
             if (sc) {
                 if (line_ID == 0)
@@ -162,11 +168,14 @@ void ReelController::FixedUpdate() {
                 else
                     sc->SetLineR(symbol);
             }
-            setY(std::floor(y()));
             break;
         }
         default: break;
     }
+}
+
+void ReelController::requiredReferences(std::vector<RequiredReference>& out) const {
+    out.insert(out.end(), {REQUIRED_REF(sc)});
 }
 
 }  // namespace miru

@@ -55,6 +55,8 @@ public:
     int turn = NeverStarted;
     /// The candidate of the last stop decision (the symbol the reel must report).
     int decided = -1;
+    /// The whole position the reel settles on: the one holding `decided`.
+    float decidedY = 0;
     /// The low-memory listener while the reel is in a scene (0: none).
     uint64_t lowMemoryListener = 0;
 
@@ -62,6 +64,7 @@ public:
 
     /// Lays the strip, listens for the low-memory notice, starts the pulse.
     void Start() override;
+    void requiredReferences(std::vector<RequiredReference>& out) const override;
     void FixedUpdate() override;
     void OnDestroy() override;
 

@@ -1,10 +1,11 @@
 #include "table/Shooter.h"
 
-#include <cstdlib>
+#include <string>
 
 #include "bonus/CandyHolder.h"
 #include "calendar/RokuyoSystem.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Check.h"
 #include "platform/core/Logger.h"
 #include "platform/core/Random.h"
 #include "platform/physics/PoolManager.h"
@@ -13,6 +14,10 @@
 #include "platform/scene/Camera.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Input.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/ui/UISystem.h"
+#include "platform/model2d/Model2DRenderer.h"
 #include "player/Status.h"
 #include "player/UseStatus.h"
 #include "progression/CosPowerManager.h"
@@ -38,15 +43,10 @@ Shooter::Shooter() {
 
 void Shooter::Start() {
     pusher_ = scene().find(pusherName);
-    if (pusher_ == nullptr) {
-        LOG_ERROR("Shooter on ", gameObject().path(), ": the scene has no object \"", pusherName, "\"");
-        std::abort();
-    }
+    CHECK_OR_DISABLE(pusher_ != nullptr, "Shooter on " + gameObject().path() + ": the scene has no object \"" +
+                                             pusherName + "\"");
     if (pool == nullptr) pool = engine::PoolManager::find(engine(), kPoolName);
-    if (pool == nullptr) {
-        LOG_ERROR("Shooter on ", gameObject().path(), ": no spawn pool \"", kPoolName, "\"");
-        std::abort();
-    }
+    CHECK_OR_DISABLE(pool != nullptr, "Shooter on " + gameObject().path() + ": no spawn pool \"" + kPoolName + "\"");
     shotPower = MaxShotPower;
     UpdateShotPower(shotPower);
     CoinArrangement();
@@ -57,6 +57,15 @@ bool Shooter::costumeIs(const char* name) const { return cpm != nullptr && cpm->
 void Shooter::Update() {
     const engine::Input& in = engine().input();
     const bool paused = engine().time().timeScale == 0;
+    if (in.pointerDown()) pressOnLane_ = PressShoots(in.pointerPosition());
+    if (in.keyDown("space")) {
+        // The keyboard shoots at the centre of the lane.
+        if (paused)
+            refuse(Refusal::Paused, powerLamps);
+        else
+            ShotAt(0);
+    }
+    if (!pressOnLane_) return;
     if (costumeIs(autoFireCostume)) {
         // The first shot leaves at once, the next ones every 0.2 s while held.
         if (in.pointerHeld() && !paused) {
@@ -70,7 +79,35 @@ void Shooter::Update() {
         }
         return;
     }
-    if (in.pointerDown() && !paused) Shot();
+    if (in.pointerDown()) {
+        if (paused)
+            refuse(Refusal::Paused, powerLamps);
+        else
+            Shot();
+    }
+}
+
+bool Shooter::PressShoots(engine::Vec2 screen) const {
+    if (engine::UISystem::isPointerOverUI(engine())) return false;
+    if (miruModel != nullptr && miruModel->gameObject().activeInHierarchy() && !miruModel->HitTest(screen, 1).empty())
+        return false;
+    float x = 0;
+    return PointerX(screen, x) && x >= -baseWidth / 2 && x <= baseWidth / 2;
+}
+
+void Shooter::refuse(Refusal why, engine::GameObject* counter) {
+    lastRefusal = why;
+    if (counter != nullptr) {
+        if (auto* tweens = engine().subsystem<engine::TweenManager>()) {
+            // On real time, so that it shows on a paused table too; a new
+            // shake replaces a running one, which would drift the counter.
+            tweens->KillTweensOf(*counter, true);
+            tweens->ShakePosition(counter->transform(), refuseShakeSeconds, {8, 0, 0}, 20, 0, true)
+                .SetUpdate(engine::UpdateMode::Unscaled)
+                .SetTarget(*counter);
+        }
+    }
+    if (shotSound && refuseSE) shotSound->PlayOneShot(refuseSE);
 }
 
 bool Shooter::PointerX(engine::Vec2 screen, float& x) const {
@@ -83,14 +120,37 @@ bool Shooter::PointerX(engine::Vec2 screen, float& x) const {
 }
 
 void Shooter::Shot() {
-    // 1-3. The refusals: switched off, too few coins (the last `coinRate`
-    // coins cannot be shot), no power, outside the lane. None says anything.
-    if (!canShoot) return;
-    const int coinRate = sc->pts->coinRate;
-    if (candyHolder->GetCoinAmount() <= coinRate || shotPower <= 0) return;
     float x = 0;
     if (!PointerX(engine().input().pointerPosition(), x)) return;
-    if (x < -baseWidth / 2 || x > baseWidth / 2) return;
+    ShotAt(x);
+}
+
+bool Shooter::ShotAt(float x) {
+    // 1-3. The refusals: switched off, too few coins (the last `coinRate`
+    // coins cannot be shot), no power, outside the lane. Coins and power
+    // shake their counter; a switched-off shooter (a dialog or a bonus game
+    // has the screen) and a tap beside the lane say nothing.
+    CHECK_OR_RETURN(sc != nullptr && sc->pts != nullptr && candyHolder != nullptr && useStatus != nullptr &&
+                        useStatus->playingStatus != nullptr && pool != nullptr,
+                    "Shooter: the scene left its slot, purse, status or pool unset", false);
+    if (!canShoot) {
+        lastRefusal = Refusal::Off;
+        return false;
+    }
+    const int coinRate = sc->pts->coinRate;
+    if (candyHolder->GetCoinAmount() <= coinRate) {
+        refuse(Refusal::Coins, coinCounter);
+        return false;
+    }
+    if (shotPower <= 0) {
+        refuse(Refusal::Power, powerLamps);
+        return false;
+    }
+    if (x < -baseWidth / 2 || x > baseWidth / 2) {
+        lastRefusal = Refusal::OutsideLane;
+        return false;
+    }
+    lastRefusal = Refusal::None;
 
     // 4. The coin, lying flat, at the tapped width.
     engine::GameObject* coin = SampleCoin();
@@ -124,6 +184,7 @@ void Shooter::Shot() {
 
     // 12. The visit's put-in count.
     sc->insert += coinRate;
+    return true;
 }
 
 engine::GameObject* Shooter::CoinOfDay(int rokuyo, int roll) const {
@@ -172,6 +233,10 @@ engine::Routine Shooter::Recover() {
 void Shooter::UpdateShotPower(int num) {
     for (size_t i = 0; i < icons.size(); ++i)
         if (icons[i]) icons[i]->setActive(static_cast<int>(i) < num);
+}
+
+void Shooter::requiredReferences(std::vector<RequiredReference>& out) const {
+    out.insert(out.end(), {REQUIRED_REF(useStatus), REQUIRED_REF(sc), REQUIRED_REF(rokuyoSystem), REQUIRED_REF(candyHolder), REQUIRED_REF(cpm), REQUIRED_REF(pool), REQUIRED_REF(spawnPool), REQUIRED_REF(coinTemplate), REQUIRED_REF(coinTemplate2), REQUIRED_REF(coinTemplate5), REQUIRED_REF(capsuleTemplate), REQUIRED_REF(miruModel), REQUIRED_REF(coinCounter), REQUIRED_REF(powerLamps)});
 }
 
 }  // namespace miru

@@ -17,6 +17,7 @@ namespace engine {
 class AudioClip;
 class AudioSource;
 class GameObject;
+class Model2DRenderer;
 class SpawnPool;
 }  // namespace engine
 
@@ -49,6 +50,7 @@ public:
     static constexpr float shotScale = 0.7f;
     /// New players (this much play time or less) find two capsules on the table.
     static constexpr int newPlayerSeconds = 300;
+    static constexpr float refuseShakeSeconds = 0.3f;
 
     // Set at scene build.
     UseStatus* useStatus = nullptr;
@@ -68,6 +70,13 @@ public:
     std::shared_ptr<const engine::AudioClip> shotSE;
     /// One lamp per unit of shot power.
     std::vector<engine::GameObject*> icons;
+    /// Miru's model: a press on her is a touch, never a shot.
+    engine::Model2DRenderer* miruModel = nullptr;
+    /// What a refused shot shakes: the coin counter (too few coins), the
+    /// row of power lamps (no power; also a paused table), with a soft sound.
+    engine::GameObject* coinCounter = nullptr;
+    engine::GameObject* powerLamps = nullptr;
+    std::shared_ptr<const engine::AudioClip> refuseSE;
 
     int MaxShotPower = 5;
     int RecoverySeconds = 3;
@@ -93,10 +102,21 @@ public:
     Shooter();
 
     void Start() override;
+    void requiredReferences(std::vector<RequiredReference>& out) const override;
     void Update() override;
 
-    /// Fires one coin at the pointer if the rules allow; a refused shot does nothing.
+    /// Fires one coin at the pointer if the rules allow.
     void Shot();
+    /// Fires one coin at lane width `x` if the rules allow; a shot refused
+    /// for coins, power or a paused table shakes the counter that is short.
+    /// Answers whether the coin left.
+    bool ShotAt(float x);
+    /// Why the last shot was refused (None after one that left).
+    enum class Refusal { None, Off, Coins, Power, Paused, OutsideLane };
+    Refusal lastRefusal = Refusal::None;
+    /// The press that began on the lane, with nothing of the interface or
+    /// Miru over it: only such a press shoots (and, held, fires on).
+    bool PressShoots(engine::Vec2 screen) const;
     /// Lays the 30 starting coins, and two capsules for a new player.
     void CoinArrangement();
     /// The template of the next coin.
@@ -116,6 +136,9 @@ public:
 
 private:
     engine::Routine Recover();
+    void refuse(Refusal why, engine::GameObject* counter);
+    /// The current press began where it shoots.
+    bool pressOnLane_ = false;
     bool costumeIs(const char* name) const;
 
     engine::GameObject* pusher_ = nullptr;

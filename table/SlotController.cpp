@@ -71,6 +71,7 @@ SlotController::SlotController() {
 }
 
 void SlotController::Start() {
+    if (bg) bgRestColor = bg->color;
     // 1. No roulette is promised at the start of a visit.
     isRouletteKakutei = false;
     setActive(rouletteKakuteiMarker, false);
@@ -221,8 +222,11 @@ void SlotController::Update() {
         const int result = Check();
         if (cmam) cmam->StopChochinFlush();
         payResult(result);
-    } else if (stopline_len < 3 && stopping_line_len == 0 &&
+    } else if (stopline_len < 3 && stopping_line_len == 0 && state != State::ROULETTE_WAIT &&
                (stopline_len < 2 || state == State::Playing)) {
+        // Not while the roulette is awaited: that state stops the turning
+        // reels itself, and a second request made a stopped reel seek again
+        // and drove the count of stopping reels below zero.
         requestStops();
     } else {
         skipStates = false;
@@ -254,8 +258,10 @@ void SlotController::Update() {
             }
         } else if (state == State::ROULETTE_WAIT) {
             for (ReelController* reel : rc)
-                if (reel && reel->turn == ReelController::Turning && !reel->IsInvoking("Turn_Off"))
+                if (reel && reel->turn == ReelController::Turning && !reel->IsInvoking("Turn_Off")) {
+                    ++stopping_line_len;  // each stop reported takes one off
                     reel->Reel_Stop(atariStopTime);
+                }
             if (rouletteManager && rouletteManager->rouletteStatus == RouletteManager::RouletteStatus::END) {
                 rouletteManager->rouletteStatus = RouletteManager::RouletteStatus::BEFORE_START;
                 state = State::Wait;
@@ -451,6 +457,8 @@ void SlotController::DelayEffect() {
     isOoAtari = true;
     atarityuTimeRemaining = pts ? pts->ooatariTime : 101.0f;
     setActive(atarityu, true);
+    // The running total shows with the timer, for the whole mode.
+    if (atariNowTotalCountText) atariNowTotalCountText->gameObject().setActive(true);
 }
 
 void SlotController::StopOoatari() {
@@ -459,6 +467,7 @@ void SlotController::StopOoatari() {
     specialReelEffectRemaining = 0;
     specialReelEffect = Effect::NONE;
     isOoAtari = false;
+    if (atariNowTotalCountText) atariNowTotalCountText->gameObject().setActive(false);
     LOG_DEBUG("当たり曲停止");
     if (cmam) cmam->StopChochinFlush();
     if (musicButton) musicButton->BGMStop();
@@ -658,7 +667,7 @@ void SlotController::fadeBackground(float grey) {
     if (bg == nullptr) return;
     auto* tweens = engine().subsystem<engine::TweenManager>();
     engine::Graphic* g = bg;
-    const engine::Color to{grey, grey, grey, g->color.a};
+    const engine::Color to{bgRestColor.r * grey, bgRestColor.g * grey, bgRestColor.b * grey, g->color.a};
     if (tweens == nullptr) {
         g->color = to;
         return;
@@ -679,6 +688,10 @@ void SlotController::voice(int name) {
 void SlotController::playSE(const char* name) {
     if (seSource == nullptr || clips == nullptr) return;
     if (auto clip = clips->get(name)) seSource->PlayOneShot(clip);
+}
+
+void SlotController::requiredReferences(std::vector<RequiredReference>& out) const {
+    out.insert(out.end(), {REQUIRED_REF(pts), REQUIRED_REF(rc[0]), REQUIRED_REF(rc[1]), REQUIRED_REF(rc[2]), REQUIRED_REF(useStatus), REQUIRED_REF(nekoAni), REQUIRED_REF(pmt), REQUIRED_REF(mvc), REQUIRED_REF(cmam), REQUIRED_REF(rouletteManager), REQUIRED_REF(itemFromGate), REQUIRED_REF(pool), REQUIRED_REF(spawnPool), REQUIRED_REF(coinBonusPoint), REQUIRED_REF(coinBonus), REQUIRED_REF(coinBonus2), REQUIRED_REF(akadamaObj), REQUIRED_REF(bg), REQUIRED_REF(whiteBG), REQUIRED_REF(slotBonusTextObj), REQUIRED_REF(reachTextObj), REQUIRED_REF(atarityu), REQUIRED_REF(atarityuText), REQUIRED_REF(AtariAfterCanvas), REQUIRED_REF(atariAfterTotalText), REQUIRED_REF(atariNowTotalCountText), REQUIRED_REF(rouletteCanvas)});
 }
 
 }  // namespace miru

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Math.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Routine.h"
 #include "table/ItemFromGate.h"
@@ -113,7 +114,10 @@ public:
     /// it removed (the item effects own that panel).
     std::function<int()> removeHitItemEffects;
 
+    /// The slot's background; the big win of a high-rate table dims it to
+    /// 0.4 of its colour at the start of the table (white: to 0.4 grey).
     engine::Graphic* bg = nullptr;
+    engine::Color bgRestColor = engine::Color::white();
     engine::GameObject* whiteBG = nullptr;
     engine::GameObject* slotBonusTextObj = nullptr;
     engine::Text* slotBonusText = nullptr;
@@ -199,6 +203,7 @@ public:
     SlotController();
 
     void Start() override;
+    void requiredReferences(std::vector<RequiredReference>& out) const override;
     void Update() override;
     void FixedUpdate() override;
     void OnApplicationPause(bool paused) override { nowPause = paused; }

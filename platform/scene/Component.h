@@ -72,6 +72,15 @@ public:
     /// its copy, so references into the template can follow.
     virtual void remapReferences(const std::function<GameObject*(GameObject*)>& /*map*/) {}
 
+    /// A reference the scene builder must set for the component to work.
+    struct RequiredReference {
+        const char* name;
+        bool set;
+    };
+    /// The references this component relies on, each with whether it is set;
+    /// a scene check names every one left unset.
+    virtual void requiredReferences(std::vector<RequiredReference>& /*out*/) const {}
+
     // Named operations: the names by which scheduled calls, animation events and
     // messages reach this component.
     void bindOperation(std::string name, std::function<void()> op);
@@ -140,3 +149,6 @@ protected:
 };
 
 }  // namespace engine
+
+/// One entry of requiredReferences(): the field's name and whether it is set.
+#define REQUIRED_REF(field) ::engine::Component::RequiredReference{#field, (field) != nullptr}

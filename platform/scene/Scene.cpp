@@ -64,4 +64,18 @@ void Scene::findAllWithTag(std::string_view tag, std::vector<GameObject*>& out) 
     for (auto& r : roots_) findByTag(*r, tag, &out);
 }
 
+std::vector<std::string> Scene::unsetReferences() const {
+    std::vector<Component*> components;
+    findComponents(components, true);
+    std::vector<std::string> unset;
+    std::vector<Component::RequiredReference> refs;
+    for (const Component* c : components) {
+        refs.clear();
+        c->requiredReferences(refs);
+        for (const Component::RequiredReference& r : refs)
+            if (!r.set) unset.push_back(c->gameObject().path() + ": " + r.name);
+    }
+    return unset;
+}
+
 }  // namespace engine

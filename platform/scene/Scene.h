@@ -34,6 +34,9 @@ public:
     /// The first active object with the tag.
     GameObject* findWithTag(std::string_view tag) const;
     void findAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
+    /// Every reference a component of the scene (inactive ones included)
+    /// declares it needs and that is unset, as "object path: field".
+    std::vector<std::string> unsetReferences() const;
 
     template <typename T>
     T* findComponent(bool includeInactive = false) const {

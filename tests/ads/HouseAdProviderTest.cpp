@@ -65,14 +65,15 @@ protected:
     }
 };
 
-TEST_F(HouseAd, LoadingFailsWhileTheDeviceIsOffline) {
+// The house advertisement is local: offline it loads and shows as online.
+TEST_F(HouseAd, LoadsAndShowsWhileTheDeviceIsOffline) {
     game.engine().device().setReachability([] { return false; });
     miru::RewardedAd& a = loaded();
-    EXPECT_FALSE(a.IsLoaded());
+    EXPECT_TRUE(a.IsLoaded());
     a.Show();
-    EXPECT_EQ(events, (std::vector<std::string>{std::string("failedToLoad: ") + miru::HouseRewardedAd::kOfflineMessage,
-                                                std::string("failedToShow: ") + miru::HouseRewardedAd::kNotLoadedMessage}));
-    EXPECT_EQ(panel(), nullptr);
+    EXPECT_EQ(events, (std::vector<std::string>{"loaded", "opening"}));
+    EXPECT_NE(panel(), nullptr);
+    EXPECT_FALSE(miru::HouseAdProvider(game.engine()).needsNetwork());
 }
 
 TEST_F(HouseAd, AWholeViewPausesTheGameForFiveRealSecondsThenEarnsAndCloses) {

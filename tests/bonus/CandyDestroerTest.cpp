@@ -54,7 +54,10 @@ TEST(CandyDestroer, PaysEachPieceByItsTagAndTheCollectorsReward) {
         {"a 100-coin", false, "FrontDrop", -1, "Coin100", 100, 0, 0, true, kRed},
         {"the offering box pays like the front", false, "Saisenbako", -1, "Coin2", 2, 0, 0, true, kWhite},
         {"a gutter loses the coin", false, "LeftGutter", -1, "Coin5", 0, 0, 0, false, kWhite},
-        {"the slot pocket pays nothing", false, "SlotPocket", -1, "Coin", 0, 0, 0, false, kWhite},
+        {"the slot pocket pays like the front", false, "SlotPocket", -1, "Coin2", 2, 0, 0, true, kWhite},
+        {"high rate: the slot pocket pays the rate", true, "SlotPocket", -1, "Coin", 10, 0, 0, true, kWhite},
+        {"a stone in the slot pocket", false, "SlotPocket", -1, "Stone", 0, 1, 0, false, kWhite},
+        {"a capsule in the slot pocket", false, "SlotPocket", -1, "Capsule", 0, 0, 1, false, kWhite},
         {"high rate: a 1-coin pays the rate", true, "FrontDrop", -1, "Coin", 10, 0, 0, true, kWhite},
         {"high rate: a 5-coin", true, "FrontDrop", -1, "Coin5", 50, 0, 0, true, kYellow},
         {"high rate: a 10-coin", true, "FrontDrop", -1, "Coin10", 100, 0, 0, true, kRed},
@@ -85,6 +88,10 @@ TEST(CandyDestroer, PaysEachPieceByItsTagAndTheCollectorsReward) {
         EXPECT_EQ(t.status().stoneCount, stones + c.stones);
         EXPECT_EQ(itemsHeld(t.status()), items + c.items);
         EXPECT_EQ(t.spawned(), onTable) << "the piece went back to the pool";
+        const miru::CandyDestroer::Collected& took = into.collected();
+        EXPECT_EQ(took.coins + took.stones + took.capsules, 1) << "counted once, by its kind";
+        EXPECT_EQ(took.stones, c.piece == std::string("Stone") ? 1 : 0);
+        EXPECT_EQ(took.coinsPaid, c.coins);
         EXPECT_FALSE(piece.activeSelf());
         engine::Text* shown = popup(t);
         ASSERT_EQ(shown != nullptr, c.popup);
@@ -310,6 +317,53 @@ TEST(CapsuleParameter, TheBasutetoCostumeRaisesLevelOneHalfTheTime) {
     EXPECT_EQ(raised, 5);
     EXPECT_EQ(miru::CandyDestroer::CostumeLevel(1, false, 0), 1);
     EXPECT_EQ(miru::CandyDestroer::CostumeLevel(3, true, 0), 3);
+}
+
+// What Miru says about a piece a collector takes while she is free to talk.
+TEST(CandyDestroer, EachCollectedPieceGetsItsLine) {
+    using Talk = miru::PlayMiruTalk::TalkIndex;
+    using Rarity = miru::CapsuleParameter::CupsuleType;
+    struct Case {
+        const char* name;
+        const char* collector;
+        const char* piece;
+        Rarity rarity;
+        Talk line;
+        bool saysNothing;
+    };
+    const Case cases[] = {
+        {"a small credit", "FrontDrop", "Coin", Rarity::NORMAL, Talk::CoinGet, false},
+        {"a credit of 100 is no small one", "FrontDrop", "Coin100", Rarity::NORMAL, Talk::CoinGet, true},
+        {"a capsule lost in a gutter", "LeftGutter", "Capsule", Rarity::NORMAL, Talk::Anger, false},
+        {"a stone", "FrontDrop", "Stone", Rarity::NORMAL, Talk::StoneGet, false},
+        {"a super-rare capsule gives a rare item", "FrontDrop", "Capsule", Rarity::SUPER_RARE, Talk::RareItemGet, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TableTestScene t;
+        t.open();
+        t.quiet();
+        engine::GameObject& piece = t.spawn(c.piece);
+        if (auto* p = piece.getComponent<miru::CapsuleParameter>()) p->isRare = c.rarity;
+        t.drop(piece, t.collector(c.collector));
+        if (c.saysNothing) {
+            EXPECT_TRUE(t.saidNothing());
+        } else {
+            EXPECT_TRUE(t.said(c.line));
+        }
+    }
+    // A normal capsule: the plain line up to level 2 (two stars), the rare one above.
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        TableTestScene t(false, 100 + static_cast<uint64_t>(i));
+        t.open();
+        t.quiet();
+        miru::CandyDestroer& front = t.collector("FrontDrop");
+        t.drop(t.spawn("Capsule"), front);
+        int level = 0;
+        for (engine::GameObject* star : front.stars) level += star && star->activeSelf();
+        EXPECT_TRUE(t.said(level <= 2 ? Talk::ItemGet : Talk::RareItemGet)) << "level " << level;
+    }
 }
 
 }  // namespace

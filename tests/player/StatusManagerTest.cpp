@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/Check.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Text.h"
 #include "player/Status.h"
+#include "player/UseStatus.h"
 #include "tests/support/TestGame.h"
 
 namespace player_test {
@@ -103,3 +105,34 @@ TEST(StatusManager, ItemAddCreatesOrAddsAndStoresEveryCount) {
 
 }  // namespace
 }  // namespace player_test
+
+namespace {
+
+using miru::Status;
+
+// A scene that left the store unset still starts from the default record,
+// never from the previous scene's, and the check names the fault.
+TEST(StatusManager, WithoutAStoreTheRecordIsStillResetAndTheFaultReported) {
+    for (bool useStatus : {false, true}) {
+        SCOPED_TRACE(useStatus ? "UseStatus" : "StatusManager");
+        Status::resetForTests();
+        testing_support::TestGame game;
+        game.registerScene("NoStore", [useStatus](engine::Scene& scene) {
+            engine::GameObject& o = scene.createObject("Record");
+            if (useStatus)
+                o.addComponent<miru::UseStatus>();
+            else
+                o.addComponent<miru::StatusManager>();
+        });
+        Status::playing().coinCount = 777;  // the previous scene's record
+        Status::playing().stoneCount = 55;
+        const int faults = engine::checkFailures();
+        game.load("NoStore");
+        EXPECT_EQ(Status::playing().coinCount, Status::defaults().coinCount);
+        EXPECT_EQ(Status::playing().stoneCount, Status::defaults().stoneCount);
+        EXPECT_EQ(engine::checkFailures(), faults + 1);
+        Status::resetForTests();
+    }
+}
+
+}  // namespace

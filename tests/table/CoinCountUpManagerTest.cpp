@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "companion/PlayMiruTalk.h"
 #include "platform/ui/Text.h"
 #include "table/CoinCountUpManager.h"
 #include "tests/table/TableTestScene.h"
@@ -45,6 +46,7 @@ TEST_F(CoinCountUpManagerTest, MiruIsDelightedOnlyAbove500) {
     const Case cases[] = {{501, "Kakeyoru", true}, {500, "Onakasuita(false)", true}, {0, "Onakasuita(false)", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.add);
+        t.quiet();
         t.neko->calls.clear();
         countUp->isCoinCount = false;
         const int before = t.status().coinCount;
@@ -52,6 +54,9 @@ TEST_F(CoinCountUpManagerTest, MiruIsDelightedOnlyAbove500) {
         EXPECT_EQ(t.neko->calls, std::vector<std::string>{c.reaction});
         EXPECT_EQ(countUp->isCoinCount, c.counts);
         EXPECT_EQ(t.status().coinCount, before + c.add);
+        // Above 500 the jackpot line, otherwise the disappointed one.
+        EXPECT_TRUE(t.said(c.add > 500 ? miru::PlayMiruTalk::TalkIndex::Jackpot
+                                       : miru::PlayMiruTalk::TalkIndex::JackpotHazure));
     }
 }
 

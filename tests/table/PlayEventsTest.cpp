@@ -9,10 +9,12 @@
 #include "ads/AdInterstitial.h"
 #include "ads/HouseAdPanel.h"
 #include "app/HomeScene.h"
+#include "continuity/ResumeProcess.h"
 #include "audio/VolumeSettings.h"
 #include "companion/BlendExpressions.h"
 #include "companion/PlayMiruTalk.h"
 #include "items/SellCoinStatus.h"
+#include "platform/anim/AnimatorComponent.h"
 #include "platform/model2d/EyeBlink.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
@@ -334,6 +336,21 @@ TEST(PlayEvents, AnAdvertisementClosedEarlyLeavesTheHelpDialogOpenForAnotherTry)
     EXPECT_TRUE(table.pe->nowGoHome);
 }
 
+// Offline, the house advertisement still shows on the table and feeds Miru.
+TEST(PlayEvents, OfflineTheHouseAdvertisementStillFeedsMiru) {
+    Table table;
+    table.t.engine().device().setReachability([] { return false; });
+    table.status().HP = 0;
+    table.t.game.step();
+    table.button("ViewAdButton").onClick.Invoke();
+    table.t.game.step();
+    engine::GameObject* panel = table.t.scene->find(miru::HouseAdPanel::kObjectName);
+    ASSERT_NE(panel, nullptr) << "the advertisement shows offline";
+    table.t.game.stepSeconds(8);
+    table.t.game.stepSeconds(2);
+    EXPECT_EQ(table.status().HP, PlayEvents::feedHP);
+}
+
 // ------------------------------------------------------------------ the reward state machine
 
 TEST(PlayEvents, EveryAdvertisementOutcomeIsTakenInTheNextFrame) {
@@ -350,7 +367,8 @@ TEST(PlayEvents, EveryAdvertisementOutcomeIsTakenInTheNextFrame) {
         {"fed", true, RewardState::JustFinished, 1, 0, PlayEvents::feedHP, false},
         {"not fed", true, RewardState::NotFinished, 0, 0, 0, true},
         {"stone earned", false, RewardState::JustFinished, 0, 1, 80, false},
-        {"no stone", false, RewardState::NotFinished, 1, 0, 80, false},
+        // The vendor stays open, and the table paused under it.
+        {"no stone", false, RewardState::NotFinished, 0, 0, 80, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -472,7 +490,7 @@ TEST(PlayEvents, TheTablesButtonsOpenTheirPanelsAndTheirCloseButtonsResume) {
     EXPECT_TRUE(miru::Shooter::canShoot);
 }
 
-TEST(PlayEvents, EscapeOpensAndClosesTheHomeDialogOnlyWhileTheTablePlays) {
+TEST(PlayEvents, EscapeClosesTheTopmostPanelOrOpensTheHomeDialog) {
     Table table;
     auto escape = [&] {
         table.t.engine().input().keyPress("escape");
@@ -486,10 +504,143 @@ TEST(PlayEvents, EscapeOpensAndClosesTheHomeDialogOnlyWhileTheTablePlays) {
     escape();
     EXPECT_FALSE(table.pe->homeDialog->activeSelf());
     EXPECT_EQ(table.timeScale(), 1.0f);
-    // Over a panel that holds the table, Escape leaves the table alone.
+
+    // Each panel closes with Escape and lets the table run; the home dialog stays shut.
+    const struct {
+        const char* button;
+        const char* panel;
+    } panels[] = {{"Shop", miru::SellCoinStatus::kCanvasName},
+                  {"ItemButton", "ItemListCanvas"},
+                  {"VolumeButton", "VolumeCanvas"}};
+    for (const auto& c : panels) {
+        SCOPED_TRACE(c.panel);
+        table.button(c.button).onClick.Invoke();
+        ASSERT_TRUE(table.shown(c.panel));
+        escape();
+        EXPECT_FALSE(table.shown(c.panel));
+        EXPECT_FALSE(table.pe->homeDialog->activeSelf());
+        EXPECT_EQ(table.timeScale(), 1.0f);
+        EXPECT_TRUE(miru::Shooter::canShoot);
+    }
+    // The volume panel over a shop goes first.
     table.button("Shop").onClick.Invoke();
+    table.button("VolumeButton").onClick.Invoke();
     escape();
+    EXPECT_FALSE(table.shown("VolumeCanvas"));
+    EXPECT_TRUE(table.shown(miru::SellCoinStatus::kCanvasName));
+    escape();
+    EXPECT_FALSE(table.shown(miru::SellCoinStatus::kCanvasName));
+
+    // Over the help dialog, Escape does nothing.
+    table.status().HP = 0;
+    table.t.game.step();
+    ASSERT_TRUE(table.shown("HelpDialog"));
+    escape();
+    EXPECT_TRUE(table.shown("HelpDialog"));
     EXPECT_FALSE(table.pe->homeDialog->activeSelf());
+}
+
+// On the way home Escape does nothing: the goodbye runs on and the scene changes.
+TEST(PlayEvents, EscapeDoesNothingWhileLeaving) {
+    Table table;
+    app::GameContext context;
+    context.store = &table.t.store();
+    app::registerHomeScene(table.t.engine(), context);
+    table.button("HomeButton").onClick.Invoke();
+    table.button("HomeDialog/HomeDialog2/GoHomeButton").onClick.Invoke();
+    for (int i = 0; i < 4; ++i) {
+        table.t.engine().input().keyPress("escape");
+        table.t.game.step();
+        table.t.engine().input().keyRelease("escape");
+        table.t.game.step();
+        EXPECT_FALSE(table.shown("HomeDialog2"));
+        EXPECT_EQ(table.timeScale(), 1.0f);
+    }
+    table.t.game.stepSeconds(5);
+    EXPECT_NE(table.t.engine().sceneByName(app::kHomeScene), nullptr);
+}
+
+// Time away while the help dialog holds the table: closing the welcome
+// screen leaves the table paused under the dialog, and a tap fires nothing.
+TEST(PlayEvents, AWelcomeScreenClosesBackToTheDialogThatHeldTheTable) {
+    Table table;
+    table.status().HP = 0;
+    table.t.game.step();
+    ASSERT_TRUE(table.shown("HelpDialog"));
+    ASSERT_EQ(table.timeScale(), 0.0f);
+    table.t.engine().applicationPause(true);
+    table.t.game.advanceClock(30 * 60);
+    table.t.engine().applicationPause(false);
+    table.t.game.step(2);
+    engine::GameObject* screen = table.t.resume->elapsedTimeBonusCanvas;
+    ASSERT_TRUE(screen && screen->activeInHierarchy());
+    table.t.resume->CloseElapsedBonusCoinCanvas();
+    EXPECT_FALSE(screen->activeInHierarchy());
+    EXPECT_EQ(table.timeScale(), 0.0f);
+    const uint64_t steps = table.t.engine().time().physicsStepCount;
+    const int insert = table.pe->sc->insert;
+    table.t.game.step(30);
+    EXPECT_EQ(table.t.engine().time().physicsStepCount, steps);
+    table.t.game.tap(table.t.laneScreen(-3));
+    EXPECT_EQ(table.pe->sc->insert, insert);
+}
+
+// Pressed buttons squash and spring back, a refused skill too (its only
+// feedback); a new talk line pops the balloon in.
+TEST(PlayEvents, ButtonsSquashWhenPressedAndTheBalloonPopsIn) {
+    Table table;
+    table.status().kickEnergy = 0;  // the kick is refused
+    struct Case {
+        const char* object;
+        const char* button;
+    };
+    const Case cases[] = {{"KickButton", "KickButton"}, {"BridgeButton", "BridgeButton"},
+                          {"HomeButton", "HomeButton"}, {"VolumeButton", "VolumeButton"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.object);
+        engine::Transform& t = table.object(c.object).transform();
+        const float rest = t.localScale().x;
+        table.button(c.button).onClick.Invoke();
+        table.t.game.step(5);
+        EXPECT_LT(t.localScale().x, rest * 0.97f) << "squashed";
+        table.t.game.stepSeconds(0.5);
+        EXPECT_FLOAT_EQ(t.localScale().x, rest) << "and back";
+        // Close whatever it opened.
+        for (const char* panel : {"HomeDialog", "VolumeCanvas"}) table.object(panel).setActive(false);
+        table.t.engine().time().timeScale = 1;
+    }
+    engine::Transform& balloon = table.talk->fukidashi->transform();
+    const float rest = balloon.localScale().x;
+    table.talk->MessageUpdate(Talk::Kick);
+    table.t.game.step(2);
+    EXPECT_LT(balloon.localScale().x, rest * 0.9f) << "it starts small";
+    table.t.game.stepSeconds(0.5);
+    EXPECT_FLOAT_EQ(balloon.localScale().x, rest);
+}
+
+// A kick on the real table reaches the gates beside the slot.
+TEST(PlayEvents, AKickOpensBothGates) {
+    Table table;
+    table.status().kickEnergy = 100;
+    table.status().HP = 80;
+    auto* left = table.object("HidarimonPoint").getComponent<engine::AnimatorComponent>();
+    auto* right = table.object("MigimonPoint").getComponent<engine::AnimatorComponent>();
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    // Miru herself, not the fixture's recorder, performs the kick.
+    std::vector<miru::NekoAnimationManager*> nekos;
+    table.t.scene->findComponents(nekos, true);
+    for (miru::NekoAnimationManager* n : nekos)
+        if (n != table.neko && n->gameObject().name() != "RecordingNeko") table.pe->nam = n;
+    table.button("KickButton").onClick.Invoke();
+    bool leftOpened = false, rightOpened = false;
+    for (int i = 0; i < 600 && !(leftOpened && rightOpened); ++i) {
+        table.t.game.step();
+        leftOpened = leftOpened || left->GetCurrentStateInfo(0).name == "GateOpenClose_L";
+        rightOpened = rightOpened || right->GetCurrentStateInfo(0).name == "GateOpenClose_R";
+    }
+    EXPECT_TRUE(leftOpened);
+    EXPECT_TRUE(rightOpened);
 }
 
 // ------------------------------------------------------------------ the way home

@@ -132,33 +132,33 @@ TEST(ReelController, ForcedEffectsStopOnTheirSymbol) {
     }
 }
 
-// One movement per physics step below a quarter of a position keeps the
-// reported symbol the decided one, for stops at any moment; a reel moving
-// most of a position per step can report the next symbol instead.
-TEST(ReelController, ReportedSymbolIsTheDecidedOneAtTheChosenSpeed) {
-    SlotTestScene t;
-    t.game.step();
-    ReelController& reel = *t.reels[0];
-    EXPECT_LT(reel.speed * testing_support::TestGame::kFrame, 0.25);
-    EXPECT_LT(reel.speed * t.game.engine().time().fixedDeltaTime, 0.25);
-    for (int i = 0; i < 300; ++i) {
-        SCOPED_TRACE(i);
-        t.slot->lineL = t.slot->lineC = t.slot->lineR = -1;
-        stopReel(t, 0, engine::Random::Range(0.05f, 1.7f));
+// A slow phone or a hitch must never change a result: at any frame rate,
+// with jittered frames, and even with a reel fast enough to pass a whole
+// position in one step, the reported symbol is the decided one.
+TEST(ReelController, ReportedSymbolIsTheDecidedOneAtAnyFrameTime) {
+    struct Case {
+        double fps;
+        int speed;
+    };
+    const Case cases[] = {{60, 10}, {30, 10}, {20, 10}, {30, 37}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fps) + " fps, speed " + std::to_string(c.speed));
+        SlotTestScene t(4242, c.speed);
+        t.game.step();
+        ReelController& reel = *t.reels[0];
+        int wrong = 0;
+        for (int i = 0; i < 200; ++i) {
+            t.slot->lineL = t.slot->lineC = t.slot->lineR = -1;
+            reel.Reel_Move();
+            reel.Reel_Stop(engine::Random::Range(0.05f, 1.7f));
+            for (int k = 0; k < 2000 && reel.turn != ReelController::Stopped; ++k)
+                t.game.step(1, engine::Random::Range(0.6f, 1.4f) / c.fps);
+            ASSERT_EQ(reel.turn, ReelController::Stopped);
+            wrong += t.slot->lineL != reel.decided;
+            EXPECT_EQ(reel.y(), std::floor(reel.y()));
+        }
+        EXPECT_EQ(wrong, 0);
     }
-
-    SlotTestScene fast(4242, 37);
-    fast.game.step();
-    ReelController& quick = *fast.reels[0];
-    int wrong = 0;
-    for (int i = 0; i < 300; ++i) {
-        fast.slot->lineL = -1;
-        quick.Reel_Move();
-        quick.Reel_Stop(engine::Random::Range(0.05f, 1.7f));
-        for (int k = 0; k < 2000 && quick.turn != ReelController::Stopped; ++k) fast.game.step();
-        wrong += fast.slot->lineL != quick.decided;
-    }
-    EXPECT_GT(wrong, 0);
 }
 
 TEST(ReelController, StripJumpsBackAndTheReelPulses) {

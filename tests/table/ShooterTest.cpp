@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
 
 #include "calendar/RokuyoSystem.h"
+#include "items/SellCoinStatus.h"
+#include "platform/model2d/Model2DRenderer.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/Input.h"
+#include "platform/ui/UIRect.h"
+#include "platform/ui/UISystem.h"
 #include "tests/table/TableTestScene.h"
 
 namespace {
@@ -330,6 +336,128 @@ TEST(Shooter, AShotCoinFliesForwardAndLandsOnTheTable) {
     t.game.stepSeconds(1.0);
     EXPECT_LT(coin->transform().position().z, 11.5f) << "it went towards the player";
     EXPECT_GT(coin->transform().position().y, -5.8f) << "it rests on the plate or the table";
+}
+
+}  // namespace
+
+namespace {
+
+engine::Vec2 centreOf(TableTestScene& t, const char* name) {
+    engine::GameObject* o = t.scene->findIncludingInactive(name);
+    EXPECT_NE(o, nullptr) << name;
+    return o ? o->getComponent<engine::UIRect>()->screenRect().center() : engine::Vec2{};
+}
+
+void tapAt(TableTestScene& t, engine::Vec2 at) {
+    t.game.press(at);
+    t.game.step();
+    t.game.release(at);
+    t.game.step();
+}
+
+// A press that lands on the interface or on Miru is theirs: only a press on
+// the lane with nothing over it shoots (each stray shot costs 10 coins on the
+// high-rate table).
+TEST(Shooter, APressOnTheInterfaceOrOnMiruNeverShoots) {
+    TableTestScene t(true);
+    t.open();
+    t.status().coinCount = 500;
+    t.status().kickEnergy = 0;
+    const char* elements[] = {"BridgeButton", "PushButton", "SlotMask", "Shop", "KickButton"};
+    for (const char* name : elements) {
+        SCOPED_TRACE(name);
+        const int insert = t.slot->insert;
+        const float scale = t.engine().time().timeScale;
+        tapAt(t, centreOf(t, name));
+        EXPECT_EQ(t.slot->insert, insert);
+        // Whatever the button opened, close it again.
+        t.engine().time().timeScale = scale;
+        for (const char* panel : {miru::SellCoinStatus::kCanvasName})
+            if (auto* o = t.scene->findIncludingInactive(panel)) o->setActive(false);
+        t.engine().time().timeScale = 1;
+        t.game.step(30);
+    }
+
+    // "Keep playing" closes the home dialog and shoots nothing.
+    tapAt(t, centreOf(t, "HomeButton"));
+    int insert = t.slot->insert;
+    tapAt(t, centreOf(t, "HomeDialog/HomeDialog2/CancelButton"));
+    EXPECT_FALSE(t.scene->findIncludingInactive("HomeDialog")->activeSelf());
+    EXPECT_EQ(t.slot->insert, insert);
+
+    // On Miru: a touch, not a shot.
+    const engine::Model2DRenderer* miru = t.shooter->miruModel;
+    ASSERT_NE(miru, nullptr) << "the scene gives the shooter her model";
+    engine::Vec2 onHer{-1, -1};
+    for (float y = 0; y < 1280 && onHer.x < 0; y += 8)
+        for (float x = 0; x < 720 && onHer.x < 0; x += 8)
+            if (!miru->HitTest(engine::Vec2{x, y}, 1).empty() && !engine::UISystem::isPointerOverUI(t.engine()) &&
+                t.engine().subsystem<engine::UISystem>()->raycast({x, y}) == nullptr)
+                onHer = {x, y};
+    if (onHer.x >= 0) {
+        insert = t.slot->insert;
+        tapAt(t, onHer);
+        EXPECT_EQ(t.slot->insert, insert);
+    }
+
+    // The lane itself still shoots.
+    insert = t.slot->insert;
+    tapLane(t);
+    EXPECT_EQ(t.slot->insert, insert + 10);
+}
+
+TEST(Shooter, SpaceShootsAtTheCentreOfTheLaneOnBothTables) {
+    for (bool highRate : {false, true}) {
+        SCOPED_TRACE(highRate ? "high rate" : "normal");
+        TableTestScene t(highRate);
+        t.open();
+        t.status().coinCount = 100;
+        const int insert = t.slot->insert;
+        t.engine().input().keyPress("space");
+        t.game.step();
+        t.engine().input().keyRelease("space");
+        t.game.step();
+        EXPECT_EQ(t.slot->insert, insert + (highRate ? 10 : 1));
+        EXPECT_EQ(t.shooter->lastRefusal, miru::Shooter::Refusal::None);
+    }
+}
+
+// A refused shot shakes the counter that is short and plays a soft sound.
+TEST(Shooter, ARefusedShotShakesTheCounterThatIsShort) {
+    using Refusal = miru::Shooter::Refusal;
+    struct Case {
+        const char* name;
+        int coins, power;
+        float timeScale;
+        Refusal why;
+        bool coinCounterShakes;
+    };
+    const Case cases[] = {
+        {"too few coins", 1, 5, 1, Refusal::Coins, true},
+        {"no shot power", 50, 0, 1, Refusal::Power, false},
+        {"the table paused", 50, 5, 0, Refusal::Paused, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TableTestScene t(false, 12345, true);
+        t.open();
+        t.status().coinCount = c.coins;
+        t.shooter->shotPower = c.power;
+        t.engine().time().timeScale = c.timeScale;
+        engine::GameObject& counter = c.coinCounterShakes ? *t.shooter->coinCounter : *t.shooter->powerLamps;
+        const engine::Vec3 rest = counter.transform().localPosition();
+        t.takeSounds();
+        t.game.press(t.laneScreen(kSide));
+        t.game.step();
+        t.game.release(t.laneScreen(kSide));
+        t.game.step(2);
+        EXPECT_EQ(t.shooter->lastRefusal, c.why);
+        EXPECT_NE(counter.transform().localPosition().x, rest.x) << "it shakes";
+        const auto heard = t.takeSounds();
+        EXPECT_NE(std::find(heard.begin(), heard.end(), "buttonSE"), heard.end());
+        t.game.stepSeconds(0.5);
+        EXPECT_FLOAT_EQ(counter.transform().localPosition().x, rest.x) << "and comes back to rest";
+    }
 }
 
 }  // namespace

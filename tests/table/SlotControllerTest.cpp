@@ -607,7 +607,13 @@ TEST(SlotController, RouletteStopsTheReelsStillTurningWithoutPaying) {
     until(t, [&] { return t.slot->state == State::ROULETTE_WAIT; }, 2);
     ASSERT_EQ(t.slot->state, State::ROULETTE_WAIT);
     const size_t coins = t.spawned() + static_cast<size_t>(t.slot->bonusCoinRemain);
-    t.game.stepSeconds(3.5);
+    // Only the roulette's own requests stop the reels: none is asked twice.
+    int lowest = t.slot->stopping_line_len;
+    for (double s = 0; s < 3.5; s += kFrame) {
+        t.game.step();
+        lowest = std::min(lowest, t.slot->stopping_line_len);
+    }
+    EXPECT_GE(lowest, 0);
     for (auto* reel : t.reels) EXPECT_EQ(reel->turn, miru::ReelController::Stopped);
     EXPECT_EQ(t.slot->state, State::ROULETTE_WAIT);
     EXPECT_EQ(t.spawned() + static_cast<size_t>(t.slot->bonusCoinRemain), coins) << "no coin hit is paid";

@@ -8,6 +8,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/Text.h"
+#include "table/AtariTotalAnimation.h"
 #include "table/ReelController.h"
 #include "tests/table/TableTestScene.h"
 
@@ -85,6 +86,80 @@ TEST(SlotOnTheTable, AReachOfSevensPlaysItsMusicAndMiruCallsIt) {
     const std::vector<std::string> sounds = t.takeSounds();
     for (const char* clip : {"reachBGM", "reachSE", "voiceKurukanya"})
         EXPECT_NE(std::find(sounds.begin(), sounds.end(), clip), sounds.end()) << clip;
+}
+
+}  // namespace
+
+namespace {
+
+// The big win on the real tables: the running total shows for the mode and
+// counts what the collectors pay; on the high-rate table the slot's
+// background dims to 0.4 and comes back.
+TEST(SlotDisplay, TheBigWinShowsItsRunningTotalAndDimsTheHighRateSlot) {
+    using State = miru::SlotController::State;
+    for (bool high : {false, true}) {
+        SCOPED_TRACE(high ? "high rate" : "normal");
+        TableTestScene t(high);
+        t.open();
+        ASSERT_NE(t.slot->bg, nullptr);
+        ASSERT_NE(t.slot->atariNowTotalCountText, nullptr);
+        engine::GameObject& total = t.slot->atariNowTotalCountText->gameObject();
+        const engine::Color rest = t.slot->bg->color;
+        EXPECT_FALSE(total.activeSelf());
+
+        t.slot->state = State::Atari;
+        for (int i = 0; i < 600 && !t.slot->isOoAtari; ++i) t.game.step();
+        ASSERT_TRUE(t.slot->isOoAtari);
+        EXPECT_TRUE(total.activeInHierarchy());
+        t.game.stepSeconds(1);
+        EXPECT_NEAR(t.slot->bg->color.r, high ? rest.r * 0.4f : rest.r, 1e-4f);
+        t.drop(t.spawn("Coin"), t.collector("FrontDrop"));
+        EXPECT_EQ(t.slot->atariNowTotalCountText->text(), "+" + std::to_string(high ? 10 : 1));
+
+        t.slot->atarityuTimeRemaining = 0.05f;
+        for (int i = 0; i < 60 && t.slot->isOoAtari; ++i) t.game.step();
+        ASSERT_FALSE(t.slot->isOoAtari);
+        EXPECT_FALSE(total.activeSelf());
+        t.game.stepSeconds(1);
+        EXPECT_NEAR(t.slot->bg->color.r, rest.r, 1e-4f);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The big win's running total bobs in a wave: every character dips by at most
+// the wave's depth, never rises, neighbours are out of step, and it moves.
+TEST(AtariTotalAnimation, TheRunningTotalsCharactersBobInAWave) {
+    TableTestScene t;
+    t.open();
+    engine::Text& total = *t.slot->atariNowTotalCountText;
+    auto* wave = total.gameObject().getComponent<miru::AtariTotalAnimation>();
+    ASSERT_NE(wave, nullptr);
+    total.gameObject().setActive(true);
+    total.setText("+1234");
+    t.game.step();
+    ASSERT_EQ(total.characterCount(), 5u);
+    std::vector<float> first;
+    for (const engine::Vec2& o : total.characterOffsets()) first.push_back(o.y);
+    float lowest = 0;
+    bool outOfStep = false, moved = false;
+    for (int f = 0; f < 120; ++f) {
+        t.game.step();
+        const auto offsets = total.characterOffsets();
+        for (size_t i = 0; i < offsets.size(); ++i) {
+            EXPECT_LE(offsets[i].y, 0.0f);
+            EXPECT_GE(offsets[i].y, -wave->distanceMove - 1e-4f);
+            EXPECT_EQ(offsets[i].x, 0.0f);
+            lowest = std::min(lowest, offsets[i].y);
+            if (i > 0 && offsets[i].y != offsets[i - 1].y) outOfStep = true;
+            if (offsets[i].y != first[i]) moved = true;
+        }
+    }
+    EXPECT_LT(lowest, -wave->distanceMove * 0.9f) << "the full depth is reached";
+    EXPECT_TRUE(outOfStep);
+    EXPECT_TRUE(moved);
 }
 
 }  // namespace

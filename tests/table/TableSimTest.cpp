@@ -81,6 +81,24 @@ TEST(TableSim, CoinsInTheSlotPocketSpinTheSlotOnTheTable) {
     }
 }
 
+// The report names each collector with what it took and paid; together
+// they paid every coin won off the table.
+TEST(TableSim, TheReportCountsWhatEachCollectorTook) {
+    const app::SimReport r = simulate(minute(false, 11));
+    std::vector<std::string> names;
+    int paid = 0, coins = 0;
+    for (const auto& c : r.collected) {
+        names.push_back(c.name);
+        paid += c.coinsPaid;
+        coins += c.coins;
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"FrontDrop", "LeftGutter", "RightGutter", "Saisenbako", "SlotPocket"}));
+    EXPECT_GT(coins, 0);
+    EXPECT_LE(paid, r.benefit) << "the slot's own payouts come on top";
+    const std::string json = app::simReportJson(r);
+    EXPECT_NE(json.find(R"("collected":{"FrontDrop":{"coins":)"), std::string::npos) << json;
+}
+
 TEST(TableSim, NoTapsNoShots) {
     app::SimOptions o = minute(false, 3);
     o.tapsPerSecond = 0;

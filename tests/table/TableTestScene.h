@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 // A table scene as the game builds it ("GameMain" or "GameMainHigh", from the
 // app's scene builder), run headlessly: simulated clock, fixed seed, in-memory
 // store, no sound. The daily bonus is marked as already received today, so
@@ -36,6 +37,8 @@
 #include "table/Shooter.h"
 #include "table/SlotController.h"
 #include "table/TotalCoinGet.h"
+#include "companion/PlayMiruTalk.h"
+#include "platform/ui/Text.h"
 #include "tests/support/TestGame.h"
 
 namespace table_test {
@@ -178,6 +181,27 @@ public:
 
     /// Pieces of the pool on the table now.
     size_t spawned() const { return pool->spawnedCount(); }
+
+    /// The line in Miru's talk balloon is one of `idx`'s (the balloon is
+    /// cleared for the next check); a line of no talk index is "".
+    bool said(miru::PlayMiruTalk::TalkIndex idx) {
+        auto* talk = find<miru::PlayMiruTalk>();
+        if (talk == nullptr || talk->miruText == nullptr) return false;
+        const auto& lines = talk->LinesOf(idx, engine().device().isJapanese());
+        const bool found = std::find(lines.begin(), lines.end(), talk->miruText->text()) != lines.end();
+        talk->miruText->setText("");
+        return found;
+    }
+    bool saidNothing() {
+        auto* talk = find<miru::PlayMiruTalk>();
+        return talk && talk->miruText && talk->miruText->text().empty();
+    }
+    /// Miru is free to talk (her current line is down) and the balloon empty.
+    void quiet() {
+        auto* talk = find<miru::PlayMiruTalk>();
+        talk->elapsedTime = 0;
+        talk->miruText->setText("");
+    }
 
 private:
     std::string sceneName_;

@@ -115,4 +115,33 @@ TEST_F(TotalCoinGetTest, TheFrontDropFeedsTheStreak) {
     EXPECT_EQ(total->totalCoin, 15) << "a gutter credits nothing";
 }
 
+using Talk = miru::PlayMiruTalk::TalkIndex;
+
+// The line a streak ends with: a new best streak, else a streak of 100 or
+// more, else nothing.
+TEST_F(TotalCoinGetTest, AStreakEndsWithTheLineItEarned) {
+    struct Case {
+        const char* name;
+        int best, streak;
+        Talk line;  // Talk::Reach: none expected
+    };
+    const Case cases[] = {
+        {"a new best streak", 10, 50, Talk::Record},
+        {"100 without a record", 1000, 100, Talk::CoinManyGet},
+        {"99 without a record", 1000, 99, Talk::Reach},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        t.status().maxCombo = c.best;
+        t.quiet();
+        total->CoinAdd(c.streak);
+        t.game.stepSeconds(3.2);
+        if (c.line == Talk::Reach) {
+            EXPECT_TRUE(t.saidNothing());
+        } else {
+            EXPECT_TRUE(t.said(c.line));
+        }
+    }
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Engine.h"
+#include "table/TableLayout.h"
 
 namespace engine {
 class GameObject;
@@ -23,35 +24,36 @@ class SpawnPool;
 
 namespace pusher_fixture {
 
-/// Sizes and materials of the table (also used by the plain-Bullet benchmark).
+/// Sizes and materials of the table (also used by the plain-Bullet benchmark):
+/// the game's own table measurements, and the fixture's motion and shot values.
 struct Layout {
-    static constexpr float kTableTop = -5.68f;
-    static constexpr float kTableWidth = 8.0f;   // x from -4 to 4
-    static constexpr float kTableLength = 12.0f;  // z from 0 to 12
-    static constexpr float kTableThickness = 1.0f;
-    static constexpr float kWallThickness = 0.2f;
-    static constexpr float kWallHeight = 3.0f;
-    static constexpr float kSideWallStartZ = 4.0f;  // open sides before this: the gutters
-    static constexpr float kPusherFrontZ = 9.4f;    // at the start
-    static constexpr float kPusherDepth = 5.0f;
-    static constexpr float kPusherHeight = 1.0f;
-    static constexpr float kPusherGap = 0.005f;     // above the table
+    static constexpr float kTableTop = miru::table_layout::kTop;
+    static constexpr float kTableWidth = miru::table_layout::kTableWidth;
+    static constexpr float kTableLength = miru::table_layout::kTableLength;
+    static constexpr float kTableThickness = miru::table_layout::kTableThickness;
+    static constexpr float kWallThickness = miru::table_layout::kWallThickness;
+    static constexpr float kWallHeight = miru::table_layout::kWallHeight;
+    static constexpr float kSideWallStartZ = miru::table_layout::kSideWallStartZ;
+    static constexpr float kPusherFrontZ = miru::table_layout::kPusherFrontZ;
+    static constexpr float kPusherDepth = miru::table_layout::kPusherDepth;
+    static constexpr float kPusherHeight = miru::table_layout::kPusherHeight;
+    static constexpr float kPusherGap = miru::table_layout::kPusherGap;
     static constexpr float kPusherStep = 0.03f;     // per frame
     static constexpr float kPusherRange = 1.4f;
-    static constexpr float kCoinRadius = 0.5f;
-    static constexpr float kCoinThickness = 0.12f;
-    static constexpr float kCoinFriction = 0.6f;
-    static constexpr float kTableFriction = 0.6f;
-    static constexpr float kPusherFriction = 0.3f;
-    static constexpr float kRestitution = 0.05f;
-    static constexpr float kCoinDrag = 0.05f;
-    static constexpr float kCoinAngularDrag = 0.2f;
+    static constexpr float kCoinRadius = miru::table_layout::kCoinRadius;
+    static constexpr float kCoinThickness = miru::table_layout::kCoinThickness;
+    static constexpr float kCoinFriction = miru::table_layout::kCoinFriction;
+    static constexpr float kTableFriction = miru::table_layout::kTableFriction;
+    static constexpr float kPusherFriction = miru::table_layout::kPusherFriction;
+    static constexpr float kRestitution = miru::table_layout::kRestitution;
+    static constexpr float kCoinDrag = miru::table_layout::kCoinDrag;
+    static constexpr float kCoinAngularDrag = miru::table_layout::kCoinAngularDrag;
     static constexpr float kShotSpeed = 10.0f;
     static constexpr float kShotMass = 2.0f;
     static constexpr float kShotScale = 0.7f;
     static constexpr float kShotTorque = 5.0f;
-    static constexpr float kShotHeight = 1.4f;  // above the table top
-    static constexpr float kShotZ = 12.2f;
+    static constexpr float kShotHeight = miru::table_layout::kShotHeight;
+    static constexpr float kShotZ = miru::table_layout::kShotZ;
     static constexpr float kGridY = -5.6143f;
 
     /// Coin `i` (0..29) of the starting grid.
