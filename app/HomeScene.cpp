@@ -16,7 +16,9 @@
 #include "platform/core/Logger.h"
 #include "platform/data/DataLoader.h"
 #include "platform/scene/Camera.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Input.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/ui/Button.h"
@@ -52,6 +54,18 @@ public:
         if (prefs) prefs->Save();
         LOG_DEBUG("HomeScene -> ", sceneName);
         engine().loadSceneAsync(sceneName, engine::LoadSceneMode::Single);
+    }
+
+    /// Asks whether to quit; Escape opens it and closes it again.
+    GameObject* quitDialog = nullptr;
+
+    void Update() override {
+        if (leaving_ || quitDialog == nullptr || !engine().input().keyDown("escape")) return;
+        quitDialog->setActive(!quitDialog->activeSelf());
+    }
+    void Quit() {
+        if (prefs) prefs->Save();
+        engine().quit();
     }
 
 private:
@@ -108,6 +122,29 @@ void buildHome(engine::Scene& s, const GameContext& context, const miru::ItemCat
         {kGameMainScene, "ノーマル台", "Normal table", 220, {0.80f, 0.17f, 0.12f, 1}},
         {kGameMainHighScene, "ハイレート台", "High-rate table", 80, {0.55f, 0.3f, 0.75f, 1}},
     };
+    // Escape on the home screen asks whether to quit.
+    {
+        GameObject& dialog = s.createObject("QuitDialog");
+        dialog.addComponent<engine::Canvas>().sortingOrder = 30;
+        engine::Image& dim = kit::image(dialog, "Dim", {0.5f, 0.5f}, {0, 0}, {0, 0}, "", {0, 0, 0, 0.6f});
+        dim.gameObject().getComponent<engine::UIRect>()->stretchToParent();
+        dim.raycastTarget = true;
+        engine::Image& window =
+            kit::image(dialog, "Window", {0.5f, 0.5f}, {0, 0}, {520, 320}, "", {0.98f, 0.94f, 0.86f, 1});
+        window.raycastTarget = true;
+        engine::Text& question = kit::text(window.gameObject(), "Title", {0.5f, 0.5f}, {0, 70}, {480, 70}, 36,
+                                           ja ? "ゲームをやめるにゃ？" : "Quit the game?");
+        question.color = {0.35f, 0.2f, 0.1f, 1};
+        question.outlineWidth = 0;
+        kit::labelledButton(window.gameObject(), "QuitButton", {0.5f, 0.5f}, {-120, -70}, {200, 76},
+                            {0.80f, 0.17f, 0.12f, 1}, ja ? "やめる" : "Quit", 28)
+            .onClick.AddListener([&menu] { menu.Quit(); });
+        kit::labelledButton(window.gameObject(), "CancelButton", {0.5f, 0.5f}, {120, -70}, {200, 76},
+                            {0.45f, 0.42f, 0.40f, 1}, ja ? "続ける" : "Keep playing", 28)
+            .onClick.AddListener([&dialog] { dialog.setActive(false); });
+        dialog.setActive(false);
+        menu.quitDialog = &dialog;
+    }
     for (const Table& t : kTables) {
         engine::Button& b = kit::labelledButton(canvas, t.scene, {0.5f, 0}, {0, t.y + 200}, {440, 110}, t.color,
                                                 ja ? t.ja : t.en, 40);

@@ -19,6 +19,8 @@
 #include "continuity/SorrySetting.h"
 #include "platform/core/Check.h"
 #include "platform/data/DataLoader.h"
+#include "platform/scene/Input.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIRect.h"
 #include "platform/scene/Engine.h"
@@ -169,6 +171,41 @@ TEST(SceneWiring, AConfiguredApologyGiftIsReceivedOnTheTable) {
     EXPECT_EQ(miru::Status::playing().stoneCount, stones + 5);
     EXPECT_FALSE(panel->activeInHierarchy());
     EXPECT_EQ(game.store().GetInt("SORRY_TEST"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Escape on the home screen asks whether to quit: again closes the question,
+// "Quit" ends the application with the save flushed.
+TEST(SceneWiring, EscapeOnTheHomeScreenAsksWhetherToQuit) {
+    table_test::ProcessState state;
+    testing_support::TestGame game;
+    app::GameContext context;
+    context.store = &game.store();
+    app::registerHomeScene(game.engine(), context);
+    engine::Scene& home = game.load(app::kHomeScene);
+    game.step();
+    auto escape = [&game] {
+        game.engine().input().keyPress("escape");
+        game.step();
+        game.engine().input().keyRelease("escape");
+        game.step();
+    };
+    engine::GameObject* dialog = home.findIncludingInactive("QuitDialog");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->activeSelf());
+    escape();
+    EXPECT_TRUE(dialog->activeSelf());
+    escape();
+    EXPECT_FALSE(dialog->activeSelf());
+    EXPECT_FALSE(game.engine().quitRequested());
+    escape();
+    game.store().SetInt("unflushed", 1);
+    dialog->require("Window/QuitButton").getComponent<engine::Button>()->onClick.Invoke();
+    EXPECT_TRUE(game.engine().quitRequested());
+    EXPECT_FALSE(game.store().hasUnsavedChanges());
 }
 
 }  // namespace

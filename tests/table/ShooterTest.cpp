@@ -391,14 +391,14 @@ TEST(Shooter, APressOnTheInterfaceOrOnMiruNeverShoots) {
     engine::Vec2 onHer{-1, -1};
     for (float y = 0; y < 1280 && onHer.x < 0; y += 8)
         for (float x = 0; x < 720 && onHer.x < 0; x += 8)
-            if (!miru->HitTest(engine::Vec2{x, y}, 1).empty() && !engine::UISystem::isPointerOverUI(t.engine()) &&
-                t.engine().subsystem<engine::UISystem>()->raycast({x, y}) == nullptr)
+            if (float laneX = 0; !miru->HitTest(engine::Vec2{x, y}, 1).empty() &&
+                                 t.engine().subsystem<engine::UISystem>()->raycast({x, y}) == nullptr &&
+                                 t.shooter->PointerX({x, y}, laneX) && std::abs(laneX) < t.shooter->baseWidth / 2)
                 onHer = {x, y};
-    if (onHer.x >= 0) {
-        insert = t.slot->insert;
-        tapAt(t, onHer);
-        EXPECT_EQ(t.slot->insert, insert);
-    }
+    ASSERT_GE(onHer.x, 0) << "part of her, over the lane, lies clear of the interface";
+    insert = t.slot->insert;
+    tapAt(t, onHer);
+    EXPECT_EQ(t.slot->insert, insert);
 
     // The lane itself still shoots.
     insert = t.slot->insert;
