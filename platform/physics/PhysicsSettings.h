@@ -6,7 +6,7 @@
 namespace engine {
 
 /// How the physics world is set up. The defaults suit a table of flat coins:
-/// thin cylinders resting in deep piles on boxes, all of them awake.
+/// thin cylinders resting in deep piles on boxes.
 struct PhysicsSettings {
     Vec3 gravity{0, -9.81f, 0};
     /// Constraint solver passes per step.
@@ -38,6 +38,14 @@ struct PhysicsSettings {
     float sleepAngularSpeed = 0.15f;
     /// Shared by every world of the process (Bullet keeps it globally).
     float sleepTime = 1.0f;
+    /// A body slower than the sleep speeds for `restTime` seconds rests even
+    /// while the pile it lies in moves: it is held where it lies, out of the
+    /// solver, and pairs of resting bodies (or a resting body and a static
+    /// collider) are not tested, until it is touched at more than `wakeSpeed`,
+    /// something it lies on moves, a kinematic body pushes it, a static
+    /// collider it may touch moves, or the game moves it. 0 turns it off.
+    float restTime = 1.0f;
+    float wakeSpeed = 0.25f;
 };
 
 }  // namespace engine

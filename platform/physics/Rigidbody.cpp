@@ -58,6 +58,7 @@ void Rigidbody::OnDestroy() {
 
 void Rigidbody::setMass(float mass) {
     mass_ = std::max(mass, kMinMass);
+    if (resting_) world_->endRest(*this);
     if (btRigidBody* b = live(); b && !isKinematic_) {
         btVector3 inertia(0, 0, 0);
         if (!colliders_.empty()) b->getCollisionShape()->calculateLocalInertia(mass_, inertia);
@@ -89,7 +90,7 @@ void Rigidbody::setUseGravity(bool use) {
         b->setFlags(b->getFlags() | BT_DISABLE_WORLD_GRAVITY);
         b->setGravity(btVector3(0, 0, 0));
     }
-    b->activate();
+    awaken();
 }
 
 void Rigidbody::setIsKinematic(bool kinematic) {
@@ -162,7 +163,7 @@ void Rigidbody::setVelocity(Vec3 v) {
     velocity_ = v;
     if (btRigidBody* b = live()) {
         b->setLinearVelocity(toBullet(v));
-        b->activate();
+        awaken();
     }
 }
 
@@ -176,7 +177,7 @@ void Rigidbody::setAngularVelocity(Vec3 w) {
     angularVelocity_ = w;
     if (btRigidBody* b = live()) {
         b->setAngularVelocity(toBullet(w));
-        b->activate();
+        awaken();
     }
 }
 
@@ -199,7 +200,7 @@ void Rigidbody::setPosition(Vec3 p) {
         t.setOrigin(toBullet(p));
         b->setWorldTransform(t);
         b->setInterpolationWorldTransform(t);
-        b->activate();
+        awaken();
     }
 }
 
@@ -212,7 +213,7 @@ void Rigidbody::setRotation(Quat r) {
         t.setRotation(toBullet(r));
         b->setWorldTransform(t);
         b->setInterpolationWorldTransform(t);
-        b->activate();
+        awaken();
     }
 }
 
@@ -249,7 +250,7 @@ void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
             else velocity_ += force / mass_;
             break;
     }
-    if (b) b->activate();
+    if (b) awaken();
 }
 
 void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
@@ -281,7 +282,7 @@ void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
             else pendingTorqueImpulse_ += torque;
             break;
     }
-    if (b) b->activate();
+    if (b) awaken();
 }
 
 void Rigidbody::AddForceAtPosition(Vec3 force, Vec3 point, ForceMode mode) {
@@ -297,7 +298,7 @@ void Rigidbody::AddForceAtPosition(Vec3 force, Vec3 point, ForceMode mode) {
     }
     if (continuous) b->applyForce(toBullet(force), toBullet(arm));
     else b->applyImpulse(toBullet(force), toBullet(arm));
-    b->activate();
+    awaken();
 }
 
 void Rigidbody::AddExplosionForce(float force, Vec3 at, float radius, float upwardsModifier, ForceMode mode) {
@@ -316,7 +317,15 @@ bool Rigidbody::IsSleeping() const {
 }
 
 void Rigidbody::WakeUp() {
-    if (btRigidBody* b = live()) b->activate(true);
+    if (btRigidBody* b = live()) {
+        if (resting_) world_->endRest(*this);
+        b->activate(true);
+    }
+}
+
+void Rigidbody::awaken() {
+    if (resting_) world_->endRest(*this);
+    else if (btRigidBody* b = live()) b->activate();
 }
 
 void Rigidbody::Sleep() {
