@@ -442,7 +442,7 @@ void PhysicsWorld::step(double dt) {
     inStep_ = false;
     ++stepCount_;
     syncAfterStep();
-    restStillBodies();
+    restStillBodies(dt);
     findContacts();
     dispatchEvents();
 }
@@ -554,10 +554,10 @@ void PhysicsWorld::beginRest(Rigidbody& rb) {
     ++restingCount_;
 }
 
+
 void PhysicsWorld::endRest(Rigidbody& rb) {
     if (!rb.resting_) return;
     rb.resting_ = false;
-    rb.wokeThisStep_ = true;
     --restingCount_;
     btRigidBody& b = *rb.body_;
     b.setMassProps(rb.mass_, inertiaOf(*b.getCollisionShape(), rb.mass_, rb.colliders_.empty()));
@@ -565,19 +565,33 @@ void PhysicsWorld::endRest(Rigidbody& rb) {
     if (!rb.useGravity_) b.setGravity(btVector3(0, 0, 0));
     b.forceActivationState(ACTIVE_TAG);
     b.setDeactivationTime(0);
+    rb.stillFor_ = 0;
+    rb.restAnchor_ = fromBullet(b.getWorldTransform().getOrigin());
     // Woken inside a step, after Bullet handed out the gravity of the step.
     if (inStep_ && rb.useGravity_) b.applyGravity();
 }
 
-void PhysicsWorld::restStillBodies() {
+void PhysicsWorld::restStillBodies(double dt) {
     if (!(settings_.restTime > 0)) return;
+    // Still: slow, and within `restDrift` of where it was when it became
+    // slow. Coins in a pile that the pusher shakes tremble faster than the
+    // sleep speeds now and then without going anywhere.
+    const btScalar slowLinear = 2 * settings_.sleepLinearSpeed, slowAngular = 2 * settings_.sleepAngularSpeed;
+    const btScalar drift2 = settings_.restDrift * settings_.restDrift;
     for (Rigidbody* rb : bodies_) {
-        rb->wokeThisStep_ = false;
         if (rb->isKinematic_ || rb->resting_) continue;
         btRigidBody& b = *rb->body_;
-        // Bullet counts how long the body has been below its sleep speeds.
-        if (b.getActivationState() != ACTIVE_TAG && b.getActivationState() != WANTS_DEACTIVATION) continue;
-        if (b.getDeactivationTime() >= settings_.restTime) beginRest(*rb);
+        if (!b.isActive()) continue;  // asleep in Bullet's own way
+        const btVector3& at = b.getWorldTransform().getOrigin();
+        const bool slow = b.getLinearVelocity().length2() < slowLinear * slowLinear &&
+                          b.getAngularVelocity().length2() < slowAngular * slowAngular;
+        if (!slow || (at - toBullet(rb->restAnchor_)).length2() > drift2) {
+            rb->restAnchor_ = fromBullet(at);
+            rb->stillFor_ = 0;
+            continue;
+        }
+        rb->stillFor_ += static_cast<float>(dt);
+        if (rb->stillFor_ >= settings_.restTime) beginRest(*rb);
     }
 }
 
@@ -606,7 +620,7 @@ btScalar contactSpeed(const btRigidBody& o, const btPersistentManifold& m, bool 
 void PhysicsWorld::wakeTouchedBodies() {
     if (restingCount_ == 0) return;
     const btScalar wake = settings_.wakeSpeed;
-    const btScalar still = settings_.sleepLinearSpeed;
+    const btScalar still = settings_.supportWakeSpeed;
     const int n = dispatcher_->getNumManifolds();
     for (int i = 0; i < n; ++i) {
         const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -629,17 +643,6 @@ void PhysicsWorld::wakeTouchedBodies() {
             wakes = speed > wake || (liesOnIt && speed > still);
         }
         if (wakes) endRest(restingIs0 ? *r0 : *r1);
-    }
-    // A woken body wakes what rests against it, one layer a step.
-    for (int i = 0; i < n; ++i) {
-        const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
-        if (m->getNumContacts() == 0) continue;
-        Rigidbody* r0 = restingBody(m->getBody0());
-        Rigidbody* r1 = restingBody(m->getBody1());
-        if (!r0 == !r1) continue;
-        const btCollisionObject* other = r0 ? m->getBody1() : m->getBody0();
-        if (other->getUserIndex() != kOwnerBody) continue;
-        if (static_cast<Rigidbody*>(other->getUserPointer())->wokeThisStep_) endRest(r0 ? *r0 : *r1);
     }
 }
 

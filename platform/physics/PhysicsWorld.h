@@ -137,7 +137,7 @@ private:
     // Rest of single bodies.
     void beginRest(Rigidbody& rb);
     void endRest(Rigidbody& rb);
-    void restStillBodies();
+    void restStillBodies(double dt);
     /// Between Bullet's contact tests and its solver.
     void wakeTouchedBodies();
     /// Wakes the resting bodies touching `object`.

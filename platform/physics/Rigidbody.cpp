@@ -160,6 +160,7 @@ Vec3 Rigidbody::velocity() const {
 
 void Rigidbody::setVelocity(Vec3 v) {
     if (isKinematic_) return;  // a kinematic body's velocity comes from its moves
+    if (resting_) world_->endRest(*this);  // a resting body has no mass to push
     velocity_ = v;
     if (btRigidBody* b = live()) {
         b->setLinearVelocity(toBullet(v));
@@ -174,6 +175,7 @@ Vec3 Rigidbody::angularVelocity() const {
 
 void Rigidbody::setAngularVelocity(Vec3 w) {
     if (isKinematic_) return;
+    if (resting_) world_->endRest(*this);  // a resting body has no mass to push
     angularVelocity_ = w;
     if (btRigidBody* b = live()) {
         b->setAngularVelocity(toBullet(w));
@@ -196,6 +198,7 @@ void Rigidbody::setPosition(Vec3 p) {
     transform().setPosition(p);
     syncedPosition_ = transform().localPosition();
     if (btRigidBody* b = live()) {
+        world_->wakeTouching(*b);  // what lay on it falls
         btTransform t = b->getWorldTransform();
         t.setOrigin(toBullet(p));
         b->setWorldTransform(t);
@@ -209,6 +212,7 @@ void Rigidbody::setRotation(Quat r) {
     transform().setRotation(r);
     syncedRotation_ = transform().localRotation();
     if (btRigidBody* b = live()) {
+        world_->wakeTouching(*b);  // what lay on it falls
         btTransform t = b->getWorldTransform();
         t.setRotation(toBullet(r));
         b->setWorldTransform(t);
@@ -237,6 +241,7 @@ void Rigidbody::MoveRotation(Quat r) {
 
 void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
     if (isKinematic_) return;
+    if (resting_) world_->endRest(*this);  // a resting body has no mass to push
     btRigidBody* b = live();
     switch (mode) {
         case ForceMode::Acceleration: force *= mass_; [[fallthrough]];
@@ -255,6 +260,7 @@ void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
 
 void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
     if (isKinematic_) return;
+    if (resting_) world_->endRest(*this);  // a resting body has no mass to push
     btRigidBody* b = live();
     // Acceleration and VelocityChange ignore the inertia: turn them into a
     // torque or impulse through the world inertia tensor.
@@ -287,6 +293,7 @@ void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
 
 void Rigidbody::AddForceAtPosition(Vec3 force, Vec3 point, ForceMode mode) {
     if (isKinematic_) return;
+    if (resting_) world_->endRest(*this);  // a resting body has no mass to push
     const bool continuous = mode == ForceMode::Force || mode == ForceMode::Acceleration;
     if (mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange) force *= mass_;
     Vec3 arm = point - position();

@@ -150,7 +150,8 @@ private:
     // At rest in the world: held in place with no mass until something wakes
     // it (PhysicsWorld's rest rules).
     bool resting_ = false;
-    bool wokeThisStep_ = false;
+    float stillFor_ = 0;   // seconds slow near restAnchor_
+    Vec3 restAnchor_{};
     bool hasMoveTarget_ = false;
     bool hasRotateTarget_ = false;
     Vec3 moveTarget_{};
