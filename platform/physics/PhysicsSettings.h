@@ -48,8 +48,8 @@ struct PhysicsSettings {
     /// A `restTime` of 0 turns it off.
     float restTime = 1.0f;
     float restDrift = 0.02f;
-    float wakeSpeed = 0.25f;
-    float supportWakeSpeed = 0.15f;
+    float wakeSpeed = 0.12f;
+    float supportWakeSpeed = 0.12f;
 };
 
 }  // namespace engine
