@@ -33,9 +33,9 @@ const std::vector<CommandSpec>& commands() {
          {{"--scene", true}, {"--seconds", true}, {"--out", true}, {"--size", true}, {"--coins", true}, {"--stats", false}},
          "miru-pusher screenshot --scene NAME --seconds S --out FILE.png [--size WxH] [--coins N] [--stats]",
          "run a scene (Demo) headlessly for S simulated seconds and write its last frame as a\n"
-         "      PNG (default size 720x1280); --coins sets the demo's starting coins, --stats\n"
-         "      draws every frame and prints the time of logic, physics and drawing. It plays on a\n"
-         "      throwaway save unless --save-dir is given",
+         "      PNG (default size 720x1280); --coins sets the demo's starting coins (on a table:\n"
+         "      the bodies piled on it), --stats draws every frame and prints the time of logic,\n"
+         "      physics and drawing. It plays on a throwaway save unless --save-dir is given",
          runScreenshot},
         {{"sim"},
          {{"--table", true}, {"--seconds", true}, {"--seed", true}, {"--taps-per-second", true}, {"--now", true},
