@@ -87,6 +87,10 @@ WindowOutcome runWindow(engine::Engine& engine, engine::PreferenceStore& store, 
     LOG_INFO("window: ", engine.screenWidth(), "x", engine.screenHeight(), " pixels on '",
              front.window().videoDriver(), "'");
 
+    // The player's "RenderScale": 0 lets a software renderer lower the 3D pass's resolution when frames run long.
+    engine::RenderScaler& scaler = front.renderer().scaler();
+    scaler.setSetting(store.GetFloat("RenderScale", 0));
+    if (scaler.adaptive() && !scaler.fixed()) LOG_INFO("software renderer: the 3D pass may draw at a lower resolution");
     engine::FramePacer pacer;
     unsigned long frames = 0;
     const double started = engine.time().unscaledTime;
@@ -100,8 +104,11 @@ WindowOutcome runWindow(engine::Engine& engine, engine::PreferenceStore& store, 
             pacer.reset();
             continue;
         }
+        const auto frameStart = std::chrono::steady_clock::now();
         engine.frame(pacer.step());
         front.window().swap();
+        if (scaler.observe(std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count()))
+            LOG_DEBUG("the 3D pass now draws at ", scaler.scale(), " of the resolution");
         if (frames == 0)
             LOG_DEBUG("first frame shown ",
                       std::chrono::duration<double>(std::chrono::steady_clock::now() - kLaunched).count(),
