@@ -63,7 +63,9 @@ std::optional<std::vector<float>> ClipCache::load(uint64_t key, int sampleRate) 
     std::error_code ec;
     const auto size = std::filesystem::file_size(fileFor(key), ec);
     // The size must match exactly: a count read from a damaged header could be anything.
-    if (ec || size != sizeof h + h.count * sizeof(float) + sizeof(uint64_t)) return std::nullopt;
+    if (ec || size < sizeof h + sizeof(uint64_t) || h.count != (size - sizeof h - sizeof(uint64_t)) / sizeof(float) ||
+        size != sizeof h + h.count * sizeof(float) + sizeof(uint64_t))
+        return std::nullopt;
     std::vector<float> samples(h.count);
     uint64_t sum = 0;
     if (!in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(h.count * sizeof(float))) ||

@@ -37,7 +37,9 @@ TEST(RenderScaler, FollowsTheFrameTimesWithHysteresis) {
                 const float before = scaler.scale();
                 const bool changed = scaler.observe(c.stretches[s].ms / 1000.0);
                 EXPECT_EQ(changed, before != scaler.scale());
-                if (f + 1 < RenderScaler::kStretch) EXPECT_EQ(scaler.scale(), before) << "stretch " << s;
+                if (f + 1 < RenderScaler::kStretch) {
+                    EXPECT_EQ(scaler.scale(), before) << "stretch " << s;
+                }
             }
             EXPECT_FLOAT_EQ(scaler.scale(), c.stretches[s].scaleAfter) << "stretch " << s;
         }
