@@ -30,12 +30,15 @@ const std::vector<CommandSpec>& commands() {
          "      what happened (sim plays a table headlessly)",
          runPlay},
         {{"screenshot"},
-         {{"--scene", true}, {"--seconds", true}, {"--out", true}, {"--size", true}, {"--coins", true}, {"--stats", false}},
-         "miru-pusher screenshot --scene NAME --seconds S --out FILE.png [--size WxH] [--coins N] [--stats]",
+         {{"--scene", true}, {"--seconds", true}, {"--out", true}, {"--size", true}, {"--coins", true}, {"--stats", false},
+          {"--render-scale", true}},
+         "miru-pusher screenshot --scene NAME --seconds S --out FILE.png [--size WxH] [--coins N] [--stats]\n"
+         "                       [--render-scale F]",
          "run a scene (Demo) headlessly for S simulated seconds and write its last frame as a\n"
          "      PNG (default size 720x1280); --coins sets the demo's starting coins (on a table:\n"
          "      the bodies piled on it), --stats draws every frame and prints the time of logic,\n"
-         "      physics and drawing. It plays on a throwaway save unless --save-dir is given",
+         "      physics and drawing; --render-scale draws the 3D pass at F (0.25 to 1) of the\n"
+         "      resolution, the interface at full. It plays on a throwaway save unless --save-dir is given",
          runScreenshot},
         {{"sim"},
          {{"--table", true}, {"--seconds", true}, {"--seed", true}, {"--taps-per-second", true}, {"--now", true},

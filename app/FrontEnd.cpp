@@ -39,6 +39,11 @@ bool FrontEnd::attach(engine::Engine& engine, std::string& error) {
     if (!engine.subsystem<engine::UISystem>()) engine.addSubsystem<engine::UISystem>();
     renderer_ = &engine.addSubsystem<engine::GlRenderer>(window_.gl(), fonts_.get());
     if (!renderer_->initialize(error)) return false;
+    // Mesa's software renderers pay for every pixel on the processor: there the 3D pass may draw smaller.
+    const std::string gl = window_.glDescription();
+    renderer_->scaler().setAdaptive(gl.find("llvmpipe") != std::string::npos ||
+                                    gl.find("softpipe") != std::string::npos ||
+                                    gl.find("Software Rasterizer") != std::string::npos);
     if (auto data = dataFolder(); !data.empty()) {
         renderer_->textures().setFolder(data / "textures");
         art_->setFolder(data / "art");

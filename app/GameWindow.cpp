@@ -1,7 +1,9 @@
 #include "app/GameWindow.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
+#include <thread>
 
 #include "app/DemoScene.h"
 #include "app/SceneRegistry.h"
@@ -16,6 +18,11 @@
 #include "platform/sdl/SdlInput.h"
 
 namespace app {
+
+namespace {
+// Taken while the program starts, before main: the launch the first frame is timed from.
+const std::chrono::steady_clock::time_point kLaunched = std::chrono::steady_clock::now();
+}  // namespace
 
 WindowOutcome runWindow(engine::Engine& engine, engine::PreferenceStore& store, const std::string& sceneName,
                         std::ostream& out, std::ostream& err) {
@@ -49,6 +56,9 @@ WindowOutcome runWindow(engine::Engine& engine, engine::PreferenceStore& store, 
     engine::ClipLibrary& clips = sound->clips();
     if (auto data = FrontEnd::dataFolder(); !data.empty() && clips.names().empty())
         clips.loadFolder((data / "sounds").string());
+    // Clips from earlier runs are read back; the rest render on workers while the first screen shows.
+    if (const auto cache = engine::ClipCache::DefaultFolder(); !cache.empty()) clips.setDiskCache(cache / "clips");
+    clips.renderInBackground(std::clamp(std::thread::hardware_concurrency(), 2u, 5u) - 1);
     engine::AudioSource effects(sound->audio());
     effects.setOutputGroup(engine::AudioMixer::Effects);
 
@@ -77,6 +87,10 @@ WindowOutcome runWindow(engine::Engine& engine, engine::PreferenceStore& store, 
     LOG_INFO("window: ", engine.screenWidth(), "x", engine.screenHeight(), " pixels on '",
              front.window().videoDriver(), "'");
 
+    // The player's "RenderScale": 0 lets a software renderer lower the 3D pass's resolution when frames run long.
+    engine::RenderScaler& scaler = front.renderer().scaler();
+    scaler.setSetting(store.GetFloat("RenderScale", 0));
+    if (scaler.adaptive() && !scaler.fixed()) LOG_INFO("software renderer: the 3D pass may draw at a lower resolution");
     engine::FramePacer pacer;
     unsigned long frames = 0;
     const double started = engine.time().unscaledTime;
@@ -90,8 +104,15 @@ WindowOutcome runWindow(engine::Engine& engine, engine::PreferenceStore& store, 
             pacer.reset();
             continue;
         }
+        const auto frameStart = std::chrono::steady_clock::now();
         engine.frame(pacer.step());
         front.window().swap();
+        if (scaler.observe(std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count()))
+            LOG_DEBUG("the 3D pass now draws at ", scaler.scale(), " of the resolution");
+        if (frames == 0)
+            LOG_DEBUG("first frame shown ",
+                      std::chrono::duration<double>(std::chrono::steady_clock::now() - kLaunched).count(),
+                      " s after launch");
         pacer.waitForNextFrame();
         ++frames;
     }

@@ -93,6 +93,7 @@ bool takeScreenshot(engine::Engine& engine, const ScreenshotRequest& request, Sc
     if (!front.openWindow(options, error) || !front.attach(engine, error)) return false;
     engine::GlRenderer& renderer = front.renderer();
     if (!renderer.useOffscreenTarget(request.width, request.height, error)) return false;
+    renderer.scaler().setSetting(request.renderScale);
     engine.setScreenSize(request.width, request.height);
     engine.loadScene(request.scene);
 
@@ -189,6 +190,16 @@ int runScreenshot(const ParsedCommandLine& cl, std::ostream& out, std::ostream& 
         if (request.scene != kDemoSceneName) request.tableBodies = static_cast<size_t>(coins);
     }
     request.measure = cl.has("--stats");
+    if (cl.has("--render-scale")) {
+        const std::string& text = cl.get("--render-scale");
+        char* end = nullptr;
+        const double scale = std::strtod(text.c_str(), &end);
+        if (text.empty() || end != text.c_str() + text.size() || !(scale >= 0.25 && scale <= 1)) {
+            err << "miru-pusher: bad value '" << text << "' for --render-scale (a share from 0.25 to 1, e.g. 0.5)\n";
+            return 2;
+        }
+        request.renderScale = static_cast<float>(scale);
+    }
 
     engine::Random::InitState(kScreenshotSeed);
     GameApp game;
@@ -220,7 +231,8 @@ int runScreenshot(const ParsedCommandLine& cl, std::ostream& out, std::ostream& 
         out << std::fixed << std::setprecision(2) << "Per frame (mean over " << (shot.frames > 10 ? shot.frames - 10 : shot.frames)
             << " steady frames): logic " << p.logic << " ms, physics " << p.physics << " ms, drawing " << p.drawing
             << " ms (the GPU's work included); worst frame " << p.worstFrame << " ms; " << p.drawCalls << " draw calls, "
-            << p.meshInstances << " meshes.\n";
+            << p.meshInstances << " meshes; the 3D pass at " << std::setprecision(2) << request.renderScale
+            << " of the resolution.\n";
     }
     game.quit();
     return 0;

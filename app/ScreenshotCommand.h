@@ -27,6 +27,8 @@ struct ScreenshotRequest {
     size_t tableBodies = 0;
     /// Draw and time every frame (otherwise only the last one is drawn).
     bool measure = false;
+    /// The 3D pass's share of the resolution (the interface always draws at full).
+    float renderScale = 1;
     /// The save and sound for the game's scenes; none: only the demonstration.
     const GameContext* context = nullptr;
     /// Called after the last frame, while the window is still open: it may

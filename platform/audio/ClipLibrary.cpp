@@ -29,6 +29,18 @@ bool readRange(const json& ranges, const char* key, float& lo, float& hi, std::s
 }
 
 /// Turns the "voices" section into one recipe per chirp.
+/// Bumped whenever the synthesizer renders a recipe differently: every cached clip renders again.
+constexpr std::string_view kSynthVersion = "synth-1";
+
+uint64_t contentKeyOf(int sampleRate, const std::string& name, const json& entry, std::string_view shared = {}) {
+    uint64_t h = ClipCache::Hash(kSynthVersion);
+    h = ClipCache::Hash(std::to_string(sampleRate), h);
+    h = ClipCache::Hash(name, ClipCache::Hash("\n", h));
+    h = ClipCache::Hash(shared, h);
+    h = ClipCache::Hash(entry.dump(), h);
+    return h == 0 ? 1 : h;
+}
+
 bool readVoices(const json& section, std::map<std::string, SoundRecipe>& out, std::string& error) {
     if (!section.is_object()) {
         error = "voices is not an object";
@@ -88,6 +100,14 @@ bool readVoices(const json& section, std::map<std::string, SoundRecipe>& out, st
 
 ClipLibrary::ClipLibrary(int sampleRate) : synth_(sampleRate) {}
 
+ClipLibrary::~ClipLibrary() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    waitForBackground();
+}
+
 bool ClipLibrary::loadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -100,6 +120,7 @@ bool ClipLibrary::loadFile(const std::string& path) {
 }
 
 bool ClipLibrary::loadText(std::string_view text, std::string_view origin) {
+    waitForBackground();
     const json doc = json::parse(text.begin(), text.end(), nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         LOG_ERROR("ClipLibrary: ", origin, " is not a JSON object");
@@ -108,6 +129,7 @@ bool ClipLibrary::loadText(std::string_view text, std::string_view origin) {
     std::string error;
     std::map<std::string, SoundRecipe> found;
     std::map<std::string, std::vector<std::string>> lists;
+    std::map<std::string, uint64_t> keys;
     for (auto it = doc.begin(); it != doc.end() && error.empty(); ++it) {
         if (it.key() == "clips") {
             if (!it->is_object()) {
@@ -118,9 +140,17 @@ bool ClipLibrary::loadText(std::string_view text, std::string_view origin) {
                 SoundRecipe recipe;
                 if (!ParseSoundRecipe(c.key(), c.value(), recipe, error)) break;
                 if (!found.emplace(c.key(), std::move(recipe)).second) error = "'" + c.key() + "' is defined twice";
+                keys[c.key()] = contentKeyOf(synth_.sampleRate(), c.key(), c.value());
             }
         } else if (it.key() == "voices") {
-            readVoices(it.value(), found, error);
+            if (readVoices(it.value(), found, error)) {
+                // A voice is made of its own entry and the section's shared ranges and peak.
+                json shared = it.value();
+                shared.erase("clips");
+                const std::string sharedText = shared.dump();
+                for (const auto& [name, entry] : it.value()["clips"].items())
+                    keys[name] = contentKeyOf(synth_.sampleRate(), name, entry, sharedText);
+            }
         } else if (it.key() == "lists") {
             if (!it->is_object()) {
                 error = "lists is not an object";
@@ -149,6 +179,7 @@ bool ClipLibrary::loadText(std::string_view text, std::string_view origin) {
     }
     for (auto& [name, recipe] : found) recipes_.emplace(name, std::move(recipe));
     for (auto& [name, entries] : lists) lists_.emplace(name, std::move(entries));
+    for (auto& [name, key] : keys) keys_.emplace(name, key);
     LOG_DEBUG("ClipLibrary: ", found.size(), " recipes from ", origin);
     return true;
 }
@@ -194,9 +225,98 @@ std::shared_ptr<const AudioClip> ClipLibrary::get(std::string_view name) {
         LOG_ERROR("ClipLibrary: no clip named '", name, "'");
         return nullptr;
     }
-    std::shared_ptr<const AudioClip> clip = synth_.render(*r);
-    cache_.emplace(std::string(name), clip);
+    const std::string key(name);
+    if (!workers_.empty()) {
+        std::unique_lock lock(mutex_);
+        // A worker that has it in hand is quicker to wait for than to start over.
+        finishedOne_.wait(lock, [&] { return rendering_.count(key) == 0; });
+        if (const auto done = finished_.find(key); done != finished_.end()) {
+            std::shared_ptr<const AudioClip> clip = std::move(done->second);
+            finished_.erase(done);
+            cache_.emplace(key, clip);
+            return clip;
+        }
+        claimed_.insert(key);
+    }
+    std::shared_ptr<const AudioClip> clip = produce(key, *r);
+    cache_.emplace(key, clip);
     return clip;
+}
+
+std::shared_ptr<const AudioClip> ClipLibrary::produce(const std::string& name, const SoundRecipe& recipe) const {
+    const auto key = keys_.find(name);
+    if (disk_ && key != keys_.end()) {
+        if (auto samples = disk_->load(key->second, synth_.sampleRate()))
+            return std::make_shared<AudioClip>(name, std::move(*samples), synth_.sampleRate());
+        std::vector<float> samples = synth_.renderSamples(recipe);
+        disk_->store(key->second, synth_.sampleRate(), samples);
+        return std::make_shared<AudioClip>(name, std::move(samples), synth_.sampleRate());
+    }
+    return synth_.render(recipe);
+}
+
+void ClipLibrary::setDiskCache(const std::filesystem::path& folder) {
+    waitForBackground();
+    if (folder.empty())
+        disk_.reset();
+    else
+        disk_.emplace(folder);
+}
+
+uint64_t ClipLibrary::contentKey(std::string_view name) const {
+    const auto it = keys_.find(name);
+    return it == keys_.end() ? 0 : it->second;
+}
+
+void ClipLibrary::renderInBackground(unsigned threads) {
+    if (!workers_.empty() || threads == 0) return;
+    std::vector<std::pair<float, std::string>> order;
+    for (const auto& [name, recipe] : recipes_)
+        if (cache_.find(name) == cache_.end()) order.emplace_back(synth_.length(recipe), name);
+    if (order.empty()) return;
+    std::sort(order.begin(), order.end());
+    std::lock_guard lock(mutex_);
+    queue_.clear();
+    for (auto& entry : order) queue_.push_back(std::move(entry.second));
+    nextJob_ = 0;
+    claimed_.clear();
+    stop_ = false;
+    threads = std::min<unsigned>(threads, static_cast<unsigned>(queue_.size()));
+    for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
+    LOG_DEBUG("ClipLibrary: ", queue_.size(), " clips rendering on ", threads, " threads");
+}
+
+void ClipLibrary::work() {
+    for (;;) {
+        std::string name;
+        {
+            std::lock_guard lock(mutex_);
+            while (nextJob_ < queue_.size() && claimed_.count(queue_[nextJob_]) != 0) ++nextJob_;
+            if (stop_ || nextJob_ >= queue_.size()) return;
+            name = queue_[nextJob_++];
+            claimed_.insert(name);
+            rendering_.insert(name);
+        }
+        auto clip = produce(name, recipes_.find(name)->second);
+        {
+            std::lock_guard lock(mutex_);
+            finished_.emplace(name, std::move(clip));
+            rendering_.erase(name);
+        }
+        finishedOne_.notify_all();
+    }
+}
+
+void ClipLibrary::waitForBackground() {
+    for (auto& worker : workers_) worker.join();
+    workers_.clear();
+    // What the workers made becomes the library's own.
+    std::lock_guard lock(mutex_);
+    for (auto& [name, clip] : finished_) cache_.emplace(name, std::move(clip));
+    finished_.clear();
+    claimed_.clear();
+    rendering_.clear();
+    queue_.clear();
 }
 
 const std::vector<std::string>& ClipLibrary::list(std::string_view name) const {
@@ -214,6 +334,7 @@ std::vector<std::string> ClipLibrary::unresolvedListEntries() const {
 }
 
 void ClipLibrary::prerender() {
+    waitForBackground();
     for (const auto& [name, recipe] : recipes_)
         if (cache_.find(name) == cache_.end()) get(name);
 }

@@ -1,16 +1,29 @@
 #pragma once
 // Every sound of the program by name. The recipes come from JSON files (see
 // data/sounds/README.md); a clip is rendered the first time it is asked for
-// and then kept. Main thread only.
+// and then kept. With a disk cache a clip rendered in an earlier run is read
+// back instead. renderInBackground() renders the clips on worker threads
+// while the game starts; a clip asked for before a worker reached it renders
+// at once on the asking thread (one a worker is rendering just then is waited
+// for). Called from the main thread only; the workers see nothing but the
+// recipes, which stay fixed while they run.
 
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/ClipCache.h"
 #include "platform/audio/SoundRecipe.h"
 #include "platform/audio/SoundSynth.h"
 
@@ -19,6 +32,9 @@ namespace engine {
 class ClipLibrary {
 public:
     explicit ClipLibrary(int sampleRate = AudioClip::kDefaultSampleRate);
+    ~ClipLibrary();
+    ClipLibrary(const ClipLibrary&) = delete;
+    ClipLibrary& operator=(const ClipLibrary&) = delete;
 
     /// Adds the recipes of one file. A file is taken whole or not at all: on a
     /// read or format error, or a name already known, it logs and returns false.
@@ -42,16 +58,43 @@ public:
 
     /// Renders every clip not yet cached (for a loading screen).
     void prerender();
+    /// Keeps rendered clips in `folder` across runs (none when empty).
+    void setDiskCache(const std::filesystem::path& folder);
+    const ClipCache* diskCache() const { return disk_ ? &*disk_ : nullptr; }
+    /// The key of the clip's recipe in the disk cache; 0 when unknown.
+    uint64_t contentKey(std::string_view name) const;
+    /// Starts `threads` workers rendering every clip not yet rendered, the
+    /// shortest first; nothing when they already run.
+    void renderInBackground(unsigned threads);
+    /// Waits until the workers have finished.
+    void waitForBackground();
     void clearCache() { cache_.clear(); }
     /// Drops rendered clips that no source or holder shares; they render again when asked for.
     std::size_t releaseUnused();
     std::size_t cachedClips() const { return cache_.size(); }
 
 private:
+    /// The clip from the disk cache, else rendered (and stored there). Safe on any thread.
+    std::shared_ptr<const AudioClip> produce(const std::string& name, const SoundRecipe& recipe) const;
+    void work();
+
     SoundSynth synth_;
+    std::optional<ClipCache> disk_;
     std::map<std::string, SoundRecipe, std::less<>> recipes_;
+    std::map<std::string, uint64_t, std::less<>> keys_;
     std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> cache_;
     std::map<std::string, std::vector<std::string>, std::less<>> lists_;
+
+    // The workers' share, under mutex_.
+    std::vector<std::thread> workers_;
+    std::mutex mutex_;
+    std::condition_variable finishedOne_;
+    std::vector<std::string> queue_;
+    std::size_t nextJob_ = 0;
+    std::set<std::string, std::less<>> claimed_;    // taken by a worker or the main thread
+    std::set<std::string, std::less<>> rendering_;  // in a worker's hands now
+    std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> finished_;
+    bool stop_ = false;
 };
 
 }  // namespace engine

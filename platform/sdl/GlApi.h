@@ -79,7 +79,8 @@ namespace engine {
     X(PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers)                          \
     X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)                          \
     X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)                    \
-    X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)
+    X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)                    \
+    X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)
 
 struct GlApi {
 #define MIRU_GL_DECLARE(type, name) type name = nullptr;

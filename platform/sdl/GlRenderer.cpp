@@ -231,6 +231,10 @@ struct GlRenderer::Impl {
     GLuint dotTexture = 0;
     GLuint framebuffer = 0, colorBuffer = 0, depthBuffer = 0;
     int targetWidth = 0, targetHeight = 0;
+    // The 3D pass's own picture when it draws at a lower resolution.
+    GLuint sceneFramebuffer = 0, sceneColor = 0, sceneDepth = 0;
+    int sceneWidth = 0, sceneHeight = 0;
+    int sceneFailedWidth = 0, sceneFailedHeight = 0;
     bool ready = false;
 
     Impl(const GlApi& api, FontLibrary* f)
@@ -358,6 +362,43 @@ struct GlRenderer::Impl {
         if (depthBuffer) gl.DeleteRenderbuffers(1, &depthBuffer);
         framebuffer = colorBuffer = depthBuffer = 0;
         targetWidth = targetHeight = 0;
+    }
+
+    void releaseSceneTarget() {
+        if (sceneFramebuffer) gl.DeleteFramebuffers(1, &sceneFramebuffer);
+        if (sceneColor) gl.DeleteRenderbuffers(1, &sceneColor);
+        if (sceneDepth) gl.DeleteRenderbuffers(1, &sceneDepth);
+        sceneFramebuffer = sceneColor = sceneDepth = 0;
+        sceneWidth = sceneHeight = 0;
+    }
+
+    /// The 3D pass's picture at `width` x `height`, made or resized; false
+    /// (logged once per size) when the context cannot make it.
+    bool sceneTarget(int width, int height) {
+        if (sceneFramebuffer && width == sceneWidth && height == sceneHeight) return true;
+        if (width == sceneFailedWidth && height == sceneFailedHeight) return false;
+        releaseSceneTarget();
+        gl.GenFramebuffers(1, &sceneFramebuffer);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
+        gl.GenRenderbuffers(1, &sceneColor);
+        gl.BindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+        gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+        gl.GenRenderbuffers(1, &sceneDepth);
+        gl.BindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+        gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+        if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            LOG_WARN("the 3D pass cannot draw at ", width, "x", height, ": drawn at full resolution");
+            releaseSceneTarget();
+            sceneFailedWidth = width;
+            sceneFailedHeight = height;
+            return false;
+        }
+        sceneWidth = width;
+        sceneHeight = height;
+        LOG_DEBUG("the 3D pass draws at ", width, "x", height);
+        return true;
     }
 };
 
@@ -495,6 +536,7 @@ void GlRenderer::release() {
     m.textures.release();
     m.modelsSeen.clear();
     m.releaseTarget();
+    m.releaseSceneTarget();
     m.ready = false;
 }
 
@@ -544,11 +586,19 @@ void GlRenderer::render(Engine& engine) {
     stats_ = {};
     const int width = std::max(1, engine.screenWidth()), height = std::max(1, engine.screenHeight());
 
-    gl.BindFramebuffer(GL_FRAMEBUFFER, m.framebuffer);
-    gl.Viewport(0, 0, width, height);
+    const Camera* camera = Camera::main(engine);
+    // A lower scale draws the 3D pass into its own smaller picture.
+    const float scale = scaler_.scale();
+    const int sceneWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+    const int sceneHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+    const bool scaled =
+        camera && (sceneWidth != width || sceneHeight != height) && m.sceneTarget(sceneWidth, sceneHeight);
+    stats_.sceneScale = scaled ? scale : 1.0f;
+
+    gl.BindFramebuffer(GL_FRAMEBUFFER, scaled ? m.sceneFramebuffer : m.framebuffer);
+    gl.Viewport(0, 0, scaled ? sceneWidth : width, scaled ? sceneHeight : height);
     gl.DepthMask(GL_TRUE);
     gl.Disable(GL_BLEND);
-    const Camera* camera = Camera::main(engine);
     const Color bg = camera ? camera->backgroundColor : Color::black();
     gl.ClearColor(bg.r, bg.g, bg.b, 1.0f);
     gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -657,6 +707,14 @@ void GlRenderer::render(Engine& engine) {
             }
             stats_.particles = static_cast<int>(particles);
         }
+    }
+    if (scaled) {
+        // Stretched over the whole target, smoothly; the interface then draws over it at full resolution.
+        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m.sceneFramebuffer);
+        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, m.framebuffer);
+        gl.BlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, m.framebuffer);
+        gl.Viewport(0, 0, width, height);
     }
 
     // The interface, on top of everything.

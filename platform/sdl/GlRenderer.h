@@ -11,7 +11,9 @@
 //      squares, depth-tested, not depth-written).
 //      Meshes are lit by one directional light and an ambient term unless
 //      their material's shader is an "Unlit" one.
-//   3. The interface on top, canvas by canvas as the UISystem orders them;
+//      At a render scale below 1 (see RenderScaler) steps 1 and 2 draw into a
+//      smaller picture of their own, which is then stretched over the target.
+//   3. The interface on top, at the target's full resolution, canvas by canvas as the UISystem orders them;
 //      what lies under a RectMask is cut to the mask's rectangle by the
 //      scissor test.
 //
@@ -34,6 +36,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/scene/Subsystem.h"
+#include "platform/sdl/RenderScaler.h"
 
 namespace engine {
 
@@ -61,6 +64,7 @@ public:
         int interfaceRuns = 0;
         int glyphQuads = 0;
         double seconds = 0;  ///< wall-clock time of render(), the GPU's included when finishing each frame
+        float sceneScale = 1;  ///< the 3D pass's share of the resolution
     };
 
     /// `fonts` may be null or closed: text is then left out.
@@ -97,6 +101,8 @@ public:
     bool readPixels(int width, int height, Picture& out);
 
     const FrameStats& lastFrame() const { return stats_; }
+    /// The 3D pass's resolution: fixed by a setting, or following the frame times the caller reports.
+    RenderScaler& scaler() { return scaler_; }
     /// Frames actually drawn so far.
     unsigned long framesDrawn() const { return framesDrawn_; }
 
@@ -106,6 +112,7 @@ private:
     bool drawing_ = true;
     bool finish_ = false;
     FrameStats stats_;
+    RenderScaler scaler_;
     unsigned long framesDrawn_ = 0;
 };
 

@@ -26,7 +26,7 @@ constexpr int kWidth = 360, kHeight = 640;
 // The title band: 170 of 1280 reference units, 40 below the top.
 constexpr int kBandTop = 20, kBandBottom = 105;
 
-Picture shoot(engine::SystemLanguage language, bool title, std::string* renderer = nullptr) {
+Picture shoot(engine::SystemLanguage language, bool title, std::string* renderer = nullptr, float renderScale = 1) {
     engine::Random::InitState(1);
     engine::Engine engine;
     engine.device().setSystemLanguage(language);
@@ -35,6 +35,7 @@ Picture shoot(engine::SystemLanguage language, bool title, std::string* renderer
     request.width = kWidth;
     request.height = kHeight;
     request.demo.showTitle = title;
+    request.renderScale = renderScale;
     app::Screenshot shot;
     std::string error;
     EXPECT_TRUE(app::takeScreenshot(engine, request, shot, error)) << error;
@@ -110,6 +111,22 @@ TEST(Screenshot, TitleIsJapaneseWhenTheSystemLanguageIs) {
     EXPECT_GT(changed, 2000);
 }
 
+// At half the resolution the 3D pass loses detail; the title's text (the
+// interface) none: its gold pixels are the same ones.
+TEST(Screenshot, TheInterfaceStaysSharpWhenTheSceneDrawsSmaller) {
+    const Picture full = shoot(engine::SystemLanguage::English, true);
+    const Picture half = shoot(engine::SystemLanguage::English, true, nullptr, 0.5f);
+    int sceneChanged = 0, goldMoved = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            if (y < kBandTop || y >= kBandBottom) sceneChanged += differs(full.pixel(x, y), half.pixel(x, y), 24);
+            else goldMoved += titleGold(full.pixel(x, y)) != titleGold(half.pixel(x, y));
+        }
+    EXPECT_GT(sceneChanged, kWidth * kHeight / 50);
+    EXPECT_GT(goldInBand(full), 400);
+    EXPECT_LE(goldMoved, goldInBand(full) / 100);
+}
+
 // Where SDL's offscreen driver cannot draw, a hidden window on an X server
 // does: on this machine's display, or on an Xvfb the test starts. Both are
 // drawn by the same renderer, so they agree.
@@ -180,6 +197,8 @@ TEST(ScreenshotCommand, BadInputIsRefusedWithAMessageThatNamesIt) {
         {{"screenshot", "--scene", "Demo", "--seconds", "1", "--out", out, "--coins", "-4"}, "-4"},
         {{"screenshot", "--scene", "Demo", "--seconds", "1", "--out", out, "--zoom", "2"}, "--zoom"},
         {{"screenshot", "--scene", "Demo", "--seconds", "1", "--out", out, "--stats=yes"}, "--stats"},
+        {{"screenshot", "--scene", "Demo", "--seconds", "1", "--out", out, "--render-scale", "0.1"}, "0.1"},
+        {{"screenshot", "--scene", "Demo", "--seconds", "1", "--out", out, "--render-scale", "1.5x"}, "1.5x"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.named);
