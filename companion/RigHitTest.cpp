@@ -92,4 +92,8 @@ void RigHitTest::Say() {
         ani->SetTrigger(line.action);
 }
 
+void RigHitTest::requiredReferences(std::vector<RequiredReference>& out) const {
+    out.insert(out.end(), {REQUIRED_REF(miruText), REQUIRED_REF(fukidashi), REQUIRED_REF(nekoAniMa), REQUIRED_REF(miruModel)});
+}
+
 }  // namespace miru
