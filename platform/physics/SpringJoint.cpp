@@ -25,7 +25,7 @@ void SpringJoint::FixedUpdate() {
     const Vec3 pointVelocity = body->velocity() + cross(body->angularVelocity(), p - body->position());
     Vec3 perMass = (anchor - p) * stiffness - pointVelocity * damping;
     if (body->useGravity()) {
-        if (const PhysicsWorld* world = PhysicsWorld::of(engine())) perMass = perMass - world->gravity();
+        if (const PhysicsWorld* world = PhysicsWorld::of(engine())) perMass = perMass - world->gravity() * weightShare;
     }
     body->AddForceAtPosition(perMass * body->mass(), p);
 }

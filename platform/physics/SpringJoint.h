@@ -28,6 +28,9 @@ public:
     float stiffness = 40.0f;
     /// Per unit of mass, against the point's speed.
     float damping = 4.0f;
+    /// The share of the body's weight carried at this point: 1 for a body
+    /// hung from one point, 0.5 each for one held at both ends.
+    float weightShare = 1.0f;
 
     /// Where the held point is now, in the world.
     Vec3 point() const;
