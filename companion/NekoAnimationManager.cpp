@@ -387,7 +387,8 @@ void NekoAnimationManager::requiredReferences(std::vector<RequiredReference>& ou
     if (!isGameScene) return;
     out.insert(out.end(), {REQUIRED_REF(cpm), REQUIRED_REF(spawnPool), REQUIRED_REF(miruVoiceController),
                            REQUIRED_REF(useStatus), REQUIRED_REF(pct), REQUIRED_REF(cameraAni),
-                           REQUIRED_REF(kickStarEffect), REQUIRED_REF(gateR), REQUIRED_REF(gateL)});
+                           REQUIRED_REF(kickStarEffect), REQUIRED_REF(gateR), REQUIRED_REF(gateL),
+                           REQUIRED_REF(shimenawa), RequiredReference{"tyotinRoot", !tyotinRoot.empty()}});
 }
 
 }  // namespace miru
