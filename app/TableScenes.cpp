@@ -324,7 +324,7 @@ void hung(GameObject& o, std::initializer_list<engine::Vec3> points) {
     }
 }
 
-constexpr float kRopeHalfLength = 2.6f;
+constexpr float kRopeHalfLength = 2.0f;
 constexpr float kGateHalfWidth = 0.3f;
 
 void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& context, const TableAssets& assets) {
@@ -609,7 +609,7 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
         neko.tyotinRoot.push_back(lantern.getComponent<engine::Rigidbody>());
     }
     // The straw rope over the back of the table, held at both ends.
-    GameObject& rope = object(s, nullptr, "Shimenawa", {0, kTop + 6.5f, 15.2f});
+    GameObject& rope = object(s, nullptr, "Shimenawa", {0, kTop + 3.0f, 13.9f});
     mesh(rope, PrimitiveShape::Cylinder, {0.36f, kRopeHalfLength, 0.36f}, material("Shimenawa", {0.86f, 0.74f, 0.45f, 1}, 0.0f),
          {0, 0, 90});
     for (float side : {-1.0f, 1.0f})
