@@ -24,6 +24,7 @@
 #include "progression/TrophyManager.h"
 #include "table/PuniScale.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Check.h"
 #include "platform/core/Logger.h"
 #include "platform/data/DataLoader.h"
 #include "platform/scene/Camera.h"
@@ -92,9 +93,15 @@ public:
     engine::Model2DRenderer* model = nullptr;
     GameObject* balloon = nullptr;
 
+    void requiredReferences(std::vector<RequiredReference>& out) const override {
+        out.insert(out.end(), {REQUIRED_REF(hit), REQUIRED_REF(model), REQUIRED_REF(balloon)});
+    }
+    void Start() override {
+        CHECK_OR_DISABLE(hit != nullptr && model != nullptr && balloon != nullptr, "Miru's touch control is unwired");
+    }
     void Update() override {
         const engine::Input& in = engine().input();
-        if (!in.pointerDown() || hit == nullptr || model == nullptr || balloon == nullptr) return;
+        if (!in.pointerDown()) return;
         if (const auto* ui = engine().subsystem<engine::UISystem>(); ui && ui->hovered()) {
             GameObject* over = ui->hovered();
             if (balloon->activeSelf() && (over == balloon || over->isDescendantOf(*balloon))) balloon->setActive(false);
