@@ -14,6 +14,7 @@
 #include "bonus/LuckyPakkun.h"
 #include "bonus/RouletteManager.h"
 #include "home/MusicButton.h"
+#include "items/ItemUseManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -302,6 +303,11 @@ void buildLuckyChance(engine::Scene& s, const TableParts& parts) {
     miru::LuckyChance& lc = *parts.lucky;
     GameObject& canvas = *parts.canvas;
     SoundSources& sounds = *parts.sounds;
+    // A kick bonus bursts where an item's kick boost does.
+    if (const auto* iu = s.findComponent<miru::ItemUseManager>()) {
+        lc.kickEnergyEffect = iu->kickEngergyEffect;
+        lc.kickPowerEffect = iu->kickPowerEffect;
+    }
 
     // --- the gauge: six places above the kick gauge
     GameObject& gage = element(canvas, "BallGage", {0, 0}, {110, 320}, {200, 36});

@@ -7,6 +7,8 @@
 #include <memory>
 #include <sstream>
 
+#include "audio/VolumeSettings.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Random.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CylinderCollider.h"
@@ -319,6 +321,13 @@ engine::Text& label(GameObject& parent, const char* name, std::string_view text,
 void buildDemo(engine::Scene& s, const DemoOptions& options) {
     const bool ja = s.engine().device().isJapanese();
     const float top = kTableTop;
+
+    // The stored volumes apply from the first frame, as on every scene.
+    if (auto* audio = s.engine().subsystem<engine::AudioSystem>()) {
+        auto& volumes = s.createObject("VolumeSettings").addComponent<miru::VolumeSettings>();
+        volumes.mixer = &audio->mixer();
+        volumes.prefs = options.prefs;
+    }
 
     // Camera: from the player's side, looking down the table.
     kit::mainCamera(s, {0, top + 11.0f, -8.0f}, {38.0f, 0, 0});

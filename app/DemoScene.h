@@ -17,6 +17,10 @@
 
 #include "platform/scene/Engine.h"
 
+namespace engine {
+class PreferenceStore;
+}  // namespace engine
+
 namespace app {
 
 inline constexpr const char* kDemoSceneName = "Demo";
@@ -30,6 +34,9 @@ struct DemoOptions {
     bool showTitle = true;
     /// Plays a sound effect by clip name ("coinInSE", ...); empty: silent.
     std::function<void(std::string_view)> playSound;
+    /// Where the player's volumes are stored; they apply to the engine's
+    /// mixer from the first frame (the defaults when none is set).
+    engine::PreferenceStore* prefs = nullptr;
 };
 
 /// Registers the demonstration table as the scene "Demo".

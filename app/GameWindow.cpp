@@ -67,6 +67,7 @@ WindowOutcome runWindow(engine::Engine& engine, engine::PreferenceStore& store, 
         if (clips.contains(clip))
             if (auto c = clips.get(clip)) effects.PlayOneShot(std::move(c));
     };
+    demo.prefs = &store;
     GameContext context{&store, sound, FrontEnd::dataFolder()};
     if (!registerNamedScene(engine, sceneName, demo, &context)) {
         err << "miru-pusher: no scene named '" << sceneName << "'\n";

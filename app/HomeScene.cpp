@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ads/InitAds.h"
+#include "app/MiruOnTable.h"
 #include "app/MissionScreen.h"
 #include "app/SceneKit.h"
 #include "app/TableControls.h"
@@ -11,8 +12,19 @@
 #include "audio/VolumeSettings.h"
 #include "platform/audio/AudioSystem.h"
 #include "app/SoundSources.h"
+#include "companion/NekoAnimationManager.h"
+#include "companion/NekoHitTest.h"
 #include "items/ItemCatalogue.h"
+#include "platform/anim/AnimatorComponent.h"
+#include "platform/anim/AnimatorControllerLoader.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/model2d/Model2DRenderer.h"
+#include "platform/ui/Balloon.h"
+#include "platform/ui/UISystem.h"
+#include "progression/TrophyManager.h"
+#include "table/PuniScale.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Check.h"
 #include "platform/core/Logger.h"
 #include "platform/data/DataLoader.h"
 #include "platform/scene/Camera.h"
@@ -72,6 +84,88 @@ private:
     bool leaving_ = false;
 };
 
+// The touch control over Miru: a press on her drawn model is a touch
+// (NekoHitTest's Talk), a press on her balloon hides it; a press on any
+// other interface element is that element's.
+class MiruTouchControl : public engine::Component {
+public:
+    miru::NekoHitTest* hit = nullptr;
+    engine::Model2DRenderer* model = nullptr;
+    GameObject* balloon = nullptr;
+
+    void requiredReferences(std::vector<RequiredReference>& out) const override {
+        out.insert(out.end(), {REQUIRED_REF(hit), REQUIRED_REF(model), REQUIRED_REF(balloon)});
+    }
+    void Start() override {
+        CHECK_OR_DISABLE(hit != nullptr && model != nullptr && balloon != nullptr, "Miru's touch control is unwired");
+    }
+    void Update() override {
+        const engine::Input& in = engine().input();
+        if (!in.pointerDown()) return;
+        if (const auto* ui = engine().subsystem<engine::UISystem>(); ui && ui->hovered()) {
+            GameObject* over = ui->hovered();
+            if (balloon->activeSelf() && (over == balloon || over->isDescendantOf(*balloon))) balloon->setActive(false);
+            return;
+        }
+        if (!model->HitTest(in.pointerPosition(), 1).empty()) hit->Talk();
+    }
+};
+
+// The balloon's "MessageUpdate" pops it in again for each new line.
+std::shared_ptr<engine::AnimatorController> touchBalloonController() {
+    static const std::shared_ptr<engine::AnimatorController> controller = [] {
+        std::string error;
+        auto c = engine::AnimatorControllerLoader::fromJson(R"({
+            "parameters": [{"name": "MessageUpdate", "type": "trigger"}],
+            "layers": [{"name": "Base", "defaultState": "Default",
+              "states": [{"name": "Default", "length": 1.0, "loop": true},
+                         {"name": "Shrink", "length": 0.25,
+                          "transitions": [{"to": "Default", "exitTime": 1.0}]}],
+              "anyState": [{"to": "Shrink", "canTransitionToSelf": true,
+                            "conditions": [{"parameter": "MessageUpdate"}]}]}]})",
+                                                            error, "touch balloon");
+        if (!c) LOG_ERROR("touch balloon: ", error);
+        return c;
+    }();
+    return controller;
+}
+
+// Miru stands between the counters and the table buttons, facing the
+// player; her balloon stands left of her. The camera shows 12.8 units of
+// height, 100 canvas units to one.
+constexpr float kHomeViewHalfHeight = 6.4f;
+constexpr engine::Vec3 kHomeMiruAt{0.35f, -0.55f, 0};
+constexpr float kHomeMiruScale = 1.3f;
+
+void buildHomeMiru(engine::Scene& s, const GameContext& context, GameObject& canvas, SoundSources& sounds) {
+    GameObject& model = s.createObject("nekoパーツ");
+    model.transform().setPosition(kHomeMiruAt);
+    model.transform().setLocalScale({kHomeMiruScale, kHomeMiruScale, kHomeMiruScale});
+    auto& neko = model.addComponent<miru::NekoAnimationManager>();
+    // No table opens here: no start motion, no kick.
+    neko.isGameScene = false;
+    const MiruModel m = addMiruModel(model, context, sounds.make(engine::AudioMixer::Voice));
+    wireMiruModel(neko, model, m);
+
+    engine::Balloon& balloon = speechBalloon(canvas, "Fukidashi", model.transform());
+    GameObject& fukidashi = balloon.gameObject();
+    fukidashi.addComponent<engine::AnimatorComponent>(touchBalloonController())
+        .SetUpdateMode(engine::AnimatorUpdateMode::Unscaled);
+    fukidashi.addComponent<miru::PuniScale>().motions[0] = {"Shrink", miru::PuniScale::Curve::PopIn};
+    fukidashi.setActive(false);
+
+    auto& hit = model.addComponent<miru::NekoHitTest>();
+    hit.miruText = balloon.text;
+    hit.fukidashi = &fukidashi;
+    hit.nekoAniMa = &neko;
+    hit.prefs = context.store;
+    hit.tm = s.findComponent<miru::TrophyManager>();
+    auto& control = model.addComponent<MiruTouchControl>();
+    control.hit = &hit;
+    control.model = m.renderer;
+    control.balloon = &fukidashi;
+}
+
 void buildHome(engine::Scene& s, const GameContext& context, const miru::ItemCatalogue& catalogue,
                const std::shared_ptr<const miru::Mission>& missions, const std::shared_ptr<const miru::TrophyTable>& trophies) {
     const bool ja = s.engine().device().isJapanese();
@@ -79,18 +173,22 @@ void buildHome(engine::Scene& s, const GameContext& context, const miru::ItemCat
 
     GameObject& cam = s.createObject("Main Camera");
     cam.setTag("MainCamera");
-    cam.addComponent<engine::Camera>().backgroundColor = {0.16f, 0.09f, 0.2f, 1};
+    auto& camera = cam.addComponent<engine::Camera>();
+    camera.backgroundColor = {0.16f, 0.09f, 0.2f, 1};
+    camera.orthographic = true;
+    camera.orthographicSize = kHomeViewHalfHeight;
+    cam.transform().setPosition({0, 0, -10});
 
     GameObject& canvas = s.createObject("HomeCanvas");
     canvas.addComponent<engine::Canvas>();
-    engine::Text& title = kit::text(canvas, "Title", {0.5f, 1}, {0, -240}, {680, 120}, 76, ja ? "みるプッシャー" : "Miru Pusher");
+    engine::Text& title = kit::text(canvas, "Title", {0.5f, 1}, {0, -150}, {680, 120}, 76, ja ? "みるプッシャー" : "Miru Pusher");
     title.color = {1.0f, 0.86f, 0.35f, 1};
 
     GameObject& coinBG =
-        kit::image(canvas, "CoinCountBG", {0.5f, 1}, {0, -420}, {420, 80}, "coinBG", {0, 0, 0, 0.45f}).gameObject();
+        kit::image(canvas, "CoinCountBG", {0.5f, 1}, {0, -290}, {420, 80}, "coinBG", {0, 0, 0, 0.45f}).gameObject();
     kit::image(coinBG, "Icon", {0, 0.5f}, {45, 0}, {60, 60}, "coin");
     GameObject& stoneBG =
-        kit::image(canvas, "StoneBG", {0.5f, 1}, {0, -520}, {420, 80}, "stoneBG", {0, 0, 0, 0.45f}).gameObject();
+        kit::image(canvas, "StoneBG", {0.5f, 1}, {0, -380}, {420, 80}, "stoneBG", {0, 0, 0, 0.45f}).gameObject();
     kit::image(stoneBG, "Icon", {0, 0.5f}, {45, 0}, {60, 60}, "stone");
 
     auto& status = canvas.addComponent<miru::StatusManager>();
@@ -152,6 +250,7 @@ void buildHome(engine::Scene& s, const GameContext& context, const miru::ItemCat
         b.onClick.AddListener([&menu, scene] { menu.GoTable(scene); });
     }
     addHomeProgression(s, canvas, context, status, sounds, missions, trophies);
+    buildHomeMiru(s, context, canvas, sounds);
 }
 
 }  // namespace

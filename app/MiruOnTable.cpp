@@ -272,8 +272,35 @@ engine::Balloon& speechBalloon(GameObject& parent, const char* name, const engin
     return balloon;
 }
 
+MiruModel addMiruModel(GameObject& model, const GameContext& context, engine::AudioSource* voice) {
+    const MiruAssets& assets = miruAssets(context);
+    MiruModel m;
+    // The animator before the renderer, so the motions follow it in the same frame.
+    m.animator = &model.addComponent<engine::AnimatorComponent>(assets.animator);
+    m.renderer = &model.addComponent<engine::Model2DRenderer>(assets.model);
+    m.renderer->sortingOrder = 10;
+    model.addComponent<engine::Model2DMotionPlayer>();
+    m.blink = &model.addComponent<engine::EyeBlink>();
+    model.addComponent<engine::MouthController>();
+    auto& mouth = model.addComponent<engine::AudioMouthInput>();
+    m.blend = &model.addComponent<miru::BlendExpressions>();
+    // She starts with a neutral face.
+    m.blend->ExpressionWeight = 0;
+    // Her voice has a source of its own, which also moves her mouth.
+    mouth.source = voice;
+    mouth.gain = 4.0f;
+    return m;
+}
+
+void wireMiruModel(miru::NekoAnimationManager& neko, GameObject& model, const MiruModel& m) {
+    neko.neko = &model;
+    neko.nekoAni = m.animator;
+    neko.renNeko = m.renderer;
+    neko.eyeBlink = m.blink;
+    neko.blendExp = m.blend;
+}
+
 void buildMiruOnTable(engine::Scene& /*s*/, TableParts& parts) {
-    const MiruAssets& assets = miruAssets(*parts.context);
     miru::NekoAnimationManager& neko = *parts.neko;
 
     // The manager's own object "nekoパーツ" is the model, seated on the machine.
@@ -283,34 +310,16 @@ void buildMiruOnTable(engine::Scene& /*s*/, TableParts& parts) {
     model.transform().setLocalEulerAngles({kMiruLean, 0, 0});
     model.transform().setLocalScale({kMiruScale, kMiruScale, kMiruScale});
 
-    // The animator before the renderer, so the motions follow it in the same frame.
-    auto& animator = model.addComponent<engine::AnimatorComponent>(assets.animator);
-    auto& renderer = model.addComponent<engine::Model2DRenderer>(assets.model);
-    renderer.sortingOrder = 10;
-    model.addComponent<engine::Model2DMotionPlayer>();
-    auto& blink = model.addComponent<engine::EyeBlink>();
-    model.addComponent<engine::MouthController>();
-    auto& mouth = model.addComponent<engine::AudioMouthInput>();
-    auto& blend = model.addComponent<miru::BlendExpressions>();
-    // She opens the table with a neutral face.
-    blend.ExpressionWeight = 0;
-    model.addComponent<MiruEntryEnd>().indicators = parts.indicators;
-
-    // Her voice has a source of its own, which also moves her mouth.
     if (parts.voice->asMiru == nullptr) parts.voice->asMiru = parts.sounds->make(engine::AudioMixer::Voice);
-    mouth.source = parts.voice->asMiru;
-    mouth.gain = 4.0f;
+    const MiruModel m = addMiruModel(model, *parts.context, parts.voice->asMiru);
+    model.addComponent<MiruEntryEnd>().indicators = parts.indicators;
+    wireMiruModel(neko, model, m);
 
     // The camera shakes on a kick.
     GameObject& cam = parts.camera->gameObject();
     auto& camAni = cam.addComponent<engine::AnimatorComponent>(cameraShakeController());
     cam.addComponent<CameraShake>().animator = &camAni;
 
-    neko.neko = &model;
-    neko.nekoAni = &animator;
-    neko.renNeko = &renderer;
-    neko.eyeBlink = &blink;
-    neko.blendExp = &blend;
     neko.cameraAni = &camAni;
     neko.kickStarEffect = &kickStars(model);
     neko.indicatorAudio = parts.sounds->make();
@@ -345,7 +354,7 @@ void buildMiruOnTable(engine::Scene& /*s*/, TableParts& parts) {
     touch.miruText = &touchLine;
     touch.fukidashi = &touchBalloon.gameObject();
     touch.nekoAniMa = &neko;
-    touch.miruModel = &renderer;
+    touch.miruModel = m.renderer;
 }
 
 }  // namespace app

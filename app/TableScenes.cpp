@@ -10,6 +10,7 @@
 #include "audio/SEManager.h"
 
 #include <array>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -44,6 +45,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/PoolManager.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/SpringJoint.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/SpawnPool.h"
 #include "platform/render/Material.h"
@@ -78,6 +80,7 @@
 #include "table/Shooter.h"
 #include "table/IndicatorAnimation.h"
 #include "table/ItemFromGate.h"
+#include "table/GatePose.h"
 #include "table/PuniScale.h"
 #include "table/ReelController.h"
 #include "table/TableLayout.h"
@@ -304,6 +307,25 @@ GameObject& stoneTemplate(GameObject& templates) {
 }
 
 // ---------------------------------------------------------------- the scene
+
+// A decoration that a kick swings: a heavy body that touches nothing, held
+// at `points` (its own space) by springs, so it swings and settles back
+// where it hangs. The rope's two ends carry half its weight each.
+void hung(GameObject& o, std::initializer_list<engine::Vec3> points) {
+    auto& rb = o.addComponent<engine::Rigidbody>();
+    rb.setMass(100);
+    rb.setAngularDrag(1.5f);
+    for (engine::Vec3 p : points) {
+        auto& joint = o.addComponent<engine::SpringJoint>();
+        joint.localPoint = p;
+        joint.stiffness = 60;
+        joint.damping = 5;
+        joint.weightShare = 1.0f / static_cast<float>(points.size());
+    }
+}
+
+constexpr float kRopeHalfLength = 2.0f;
+constexpr float kGateHalfWidth = 0.3f;
 
 void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& context, const TableAssets& assets) {
     const bool ja = s.engine().device().isJapanese();
@@ -583,7 +605,18 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
                  .material();
         mesh(lantern, PrimitiveShape::Cylinder, {0.55f, 0.06f, 0.55f}, black, {}, {0, 0.65f, 0});
         mesh(lantern, PrimitiveShape::Cylinder, {0.55f, 0.06f, 0.55f}, black, {}, {0, -0.65f, 0});
+        hung(lantern, {{0, 0.65f, 0}});
+        neko.tyotinRoot.push_back(lantern.getComponent<engine::Rigidbody>());
     }
+    // The straw rope over the back of the table, held at both ends.
+    GameObject& rope = object(s, nullptr, "Shimenawa", {0, kTop + 3.0f, 13.9f});
+    mesh(rope, PrimitiveShape::Cylinder, {0.36f, kRopeHalfLength, 0.36f}, material("Shimenawa", {0.86f, 0.74f, 0.45f, 1}, 0.0f),
+         {0, 0, 90});
+    for (float side : {-1.0f, 1.0f})
+        mesh(rope, PrimitiveShape::Box, {0.3f, 0.55f, 0.05f}, material("Shide", {0.98f, 0.97f, 0.93f, 1}, 0.0f), {},
+             {side * 1.2f, -0.45f, -0.2f});
+    hung(rope, {{-kRopeHalfLength, 0, 0}, {kRopeHalfLength, 0, 0}});
+    neko.shimenawa = rope.getComponent<engine::Rigidbody>();
     auto& cmam = s.createObject("CoinMachineAnimationManager").addComponent<miru::CoinMachineAnimationManager>();
     cmam.rankan = &rankanAnimator;
     cmam.pusher = &pushAnimator;
@@ -701,9 +734,19 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     // --- the slot's reels, gates and payout points
     GameObject& bonusPoint = object(s, nullptr, "CoinBonusPoint", {0, kTop + 3.0f, kPusherFrontZ + 2.0f});
     object(s, nullptr, "BonusPoint", {0, kTop + 2.5f, kPusherFrontZ + 2.0f});
-    for (float side : {-1.0f, 1.0f})
-        object(s, nullptr, side < 0 ? "HidarimonPoint" : "MigimonPoint", {side * 2.6f, kTop + 2.0f, kPusherFrontZ + 2.5f})
-            .addComponent<engine::AnimatorComponent>(assets.gate);
+    // Each gate is a red leaf hinged at its outer edge; it swings outwards,
+    // away from the slot, as its animator opens it.
+    for (float side : {-1.0f, 1.0f}) {
+        GameObject& point =
+            object(s, nullptr, side < 0 ? "HidarimonPoint" : "MigimonPoint", {side * 2.6f, kTop + 2.0f, kPusherFrontZ + 2.5f});
+        point.addComponent<engine::AnimatorComponent>(assets.gate);
+        GameObject& hinge = object(s, &point, "Hinge", {side * kGateHalfWidth, 0, 0});
+        mesh(hinge, PrimitiveShape::Box, {kGateHalfWidth * 2, 0.7f, 0.06f}, material("Gate", {0.78f, 0.12f, 0.1f, 1}, 0.3f),
+             {}, {-side * kGateHalfWidth, 0, 0});
+        auto& pose = point.addComponent<miru::GatePose>();
+        pose.leaf = &hinge.transform();
+        pose.openAngle = side * 75.0f;
+    }
     for (const char* effect : {"OatariCharacter", "sakura_alpha", "ReachEffect"}) {
         auto& ps = s.createObject(effect).addComponent<engine::ParticleSystem>();
         ps.playOnAwake = false;

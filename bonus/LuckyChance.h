@@ -157,6 +157,7 @@ public:
 
     LuckyChance();
 
+    void requiredReferences(std::vector<RequiredReference>& out) const override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;

@@ -262,4 +262,8 @@ void RouletteManager::finishResult() {
     if (ccum) ccum->StartCoinCount(totalCoins);
 }
 
+void RouletteManager::requiredReferences(std::vector<RequiredReference>& out) const {
+    out.insert(out.end(), {REQUIRED_REF(rouletteCanvas), REQUIRED_REF(rouletteMatObj), REQUIRED_REF(rouletteMatImage), REQUIRED_REF(rouletteWrapperObj), REQUIRED_REF(rouletteCaption), REQUIRED_REF(rouletteCaptionMaterial), REQUIRED_REF(rouletteWinMaterial), REQUIRED_REF(rouletteWinObj), REQUIRED_REF(rouletteWin), REQUIRED_REF(kickButton), REQUIRED_REF(ccum), REQUIRED_REF(pts), REQUIRED_REF(nam), REQUIRED_REF(sc)});
+}
+
 }  // namespace miru

@@ -131,6 +131,7 @@ public:
 
     RouletteManager();
 
+    void requiredReferences(std::vector<RequiredReference>& out) const override;
     void OnEnable() override;
     void OnDisable() override;
     void FixedUpdate() override;

@@ -378,4 +378,17 @@ engine::Routine NekoAnimationManager::OpacityMiru(float waitTime, std::function<
     action();
 }
 
+void NekoAnimationManager::requiredReferences(std::vector<RequiredReference>& out) const {
+    out.insert(out.end(), {REQUIRED_REF(neko), REQUIRED_REF(nekoAni), REQUIRED_REF(renNeko), REQUIRED_REF(eyeBlink),
+                           REQUIRED_REF(blendExp)});
+    // A table kicks, talks and pays through these (its sounds and the
+    // mission manager may be absent: a session without audio, a table
+    // opened straight from the command line).
+    if (!isGameScene) return;
+    out.insert(out.end(), {REQUIRED_REF(cpm), REQUIRED_REF(spawnPool), REQUIRED_REF(miruVoiceController),
+                           REQUIRED_REF(useStatus), REQUIRED_REF(pct), REQUIRED_REF(cameraAni),
+                           REQUIRED_REF(kickStarEffect), REQUIRED_REF(gateR), REQUIRED_REF(gateL),
+                           REQUIRED_REF(shimenawa), RequiredReference{"tyotinRoot", !tyotinRoot.empty()}});
+}
+
 }  // namespace miru

@@ -87,6 +87,7 @@ public:
 
     NekoAnimationManager();
 
+    void requiredReferences(std::vector<RequiredReference>& out) const override;
     void Awake() override;
     void Update() override;
 

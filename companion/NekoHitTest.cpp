@@ -105,4 +105,8 @@ void NekoHitTest::Talk() {
     }
 }
 
+void NekoHitTest::requiredReferences(std::vector<RequiredReference>& out) const {
+    out.insert(out.end(), {REQUIRED_REF(miruText), REQUIRED_REF(fukidashi), REQUIRED_REF(nekoAniMa), REQUIRED_REF(tm), REQUIRED_REF(prefs)});
+}
+
 }  // namespace miru

@@ -59,6 +59,7 @@ public:
     /// One touch.
     void Talk();
 
+    void requiredReferences(std::vector<RequiredReference>& out) const override;
     void Awake() override;
     void Start() override;
 

@@ -111,4 +111,8 @@ void PlayMiruTalk::Update() {
     }
 }
 
+void PlayMiruTalk::requiredReferences(std::vector<RequiredReference>& out) const {
+    out.insert(out.end(), {REQUIRED_REF(miruText), REQUIRED_REF(fukidashi)});
+}
+
 }  // namespace miru

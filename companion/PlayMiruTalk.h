@@ -119,6 +119,7 @@ public:
     /// Shows a line of `idx`; a new line replaces the one showing and restarts the time.
     void MessageUpdate(TalkIndex idx);
 
+    void requiredReferences(std::vector<RequiredReference>& out) const override;
     void Awake() override;
     void Update() override;
 

@@ -2,6 +2,7 @@
 
 #include "companion/NekoAnimationManager.h"
 #include "platform/anim/AnimatorComponent.h"
+#include "platform/core/Check.h"
 #include "platform/core/Logger.h"
 #include "platform/core/Random.h"
 #include "platform/model2d/Model2DRenderer.h"
@@ -49,8 +50,8 @@ void RigHitTest::Awake() {
 void RigHitTest::Start() {
     // The reaction controller has taken its model's renderer in its Awake.
     if (miruModel == nullptr && nekoAniMa) miruModel = nekoAniMa->renNeko;
-    if (miruModel == nullptr) LOG_ERROR("RigHitTest: no model to hit-test on ", gameObject().path());
     ChooseMessages();
+    CHECK_OR_DISABLE(miruModel != nullptr && nekoAniMa != nullptr, "RigHitTest needs her model and reaction controller");
 }
 
 const RigHitTest::Set& RigHitTest::SelectMessages(bool japanese, int coins) const {
@@ -68,7 +69,7 @@ void RigHitTest::ChooseMessages() {
 }
 
 void RigHitTest::Update() {
-    if (!engine().input().pointerDown() || nekoAniMa == nullptr || miruModel == nullptr) return;
+    if (!engine().input().pointerDown()) return;
     // A kick or any other motion is never cut short by a touch.
     engine::Animator* ani = nekoAniMa->nekoAni;
     if (ani == nullptr || ani->GetCurrentStateName(0) != idleState) return;
@@ -90,6 +91,10 @@ void RigHitTest::Say() {
         nekoAniMa->OkoriEgao();
     else if (engine::Animator* ani = nekoAniMa->nekoAni)
         ani->SetTrigger(line.action);
+}
+
+void RigHitTest::requiredReferences(std::vector<RequiredReference>& out) const {
+    out.insert(out.end(), {REQUIRED_REF(miruText), REQUIRED_REF(fukidashi), REQUIRED_REF(nekoAniMa), REQUIRED_REF(miruModel)});
 }
 
 }  // namespace miru

@@ -58,6 +58,7 @@ public:
     /// The set for a language and a coin count.
     const Set& SelectMessages(bool japanese, int coins) const;
 
+    void requiredReferences(std::vector<RequiredReference>& out) const override;
     void Awake() override;
     void Start() override;
     void Update() override;

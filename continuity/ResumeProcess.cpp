@@ -234,4 +234,8 @@ void ResumeProcess::play(const std::shared_ptr<const engine::AudioClip>& clip) {
     if (aSource && clip) aSource->PlayOneShot(clip);
 }
 
+void ResumeProcess::requiredReferences(std::vector<RequiredReference>& out) const {
+    out.insert(out.end(), {REQUIRED_REF(useStatus), REQUIRED_REF(nam), REQUIRED_REF(prefs), REQUIRED_REF(elapsedTimeBonusCanvas), REQUIRED_REF(elapsedTimeTitle), REQUIRED_REF(addCoinText), REQUIRED_REF(dailyBonusCanvas)});
+}
+
 }  // namespace miru

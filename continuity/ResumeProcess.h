@@ -68,6 +68,7 @@ public:
     ResumeProcess();
 
     /// Reads the last save time before the status bar's first save of this scene.
+    void requiredReferences(std::vector<RequiredReference>& out) const override;
     void Awake() override;
     void Update() override;
     void OnApplicationPause(bool paused) override;

@@ -134,6 +134,7 @@ public:
 
     ItemUseManager();
 
+    void requiredReferences(std::vector<RequiredReference>& out) const override;
     void Start() override;
 
     /// Uses `nowSelectedItem`.

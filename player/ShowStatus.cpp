@@ -128,4 +128,8 @@ engine::Routine ShowStatus::RaiseRedGauge(float step) {
     redGaugeRoutine_ = 0;
 }
 
+void ShowStatus::requiredReferences(std::vector<RequiredReference>& out) const {
+    out.insert(out.end(), {REQUIRED_REF(prefs), REQUIRED_REF(coinCount), REQUIRED_REF(stoneCount), REQUIRED_REF(HP), REQUIRED_REF(kickEnergy), REQUIRED_REF(kickEnergyText), REQUIRED_REF(kickPower), REQUIRED_REF(kickPowerText), REQUIRED_REF(bridgeStock), REQUIRED_REF(pushStock), REQUIRED_REF(kickButton), REQUIRED_REF(redHP), REQUIRED_REF(greenHP)});
+}
+
 }  // namespace miru

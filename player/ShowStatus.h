@@ -48,6 +48,7 @@ public:
 
     ShowStatus();
 
+    void requiredReferences(std::vector<RequiredReference>& out) const override;
     void Start() override;
 
     /// Refreshes every indicator, stamps the record with the local time and saves it.

@@ -229,4 +229,8 @@ void MissionManager::stepStamp(float dt) {
     if (missionCompPanelCanvasGroup) missionCompPanelCanvasGroup->alpha = alpha;
 }
 
+void MissionManager::requiredReferences(std::vector<RequiredReference>& out) const {
+    out.insert(out.end(), {REQUIRED_REF(prefs)});
+}
+
 }  // namespace miru

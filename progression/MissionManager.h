@@ -60,6 +60,7 @@ public:
     /// Tests: no process-wide mission manager.
     static void resetForTests() { mInstance = nullptr; }
 
+    void requiredReferences(std::vector<RequiredReference>& out) const override;
     void Awake() override;
     void Start() override;
     void Update() override;

@@ -120,4 +120,8 @@ void TrophyManager::CongratulationStop() {
     if (congratulationPanel) congratulationPanel->setActive(false);
 }
 
+void TrophyManager::requiredReferences(std::vector<RequiredReference>& out) const {
+    out.insert(out.end(), {REQUIRED_REF(prefs), REQUIRED_REF(trophyDisp), REQUIRED_REF(tTitle), REQUIRED_REF(tDesc)});
+}
+
 }  // namespace miru

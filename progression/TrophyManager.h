@@ -44,6 +44,7 @@ public:
         tListMiruTouch, tListPlayCount, tListBuyCount;
     int allTrophyNum = 0;
 
+    void requiredReferences(std::vector<RequiredReference>& out) const override;
     void Awake() override;
 
     /// Tests the trophies of `kof`, then announces the next one won.

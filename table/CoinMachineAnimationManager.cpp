@@ -109,4 +109,8 @@ void CoinMachineAnimationManager::LateUpdate() {
     glow(chochinMatR, lit(chochinFlushR));
 }
 
+void CoinMachineAnimationManager::requiredReferences(std::vector<RequiredReference>& out) const {
+    out.insert(out.end(), {REQUIRED_REF(chochinFlushL), REQUIRED_REF(chochinFlushR), REQUIRED_REF(rankan), REQUIRED_REF(pusher), REQUIRED_REF(pushBar), REQUIRED_REF(chochinMatL), REQUIRED_REF(chochinMatR)});
+}
+
 }  // namespace miru

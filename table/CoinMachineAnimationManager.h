@@ -59,6 +59,7 @@ public:
     void StartChochinFlush();
     void StopChochinFlush();
 
+    void requiredReferences(std::vector<RequiredReference>& out) const override;
     void LateUpdate() override;
 
 private:

@@ -117,4 +117,8 @@ void TotalCoinGet::endStreak() {
     isDisp = isNewRecord = false;
 }
 
+void TotalCoinGet::requiredReferences(std::vector<RequiredReference>& out) const {
+    out.insert(out.end(), {REQUIRED_REF(text), REQUIRED_REF(coin), REQUIRED_REF(newRecord), REQUIRED_REF(us), REQUIRED_REF(pct), REQUIRED_REF(nekoAniMa), REQUIRED_REF(mm), REQUIRED_REF(cg)});
+}
+
 }  // namespace miru

@@ -58,6 +58,7 @@ public:
 
     TotalCoinGet();
 
+    void requiredReferences(std::vector<RequiredReference>& out) const override;
     void Start() override;
     void Update() override;
 

@@ -22,6 +22,7 @@
 #include "platform/ui/Text.h"
 #include "platform/anim/AnimatorComponent.h"
 #include "platform/model2d/Model2DRenderer.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/ParticleSystem.h"
 #include "table/IndicatorAnimation.h"
 #include "tests/table/TableTestScene.h"
@@ -116,6 +117,40 @@ TEST(MiruOnTable, HerKickStrikesTheTable) {
     // The shake ends where the camera rests.
     t.game.stepSeconds(1.0);
     EXPECT_NEAR(engine::distance(camera.localPosition(), rest), 0, 1e-5);
+}
+
+// The kick reaches the table's decoration: each lantern and the straw rope
+// swing on their cords and settle back where they hang.
+TEST(MiruOnTable, HerKickSwingsEachLanternAndTheRopeWhichSettleBack) {
+    table_test::TableTestScene t;
+    t.open();
+    miru::NekoAnimationManager& neko = realNeko(t);
+    untilIdle(t);
+    std::vector<engine::Rigidbody*> hung = neko.tyotinRoot;
+    ASSERT_EQ(hung.size(), 2u);
+    hung.push_back(neko.shimenawa);
+    std::vector<engine::Vec3> rest;
+    for (engine::Rigidbody* b : hung) {
+        ASSERT_NE(b, nullptr);
+        rest.push_back(b->transform().position());
+    }
+    neko.Funfun();
+    std::vector<float> farthest(hung.size(), 0.0f);
+    for (int i = 0; i < 180; ++i) {
+        t.game.step();
+        for (size_t k = 0; k < hung.size(); ++k)
+            farthest[k] = std::max(farthest[k], engine::distance(hung[k]->transform().position(), rest[k]));
+    }
+    for (size_t k = 0; k < hung.size(); ++k) {
+        SCOPED_TRACE(hung[k]->gameObject().name());
+        EXPECT_GT(farthest[k], 0.05f) << "the kick reaches it";
+        EXPECT_LT(farthest[k], 3.0f) << "it swings on its cord, it does not fly";
+    }
+    t.game.stepSeconds(8.0);
+    for (size_t k = 0; k < hung.size(); ++k) {
+        SCOPED_TRACE(hung[k]->gameObject().name());
+        EXPECT_LT(engine::distance(hung[k]->transform().position(), rest[k]), 0.05f);
+    }
 }
 
 TEST(MiruOnTable, HerLinesAndHerTouchLinesTakeTurnsInHerBalloons) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -633,14 +634,27 @@ TEST(PlayEvents, AKickOpensBothGates) {
     for (miru::NekoAnimationManager* n : nekos)
         if (n != table.neko && n->gameObject().name() != "RecordingNeko") table.pe->nam = n;
     table.button("KickButton").onClick.Invoke();
+    // Their leaves swing open and shut again.
+    auto turned = [](engine::Quat q) { return 2 * std::acos(std::min(1.0f, std::fabs(q.w))) * 57.29578f; };
+    engine::Transform& leftLeaf = table.object("HidarimonPoint").find("Hinge")->transform();
+    engine::Transform& rightLeaf = table.object("MigimonPoint").find("Hinge")->transform();
+    const engine::Quat shut = leftLeaf.localRotation();
     bool leftOpened = false, rightOpened = false;
-    for (int i = 0; i < 600 && !(leftOpened && rightOpened); ++i) {
+    float leftWidest = 0, rightWidest = 0;
+    for (int i = 0; i < 600 && !(leftOpened && rightOpened && leftWidest > 30 && rightWidest > 30); ++i) {
         table.t.game.step();
         leftOpened = leftOpened || left->GetCurrentStateInfo(0).name == "GateOpenClose_L";
         rightOpened = rightOpened || right->GetCurrentStateInfo(0).name == "GateOpenClose_R";
+        leftWidest = std::max(leftWidest, turned(leftLeaf.localRotation()));
+        rightWidest = std::max(rightWidest, turned(rightLeaf.localRotation()));
     }
     EXPECT_TRUE(leftOpened);
     EXPECT_TRUE(rightOpened);
+    EXPECT_GT(leftWidest, 30.0f);
+    EXPECT_GT(rightWidest, 30.0f);
+    table.t.game.stepSeconds(1.5);
+    EXPECT_EQ(leftLeaf.localRotation(), shut);
+    EXPECT_EQ(rightLeaf.localRotation(), shut);
 }
 
 // ------------------------------------------------------------------ the way home

@@ -69,26 +69,32 @@ TEST(SceneWiring, AnUnwiredComponentIsNamedWithEachMissingField) {
 
 namespace {
 
-// A session that opens on the home screen plays at the stored volumes from
-// its first frame, not at 0 dB until a table opens.
-TEST(SceneWiring, TheHomeScreenAppliesTheStoredVolumesOnItsFirstFrame) {
-    table_test::ProcessState state;
-    engine::NullAudioBackend backend;
-    testing_support::TestGame game;
-    auto& audio = game.engine().addSubsystem<engine::AudioSystem>();
-    audio.attach(backend);
-    game.store().SetFloat(miru::VolumeKeys::bgm, 0.25f);
-    app::GameContext context;
-    context.store = &game.store();
-    context.audio = &audio;
-    app::registerHomeScene(game.engine(), context);
-    game.load(app::kHomeScene);
-    game.step();
-    float bgm = 0, se = 0;
-    ASSERT_TRUE(audio.mixer().GetFloat(miru::VolumeSettings::kBGMParameter, bgm));
-    ASSERT_TRUE(audio.mixer().GetFloat(miru::VolumeSettings::kSEParameter, se));
-    EXPECT_FLOAT_EQ(bgm, miru::VolumeSettings::ConvertVolume2dB(0.25f));
-    EXPECT_FLOAT_EQ(se, miru::VolumeSettings::ConvertVolume2dB(miru::VolumeSettings::kStartDefaultVolume));
+// A session that opens on the home screen or the demonstration table plays at
+// the stored volumes from its first frame, not at 0 dB until a table opens.
+TEST(SceneWiring, TheHomeScreenAndTheDemoApplyTheStoredVolumesOnTheirFirstFrame) {
+    for (const char* name : {app::kHomeScene, app::kDemoSceneName}) {
+        SCOPED_TRACE(name);
+        table_test::ProcessState state;
+        engine::NullAudioBackend backend;
+        testing_support::TestGame game;
+        auto& audio = game.engine().addSubsystem<engine::AudioSystem>();
+        audio.attach(backend);
+        game.store().SetFloat(miru::VolumeKeys::bgm, 0.25f);
+        app::GameContext context;
+        context.store = &game.store();
+        context.audio = &audio;
+        app::registerHomeScene(game.engine(), context);
+        app::DemoOptions demo;
+        demo.prefs = &game.store();
+        app::registerDemoScene(game.engine(), demo);
+        game.load(name);
+        game.step();
+        float bgm = 0, se = 0;
+        ASSERT_TRUE(audio.mixer().GetFloat(miru::VolumeSettings::kBGMParameter, bgm));
+        ASSERT_TRUE(audio.mixer().GetFloat(miru::VolumeSettings::kSEParameter, se));
+        EXPECT_FLOAT_EQ(bgm, miru::VolumeSettings::ConvertVolume2dB(0.25f));
+        EXPECT_FLOAT_EQ(se, miru::VolumeSettings::ConvertVolume2dB(miru::VolumeSettings::kStartDefaultVolume));
+    }
 }
 
 }  // namespace

@@ -1,0 +1,144 @@
+// Miru on the real home screen: a touch on her counts, saves and shows a line
+// of the day's set in her balloon; a touch on the balloon hides it; the touch
+// trophies are reached from here.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "app/HomeScene.h"
+#include "companion/NekoAnimationManager.h"
+#include "companion/NekoHitTest.h"
+#include "companion/TouchLineTable.h"
+#include "platform/model2d/Model2DRenderer.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UIRect.h"
+#include "player/Status.h"
+#include "tests/table/TableTestScene.h"
+
+namespace {
+
+struct Home {
+    table_test::ProcessState state;
+    testing_support::TestGame game;
+    engine::Scene* scene = nullptr;
+    miru::NekoAnimationManager* neko = nullptr;
+    engine::GameObject* balloon = nullptr;
+
+    explicit Home(engine::DateTime today, engine::SystemLanguage language = engine::SystemLanguage::Japanese,
+                  int coins = 0, int touches = 0)
+        : game(12345, today) {
+        game.setLanguage(language);
+        game.store().SetInt(miru::StatusKeys::coinCount, coins);
+        game.store().SetInt(miru::StatusKeys::miruTouch, touches);
+        app::GameContext context;
+        context.store = &game.store();
+        app::registerHomeScene(game.engine(), context);
+        scene = &game.load(app::kHomeScene);
+        game.step();
+        neko = scene->find("nekoパーツ")->getComponent<miru::NekoAnimationManager>();
+        balloon = scene->findIncludingInactive("Fukidashi");
+    }
+
+    bool hits(engine::Vec2 p) const { return !neko->renNeko->HitTest(p, 1).empty(); }
+
+    // Her drawn model on the screen, found with her own hit test.
+    engine::Rect onScreen() const {
+        engine::Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+        for (float y = 0; y < 1280; y += 5)
+            for (float x = 0; x < 720; x += 5)
+                if (hits({x, y})) {
+                    lo = {std::min(lo.x, x), std::min(lo.y, y)};
+                    hi = {std::max(hi.x, x), std::max(hi.y, y)};
+                }
+        return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+    }
+
+    void tap(engine::Vec2 p) {
+        game.tap(p);
+        game.step();
+    }
+    void tapHer() {
+        const engine::Rect r = onScreen();
+        tap({r.x + r.width / 2, r.y + r.height / 2});
+    }
+    std::string line() const { return balloon->find("MiruText")->getComponent<engine::Text>()->text(); }
+};
+
+bool overlaps(engine::Rect a, engine::Rect b) {
+    return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
+}
+
+TEST(NekoHitTest, OnTheHomeScreenATouchOnHerCountsSavesAndShowsALineOfTheDaysSet) {
+    struct Case {
+        const char* what;
+        engine::DateTime today;
+        engine::SystemLanguage language;
+        int coins;
+        const char* set;
+    };
+    const Case cases[] = {
+        {"Christmas, whatever the coins", engine::DateTime::fromCivil(2026, 12, 25, 20, 0, 0),
+         engine::SystemLanguage::Japanese, 2000000, "messages_xmas"},
+        {"New Year", engine::DateTime::fromCivil(2027, 1, 2, 10, 0, 0), engine::SystemLanguage::Japanese, 0,
+         "messages_shogatsu"},
+        {"an ordinary day, by the coins", engine::DateTime::fromCivil(2026, 4, 1, 12, 0, 0),
+         engine::SystemLanguage::Japanese, 20000, "messages3"},
+        {"English", engine::DateTime::fromCivil(2026, 12, 25, 20, 0, 0), engine::SystemLanguage::English, 0,
+         "messagesEn"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Home home(c.today, c.language, c.coins, 41);
+        ASSERT_NE(home.balloon, nullptr);
+        EXPECT_FALSE(home.balloon->activeSelf());
+        home.tapHer();
+        EXPECT_EQ(miru::Status::playing().miruTouch, 42);
+        EXPECT_EQ(home.game.store().GetInt(miru::StatusKeys::miruTouch, 0), 42);
+        ASSERT_TRUE(home.balloon->activeInHierarchy());
+        const auto set = miru::TouchLineTable::shared().set("NekoHitTest", c.set, c.today.year());
+        EXPECT_TRUE(std::any_of(set.begin(), set.end(), [&](const auto& l) { return l.text == home.line(); }))
+            << "\"" << home.line() << "\" is not in " << c.set;
+    }
+}
+
+TEST(NekoHitTest, OnTheHomeScreenHerBalloonHidesWhenTouchedAndAPressBesideHerIsNoTouch) {
+    Home home(engine::DateTime::fromCivil(2026, 4, 1, 12, 0, 0));
+    home.tap({10, 700});  // the empty night left of her
+    EXPECT_EQ(miru::Status::playing().miruTouch, 0);
+    EXPECT_FALSE(home.balloon->activeSelf());
+
+    home.tapHer();
+    ASSERT_TRUE(home.balloon->activeSelf());
+    const engine::Rect b = home.balloon->getComponent<engine::UIRect>()->screenRect();
+    EXPECT_FALSE(overlaps(b, home.onScreen())) << "the balloon stands beside her";
+    home.tap({b.x + b.width / 2, b.y + b.height / 2});
+    EXPECT_FALSE(home.balloon->activeSelf());
+    EXPECT_EQ(miru::Status::playing().miruTouch, 1) << "a touch on the balloon is not a touch on her";
+}
+
+// Nothing of the home screen's interface covers her.
+TEST(NekoHitTest, OnTheHomeScreenNothingOfTheInterfaceCoversHer) {
+    Home home(engine::DateTime::fromCivil(2026, 4, 1, 12, 0, 0));
+    const engine::Rect her = home.onScreen();
+    ASSERT_GT(her.width, 100);
+    for (const char* name : {"Title", "CoinCountBG", "StoneBG", "GameMain", "GameMainHigh", "MissionButton",
+                             "TrophyButton"}) {
+        SCOPED_TRACE(name);
+        const engine::GameObject* o = home.scene->find(std::string("HomeCanvas/") + name);
+        ASSERT_NE(o, nullptr);
+        EXPECT_FALSE(overlaps(o->getComponent<engine::UIRect>()->screenRect(), her));
+    }
+}
+
+TEST(NekoHitTest, OnTheHomeScreenTheTenthTouchWinsTheFirstTouchTrophy) {
+    Home home(engine::DateTime::fromCivil(2026, 4, 1, 12, 0, 0), engine::SystemLanguage::Japanese, 0, 9);
+    EXPECT_FALSE(home.game.store().HasKey("TROPHY_MiruTouch_10"));
+    home.tapHer();
+    EXPECT_TRUE(home.game.store().HasKey("TROPHY_MiruTouch_10"));
+    EXPECT_FALSE(home.game.store().HasKey("TROPHY_MiruTouch_100"));
+}
+
+}  // namespace
