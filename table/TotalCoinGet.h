@@ -68,6 +68,7 @@ public:
 
 private:
     void endStreak();
+    void hideRecord();
 };
 
 }  // namespace miru
