@@ -125,6 +125,20 @@ constexpr float kRailUpY = kTop + 0.3f;
 constexpr float kPushBarRestZ = -2.0f;
 constexpr float kPushBarReach = 2.5f;
 
+// The interface's zones: where each part of the table's interface stands, in
+// canvas units from its anchor (the screen's top left for the left column).
+namespace zone {
+// The left column, top down, each clear of the next: the coin counter, the
+// line under it (the rate, the time to the next coin), the stones, Miru's
+// strength, the way home and the music.
+constexpr Vec2 kCoinCounter{118, -50};
+constexpr Vec2 kCoinLine{118, -97};
+constexpr Vec2 kStoneCounter{118, -142};
+constexpr Vec2 kHpGauge{118, -196};
+constexpr Vec2 kHomeButton{70, -252};
+constexpr Vec2 kMusicButtons{70, -324};
+}  // namespace zone
+
 // Seconds after the table starts until the welcome check runs.
 constexpr double kWelcomeDelay = 0.5;
 
@@ -398,13 +412,22 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     use.sStatus = &show;
     items.sStatus = &show;
 
-    GameObject& coinBG = image(canvas, "CoinCountBG", {0, 1}, {118, -50}, {200, 70}, "coinBG", {0, 0, 0, 0.45f}).gameObject();
+    GameObject& coinBG = image(canvas, "CoinCountBG", {0, 1}, zone::kCoinCounter, {200, 70}, "coinBG", {0, 0, 0, 0.45f}).gameObject();
     image(coinBG, "Icon", {0, 0.5f}, {35, 0}, {50, 50}, "coin");
     show.coinCount = &text(coinBG, "CoinCount", {0.5f, 0.5f}, {25, 0}, {140, 60}, 38);
-    GameObject& stoneBG = image(canvas, "StoneBG", {0, 1}, {118, -125}, {200, 64}, "stoneBG", {0, 0, 0, 0.45f}).gameObject();
+    // Under the coin counter: the table's rate on a high-rate table, and the
+    // time to the next coin while the purse refills.
+    GameObject& coinLine = element(canvas, "CoinCounterLine", {0, 1}, zone::kCoinLine, {200, 22});
+    if (rate > 1) {
+        engine::Text& r = text(coinLine, "CoinRate", {0, 0.5f}, {30, 0}, {60, 22}, 20, "×" + std::to_string(rate));
+        r.color = {1.0f, 0.85f, 0.3f, 1};
+    }
+    engine::Text& nextCoin = text(coinLine, "NextCoinTime", {1, 0.5f}, {-50, 0}, {100, 22}, 20);
+    nextCoin.gameObject().setActive(false);
+    GameObject& stoneBG = image(canvas, "StoneBG", {0, 1}, zone::kStoneCounter, {200, 64}, "stoneBG", {0, 0, 0, 0.45f}).gameObject();
     image(stoneBG, "Icon", {0, 0.5f}, {35, 0}, {50, 50}, "stone");
     show.stoneCount = &text(stoneBG, "StoneCount", {0.5f, 0.5f}, {25, 0}, {140, 60}, 36);
-    GameObject& hpGage = image(canvas, "HPGage", {0, 1}, {118, -192}, {200, 36}, "", {0, 0, 0, 0.6f}).gameObject();
+    GameObject& hpGage = image(canvas, "HPGage", {0, 1}, zone::kHpGauge, {200, 36}, "", {0, 0, 0, 0.6f}).gameObject();
     for (bool red : {true, false}) {
         engine::Image& g = image(hpGage, red ? "RedHP" : "GreenHP", {0.5f, 0.5f}, {0, 0}, {192, 28}, "",
                                  red ? Color{0.9f, 0.15f, 0.1f, 1} : Color{0.3f, 0.85f, 0.35f, 1});
@@ -428,10 +451,10 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     engine::Button& pushButton = button(kickBase, "PushButton", {137, 75}, ja ? "プッシュ" : "Push");
     show.pushStock = &text(pushButton.gameObject(), "PushStock", {0.5f, 0.5f}, {0, -25}, {150, 40}, 30);
     engine::Button& itemButton = button(kickBase, "ItemButton", {-255, 75}, ja ? "アイテム" : "Items");
-    engine::Button& homeButton = kit::labelledButton(canvas, "HomeButton", {0, 1}, {70, -260}, {110, 64},
+    engine::Button& homeButton = kit::labelledButton(canvas, "HomeButton", {0, 1}, zone::kHomeButton, {110, 64},
                                                      {0.2f, 0.45f, 0.8f, 1}, ja ? "ホーム" : "Home", 26);
     // The music selector: one button per table track.
-    GameObject& musicPanel = element(canvas, "MusicButton", {0, 1}, {70, -335}, {110, 64});
+    GameObject& musicPanel = element(canvas, "MusicButton", {0, 1}, zone::kMusicButtons, {110, 64});
     auto& music = musicPanel.addComponent<miru::MusicButton>();
     music.audioSource = sounds.make(engine::AudioMixer::Music);
     for (int i = 0; i < 2; ++i) {
@@ -606,6 +629,7 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     purse.useStatus = &use;
     purse.DefaultCandyAmount = 30;
     purse.RecoverySecounds = 60;
+    purse.nextCoinText = &nextCoin;
     auto& stones = s.createObject("StoneGetManager").addComponent<miru::StoneGetManager>();
     stones.useStatus = &use;
     stones.pct = &talk;
