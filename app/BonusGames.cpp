@@ -51,7 +51,8 @@ constexpr float kPi = 3.14159265f;
 // ------------------------------------------------------------ the roulette
 
 constexpr float kWheelSize = 520;
-constexpr float kLabelRadius = 185;
+// The labels stand along the radius, so the narrow pockets' values fit.
+constexpr float kLabelRadius = 190;
 
 // The wheel's labels, one a pocket at the middle of its angle range. The face
 // (the pictures "roulette_normal" and "roulette_garapon") draws each pocket
@@ -64,8 +65,8 @@ void wheelLabels(GameObject& wheel, miru::RouletteManager& rm) {
         while (to < 360 && miru::RouletteManager::PocketAt(to) == i) to += 1;
         const float mid = (from + to) / 2 * kPi / 180;
         engine::Text& label = text(wheel, ("Label" + std::to_string(i)).c_str(), {0.5f, 0.5f},
-                                   {kLabelRadius * std::sin(mid), kLabelRadius * std::cos(mid)}, {120, 40}, 26);
-        label.transform().setLocalEulerAngles({0, 0, -(from + to) / 2});
+                                   {kLabelRadius * std::sin(mid), kLabelRadius * std::cos(mid)}, {90, 28}, 18);
+        label.transform().setLocalEulerAngles({0, 0, 90 - (from + to) / 2});
         rm.bonusTexts[static_cast<size_t>(i)] = &label;
         from = to;
     }
@@ -343,8 +344,8 @@ void buildLuckyChance(engine::Scene& s, const TableParts& parts) {
     board.gate->destroySE = destroySE;
     layer.setActive(false);
     // The layer shows with the board.
-    lc.otoshidamaObj = &caption(canvas, "OtoshidamaTitle", {0, 260}, {640, 120}, 84, ja ? "お年玉" : "Lucky", {1, 0.3f, 0.3f, 1});
-    lc.chanceObj = &caption(canvas, "ChanceTitle", {0, 140}, {640, 120}, 84, ja ? "チャンス" : "Chance", {1, 0.85f, 0.2f, 1});
+    lc.otoshidamaObj = &caption(canvas, "OtoshidamaTitle", {0, 260}, {640, 124}, 84, ja ? "お年玉" : "Lucky", {1, 0.3f, 0.3f, 1});
+    lc.chanceObj = &caption(canvas, "ChanceTitle", {0, 140}, {640, 124}, 84, ja ? "チャンス" : "Chance", {1, 0.85f, 0.2f, 1});
     lc.timeLimitObj = &caption(canvas, "TimeLimit", {0, 560}, {400, 60}, 40, "", {1, 1, 1, 1}, &lc.timeLimitText);
     lc.resultDispObj = &caption(canvas, "ResultDisp", {0, 60}, {600, 100}, 64, "", {1, 0.9f, 0.3f, 1}, &lc.resultDispText);
     lc.syuryoObj = &caption(canvas, "Syuryo", {0, 100}, {600, 140}, 96, ja ? "終了" : "End", {1, 0.4f, 0.4f, 1});
