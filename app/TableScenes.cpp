@@ -444,8 +444,6 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     }
     show.HP = &text(hpGage, "HP", {0.5f, 0.5f}, {0, 0}, {190, 34}, 22);
     GameObject& gageBG = element(canvas, "GageBG", {0, 0}, {110, 240}, {200, 120});
-    show.kickEnergy = &element(gageBG, "KickEnergy", {0.5f, 0.5f}, {0, 25}, {200, 50});
-    text(*show.kickEnergy, "Text", {0.5f, 0.5f}, {0, 0}, {200, 50}, 32);
     show.kickPower = &element(gageBG, "KickPower", {0.5f, 0.5f}, {0, -25}, {200, 50});
     text(*show.kickPower, "Text", {0.5f, 0.5f}, {0, 0}, {200, 50}, 30);
     cpm.kickPowerEnchant = &text(gageBG, "KickPowerEnchant", {1, 0.5f}, {60, -25}, {90, 44}, 28).gameObject();
@@ -453,6 +451,10 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     GameObject& kickBase = element(canvas, "KickBase", {0.5f, 0}, {0, 0}, {720, 1});
     engine::Button& kickButton = button(kickBase, "KickButton", {287, 75}, ja ? "キック" : "Kick");
     show.kickButton = kickButton.gameObject().getComponent<engine::Image>();
+    // While the kick charges, its percentage shows on the button itself, where
+    // the other buttons show their stock.
+    show.kickEnergy = &element(kickButton.gameObject(), "KickEnergy", {0.5f, 0.5f}, {0, -25}, {150, 44});
+    text(*show.kickEnergy, "Text", {0.5f, 0.5f}, {0, 0}, {150, 44}, 30);
     engine::Button& bridgeButton = button(kickBase, "BridgeButton", {-13, 75}, ja ? "ブリッジ" : "Bridge");
     show.bridgeStock = &text(bridgeButton.gameObject(), "BridgeStock", {0.5f, 0.5f}, {0, -25}, {150, 44}, 30);
     engine::Button& pushButton = button(kickBase, "PushButton", {137, 75}, ja ? "プッシュ" : "Push");

@@ -8,6 +8,7 @@
 #include "app/GalleryCommand.h"
 #include "app/TableControls.h"
 #include "companion/PlayMiruTalk.h"
+#include "player/ShowStatus.h"
 #include "player/Status.h"
 #include "player/UseStatus.h"
 #include "table/TotalCoinGet.h"
@@ -128,7 +129,8 @@ void expectLaidOut(const engine::UISystem& ui, const engine::GameObject* panel,
 }
 
 // Both tables in both languages at the three screen shapes: after the
-// interface has entered, in a big win with a record streak and Miru talking,
+// interface has entered, in a big win with a record streak, Miru talking and
+// the kick charging,
 // and with each panel open in turn.
 TEST(TableLayout, NoTwoVisibleTextsOverlapAndEachLiesInItsBox) {
     engine::FontMetrics::setActive(&fonts());
@@ -160,6 +162,13 @@ TEST(TableLayout, NoTwoVisibleTextsOverlapAndEachLiesInItsBox) {
                 ASSERT_NE(total, nullptr);
                 total->us->playingStatus->maxCombo = 0;
                 total->CoinAdd(1234);
+                // The kick charging: its percentage on the button, beside the stocks.
+                auto* show = scene.findComponent<miru::ShowStatus>();
+                ASSERT_NE(show, nullptr);
+                total->us->playingStatus->kickEnergy = 40;
+                show->UpdateStatus();
+                ASSERT_NE(show->kickEnergy, nullptr);
+                EXPECT_TRUE(show->kickEnergy->activeInHierarchy());
                 if (auto* talk = scene.findComponent<miru::PlayMiruTalk>())
                     talk->MessageUpdate(miru::PlayMiruTalk::TalkIndex::CoinManyGet);
                 game.stepSeconds(0.6);
