@@ -52,40 +52,22 @@ constexpr float kPi = 3.14159265f;
 // ------------------------------------------------------------ the roulette
 
 constexpr float kWheelSize = 520;
-constexpr float kLabelRadius = 185;
+// The labels stand along the radius, so the narrow pockets' values fit.
+constexpr float kLabelRadius = 190;
 
-// Pocket colours by what they pay, from the smallest share up.
-Color pocketColour(int pocket) {
-    switch (miru::RouletteManager::PocketValue(pocket, false, 1, 1)) {
-        case 25: return {0.95f, 0.93f, 0.86f, 1};
-        case 200: return {0.35f, 0.62f, 0.92f, 1};
-        case 600: return {0.36f, 0.78f, 0.42f, 1};
-        case 1000: return {0.92f, 0.36f, 0.5f, 1};
-        default: return {0.98f, 0.8f, 0.18f, 1};
-    }
-}
-
-// The wheel: one wedge per pocket, filled clockwise from the top over the
-// pocket's angle range, so the pocket whose range holds the wheel's turn
-// stands under the pointer at the top.
-void wheelFace(GameObject& wheel, miru::RouletteManager& rm) {
+// The wheel's labels, one a pocket at the middle of its angle range. The face
+// (the pictures "roulette_normal" and "roulette_garapon") draws each pocket
+// over its range clockwise from the top, so the pocket whose range holds the
+// wheel's turn stands under the pointer at the top.
+void wheelLabels(GameObject& wheel, miru::RouletteManager& rm) {
     float from = 0;
     for (int i = 0; i < miru::RouletteManager::pocketCount; ++i) {
         float to = from;
         while (to < 360 && miru::RouletteManager::PocketAt(to) == i) to += 1;
-        const std::string name = "Pocket" + std::to_string(i);
-        engine::Image& wedge = image(wheel, name.c_str(), {0.5f, 0.5f}, {0, 0}, {kWheelSize, kWheelSize}, "",
-                                     pocketColour(i));
-        wedge.type = engine::ImageType::Filled;
-        wedge.fillMethod = engine::FillMethod::Radial360;
-        wedge.fillOrigin = 2;
-        wedge.fillClockwise = true;
-        wedge.setFillAmount((to - from) / 360.0f);
-        wedge.transform().setLocalEulerAngles({0, 0, -from});
         const float mid = (from + to) / 2 * kPi / 180;
         engine::Text& label = text(wheel, ("Label" + std::to_string(i)).c_str(), {0.5f, 0.5f},
-                                   {kLabelRadius * std::sin(mid), kLabelRadius * std::cos(mid)}, {120, 40}, 26);
-        label.transform().setLocalEulerAngles({0, 0, -(from + to) / 2});
+                                   {kLabelRadius * std::sin(mid), kLabelRadius * std::cos(mid)}, {90, 28}, 18);
+        label.transform().setLocalEulerAngles({0, 0, 90 - (from + to) / 2});
         rm.bonusTexts[static_cast<size_t>(i)] = &label;
         from = to;
     }
@@ -138,7 +120,7 @@ struct Board {
 Board buildBoard(engine::Scene& s) {
     Board b;
     auto frame = material("LuckyBoardFrame", {0.55f, 0.1f, 0.12f, 1}, 0.3f);
-    auto back = material("LuckyBoardBack", {0.98f, 0.94f, 0.82f, 1});
+    auto back = kit::pictured("LuckyBoardBack", "lucky_board");
     auto pin = material("LuckyPin", {0.85f, 0.72f, 0.3f, 1}, 0.8f);
     GameObject& root = object(s, nullptr, "LuckyBoard", kBoardAt);
     b.root = &root;
@@ -263,14 +245,13 @@ miru::RouletteManager& buildRoulette(engine::Scene& s, const RouletteSetup& setu
     title.color = {1.0f, 0.85f, 0.25f, 1};
     rm.rouletteCaption = &title;
     rm.rouletteCaptionMaterial = &title.material();
-    engine::Image& face = image(wrapper, "RouletteMat", {0.5f, 0.5f}, {0, 20}, {kWheelSize + 20, kWheelSize + 20}, "",
-                                {0.25f, 0.1f, 0.08f, 1});
+    engine::Image& face = image(wrapper, "RouletteMat", {0.5f, 0.5f}, {0, 20}, {kWheelSize + 20, kWheelSize + 20},
+                                "roulette_normal");
     rm.rouletteMatObj = &face.gameObject();
     rm.rouletteMatImage = &face;
-    // The faces keep the frame's plain colour until their pictures exist.
-    rm.rouletteMatImgNormal = "";
-    rm.rouletteMatImgGarapon = "";
-    wheelFace(face.gameObject(), rm);
+    rm.rouletteMatImgNormal = "roulette_normal";
+    rm.rouletteMatImgGarapon = "roulette_garapon";
+    wheelLabels(face.gameObject(), rm);
     image(wrapper, "Pointer", {0.5f, 0.5f}, {0, 20 + kWheelSize / 2 + 10}, {30, 50}, "", {0.95f, 0.1f, 0.15f, 1});
     engine::Button& kick = kit::labelledButton(wrapper, "RouletteKick", {0.5f, 0.5f}, {0, -340}, {220, 90},
                                                {0.9f, 0.25f, 0.3f, 1}, ja ? "キック！" : "Kick!", 36);
@@ -369,8 +350,8 @@ void buildLuckyChance(engine::Scene& s, const TableParts& parts) {
     board.gate->destroySE = destroySE;
     layer.setActive(false);
     // The layer shows with the board.
-    lc.otoshidamaObj = &caption(canvas, "OtoshidamaTitle", {0, 260}, {640, 120}, 84, ja ? "お年玉" : "Lucky", {1, 0.3f, 0.3f, 1});
-    lc.chanceObj = &caption(canvas, "ChanceTitle", {0, 140}, {640, 120}, 84, ja ? "チャンス" : "Chance", {1, 0.85f, 0.2f, 1});
+    lc.otoshidamaObj = &caption(canvas, "OtoshidamaTitle", {0, 260}, {640, 124}, 84, ja ? "お年玉" : "Lucky", {1, 0.3f, 0.3f, 1});
+    lc.chanceObj = &caption(canvas, "ChanceTitle", {0, 140}, {640, 124}, 84, ja ? "チャンス" : "Chance", {1, 0.85f, 0.2f, 1});
     lc.timeLimitObj = &caption(canvas, "TimeLimit", {0, 560}, {400, 60}, 40, "", {1, 1, 1, 1}, &lc.timeLimitText);
     lc.resultDispObj = &caption(canvas, "ResultDisp", {0, 60}, {600, 100}, 64, "", {1, 0.9f, 0.3f, 1}, &lc.resultDispText);
     lc.syuryoObj = &caption(canvas, "Syuryo", {0, 100}, {600, 140}, 96, ja ? "終了" : "End", {1, 0.4f, 0.4f, 1});

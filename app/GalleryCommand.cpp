@@ -143,24 +143,6 @@ std::string fileSafe(const std::string& name) {
     return out;
 }
 
-// The panels and dialogs of a scene: canvases built hidden, and the hidden
-// direct children of the shown ones.
-std::vector<engine::GameObject*> hiddenPanels(engine::Scene& scene) {
-    std::vector<engine::Canvas*> canvases;
-    scene.findComponents(canvases, true);
-    std::vector<engine::GameObject*> panels;
-    for (engine::Canvas* c : canvases) {
-        engine::GameObject& o = c->gameObject();
-        if (!o.activeSelf()) {
-            panels.push_back(&o);
-            continue;
-        }
-        for (const auto& child : o.children())
-            if (!child->activeSelf()) panels.push_back(child.get());
-    }
-    return panels;
-}
-
 // Each scene in each language after its interface has entered, then with
 // each of its panels shown in turn, on a save of its own.
 int writeScreens(const std::filesystem::path& outFolder, std::ostream& out, std::vector<std::string>& failed) {
@@ -223,6 +205,22 @@ int writeScreens(const std::filesystem::path& outFolder, std::ostream& out, std:
 }
 
 }  // namespace
+
+std::vector<engine::GameObject*> hiddenPanels(engine::Scene& scene) {
+    std::vector<engine::Canvas*> canvases;
+    scene.findComponents(canvases, true);
+    std::vector<engine::GameObject*> panels;
+    for (engine::Canvas* c : canvases) {
+        engine::GameObject& o = c->gameObject();
+        if (!o.activeSelf()) {
+            panels.push_back(&o);
+            continue;
+        }
+        for (const auto& child : o.children())
+            if (!child->activeSelf()) panels.push_back(child.get());
+    }
+    return panels;
+}
 
 int runGallery(const ParsedCommandLine& cl, std::ostream& out, std::ostream& err) {
     if (!cl.has("--out")) {

@@ -16,7 +16,9 @@
 
 namespace engine {
 class AudioClip;
-}
+class GameObject;
+class Scene;
+}  // namespace engine
 
 namespace app {
 
@@ -39,6 +41,10 @@ bool writeWav(const engine::AudioClip& clip, const std::filesystem::path& file, 
 /// of the pictures that could not be rendered or written go to `failed`.
 int writePictures(const std::filesystem::path& artFolder, const std::filesystem::path& outFolder,
                   std::vector<std::string>& failed);
+
+/// The panels and dialogs of a scene: canvases built hidden, and the hidden
+/// direct children of the shown ones.
+std::vector<engine::GameObject*> hiddenPanels(engine::Scene& scene);
 
 int runGallery(const ParsedCommandLine& cl, std::ostream& out, std::ostream& err);
 

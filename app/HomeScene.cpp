@@ -227,9 +227,7 @@ void buildHome(engine::Scene& s, const GameContext& context, const miru::ItemCat
         engine::Image& dim = kit::image(dialog, "Dim", {0.5f, 0.5f}, {0, 0}, {0, 0}, "", {0, 0, 0, 0.6f});
         dim.gameObject().getComponent<engine::UIRect>()->stretchToParent();
         dim.raycastTarget = true;
-        engine::Image& window =
-            kit::image(dialog, "Window", {0.5f, 0.5f}, {0, 0}, {520, 320}, "", {0.98f, 0.94f, 0.86f, 1});
-        window.raycastTarget = true;
+        engine::Image& window = kit::panel(dialog, "Window", {0.5f, 0.5f}, {0, 0}, {520, 320});
         engine::Text& question = kit::text(window.gameObject(), "Title", {0.5f, 0.5f}, {0, 70}, {480, 70}, 36,
                                            ja ? "ゲームをやめるにゃ？" : "Quit the game?");
         question.color = {0.35f, 0.2f, 0.1f, 1};

@@ -34,7 +34,6 @@ using engine::Vec2;
 // Above the table's interface, with the other dialogs.
 constexpr int kListOrder = 30;
 constexpr Color kDim{0, 0, 0, 0.6f};
-constexpr Color kWindow{0.98f, 0.94f, 0.86f, 1};
 constexpr Color kInk{0.35f, 0.2f, 0.1f, 1};
 constexpr Color kUse{0.80f, 0.17f, 0.12f, 1};
 constexpr Color kGrey{0.45f, 0.42f, 0.40f, 1};
@@ -102,8 +101,7 @@ void buildList(engine::Scene& s, TableParts& parts, miru::PlayEvents& pe, miru::
     engine::Image& dim = kit::image(root, "Dim", {0.5f, 0.5f}, {0, 0}, {0, 0}, "", kDim);
     dim.gameObject().getComponent<engine::UIRect>()->stretchToParent();
     dim.raycastTarget = true;
-    GameObject& window = kit::image(root, "Window", {0.5f, 0.5f}, {0, 0}, kWindowSize, "", kWindow).gameObject();
-    window.getComponent<engine::Image>()->raycastTarget = true;
+    GameObject& window = kit::panel(root, "Window", {0.5f, 0.5f}, {0, 0}, kWindowSize).gameObject();
 
     ink(window, "Title", {0, 500}, {600, 60}, 38, tr("アイテム", "Items"));
     GameObject& main = kit::element(window, miru::ProcessingSlot::containerName, {0.5f, 0.5f}, {0, 60},

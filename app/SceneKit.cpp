@@ -1,5 +1,7 @@
 #include "app/SceneKit.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "platform/render/ContactShadow.h"
@@ -82,7 +84,7 @@ engine::Image& image(GameObject& parent, const char* name, Vec2 anchor, Vec2 pos
     auto& i = element(parent, name, anchor, position, size).addComponent<engine::Image>();
     i.sprite = sprite;
     i.color = color;
-    i.raycastTarget = false;
+    i.raycastTarget = true;  // a window takes the presses that miss its buttons
     return i;
 }
 
@@ -96,10 +98,76 @@ engine::Text& text(GameObject& parent, const char* name, Vec2 anchor, Vec2 posit
     return t;
 }
 
+namespace {
+
+// The kit's pictures' margins in their own pixels: a button's rounded ends, a
+// panel's frame, a tab's curved top.
+constexpr engine::SliceBorder kButtonBorder{24, 22, 24, 22};
+constexpr engine::SliceBorder kPanelBorder{30, 30, 30, 30};
+constexpr engine::SliceBorder kTabBorder{22, 4, 22, 24};
+
+bool isKitRed(Color c) {
+    return std::fabs(c.r - kKitRed.r) < 0.1f && std::fabs(c.g - kKitRed.g) < 0.1f &&
+           std::fabs(c.b - kKitRed.b) < 0.1f;
+}
+
+// A sliced picture of the kit on the image, its margins at `scale` canvas
+// units a picture pixel.
+void slice(engine::Image& image, const char* sprite, engine::SliceBorder border, float scale) {
+    image.sprite = sprite;
+    image.type = engine::ImageType::Sliced;
+    image.border = border;
+    image.sliceScale = scale;
+    image.color = Color::white();
+}
+
+void states(engine::Button& b, const char* normal, const char* pressed, const char* disabled, Color tint) {
+    b.sprites = {normal, pressed, disabled};
+    b.colors.normalColor = tint;
+    b.colors.pressedColor = tint;
+    b.colors.disabledColor = disabled[0] != '\0' ? Color::white() : Color{0.78f, 0.78f, 0.78f, 0.6f};
+}
+
+}  // namespace
+
+void buttonLook(engine::Button& b, Color color) {
+    auto* image = b.gameObject().getComponent<engine::Image>();
+    if (!image) return;
+    // Small buttons take thinner ends, so their label keeps its room.
+    const auto* r = b.gameObject().getComponent<engine::UIRect>();
+    const float h = r ? r->sizeDelta.y : 96;
+    const float scale = std::clamp(h / 110.0f, 0.5f, 1.0f);
+    const bool red = isKitRed(color);
+    const char* normal = red ? "ui_button" : "ui_button_plain";
+    slice(*image, normal, kButtonBorder, scale);
+    states(b, normal, red ? "ui_button_pressed" : "ui_button_plain_pressed", "ui_button_disabled",
+           red ? Color::white() : Color{color.r, color.g, color.b, 1});
+    image->color.a = color.a;
+    b.targetGraphic = image;
+}
+
+void tabLook(engine::Button& b, bool chosen) {
+    auto* image = b.gameObject().getComponent<engine::Image>();
+    if (!image) return;
+    const char* look = chosen ? "ui_tab_active" : "ui_tab";
+    slice(*image, look, kTabBorder, 0.8f);
+    states(b, look, look, "", Color::white());
+    b.colors.pressedColor = {0.8f, 0.8f, 0.8f, 1};
+    b.targetGraphic = image;
+}
+
+engine::Image& panel(GameObject& parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size) {
+    auto& i = element(parent, name, anchor, position, size).addComponent<engine::Image>();
+    slice(i, "ui_panel", kPanelBorder, 1.0f);
+    i.raycastTarget = true;  // a window takes the presses that miss its buttons
+    return i;
+}
+
 engine::Button& button(GameObject& parent, const char* name, Vec2 position, const std::string& label) {
     GameObject& o = element(parent, name, {0.5f, 0}, position, {150, 110});
-    o.addComponent<engine::Image>().color = {0.80f, 0.17f, 0.12f, 1};
+    o.addComponent<engine::Image>();
     auto& b = o.addComponent<engine::Button>();
+    buttonLook(b, kKitRed);
     text(o, "Label", {0.5f, 0.5f}, {0, 18}, {150, 40}, 26, label);
     return b;
 }
@@ -107,9 +175,11 @@ engine::Button& button(GameObject& parent, const char* name, Vec2 position, cons
 engine::Button& labelledButton(GameObject& parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size,
                                Color color, const std::string& label, int fontSize) {
     GameObject& o = element(parent, name, anchor, position, size);
-    o.addComponent<engine::Image>().color = color;
+    o.addComponent<engine::Image>();
     auto& b = o.addComponent<engine::Button>();
-    text(o, "Label", {0.5f, 0.5f}, {0, 0}, size, fontSize, label);
+    buttonLook(b, color);
+    // The label sits on the raised face, clear of the base under it.
+    text(o, "Label", {0.5f, 0.5f}, {0, size.y * 0.04f}, size, fontSize, label);
     return b;
 }
 

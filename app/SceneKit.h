@@ -64,12 +64,31 @@ engine::Image& image(engine::GameObject& parent, const char* name, engine::Vec2 
 engine::Text& text(engine::GameObject& parent, const char* name, engine::Vec2 anchor, engine::Vec2 position,
                    engine::Vec2 size, int fontSize, const std::string& value = "");
 
+/// The interface kit's red: a button of this colour is the kit's own red button.
+inline constexpr engine::Color kKitRed{0.80f, 0.17f, 0.12f, 1};
+
 /// A 150×110 red button anchored at the bottom middle of its parent, with a label.
 engine::Button& button(engine::GameObject& parent, const char* name, engine::Vec2 position, const std::string& label);
 
-/// A button of any size and colour anchored at `anchor`, with a centred label.
+/// A button of any size and colour anchored at `anchor`, with a centred label,
+/// drawn with the interface kit (see `buttonLook`).
 engine::Button& labelledButton(engine::GameObject& parent, const char* name, engine::Vec2 anchor,
                                engine::Vec2 position, engine::Vec2 size, engine::Color color,
                                const std::string& label, int fontSize = 30);
+
+/// Gives a button on an Image the interface kit's look: a sliced picture with
+/// its pressed and disabled looks. A red colour (the kit's red) is the kit's
+/// red button as drawn; any other colour tints the kit's pale button, so
+/// secondary buttons keep their colour. Disabled, every button shows the kit's
+/// grey button, untinted.
+void buttonLook(engine::Button& button, engine::Color color);
+
+/// Gives a tab button the kit's tab look, chosen or not.
+void tabLook(engine::Button& button, bool chosen);
+
+/// A panel of the interface kit (a dark-wood frame round paper, sliced so the
+/// frame keeps its width at any size), anchored at `anchor` of its parent.
+engine::Image& panel(engine::GameObject& parent, const char* name, engine::Vec2 anchor, engine::Vec2 position,
+                     engine::Vec2 size);
 
 }  // namespace app::kit

@@ -48,7 +48,6 @@ constexpr int kDialogOrder = 30;
 constexpr int kFadeOrder = 900;
 
 constexpr Color kDim{0, 0, 0, 0.6f};
-constexpr Color kWindow{0.98f, 0.94f, 0.86f, 1};
 constexpr Color kInk{0.35f, 0.2f, 0.1f, 1};
 constexpr Color kRed{0.80f, 0.17f, 0.12f, 1};
 constexpr Color kGrey{0.45f, 0.42f, 0.40f, 1};
@@ -75,8 +74,7 @@ Panel panel(engine::Scene& s, const char* name, Vec2 windowSize, int order = kDi
     engine::Image& dim = kit::image(root, "Dim", {0.5f, 0.5f}, {0, 0}, {0, 0}, "", kDim);
     dim.gameObject().getComponent<engine::UIRect>()->stretchToParent();
     dim.raycastTarget = true;
-    GameObject& window = kit::image(root, "Window", {0.5f, 0.5f}, {0, 0}, windowSize, "", kWindow).gameObject();
-    window.getComponent<engine::Image>()->raycastTarget = true;
+    GameObject& window = kit::panel(root, "Window", {0.5f, 0.5f}, {0, 0}, windowSize).gameObject();
     root.setActive(false);
     return {&root, &window};
 }
@@ -168,11 +166,13 @@ Vendors buildShops(engine::Scene& s, TableParts& parts, miru::PlayEvents& pe, mi
             const std::string name = "Tab" + std::to_string(j);
             GameObject* from = all[i]->root;
             GameObject* to = all[j]->root;
-            windowButton(w, name.c_str(), {-190.0f + 190.0f * static_cast<float>(j), 255}, {180, 60},
-                         i == j ? kGrey : kTab, tr(tabs[j][0], tabs[j][1]), [from, to] {
-                             from->setActive(false);
-                             to->setActive(true);
-                         });
+            kit::tabLook(windowButton(w, name.c_str(), {-190.0f + 190.0f * static_cast<float>(j), 255}, {180, 60},
+                                      i == j ? kGrey : kTab, tr(tabs[j][0], tabs[j][1]),
+                                      [from, to] {
+                                          from->setActive(false);
+                                          to->setActive(true);
+                                      }),
+                         i == j);
         }
         GameObject* root = all[i]->root;
         windowButton(w, "CloseButton", {0, -320}, {260, 70}, kGrey, tr("閉じる", "Close"),

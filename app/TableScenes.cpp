@@ -128,6 +128,27 @@ constexpr float kRailUpY = kTop + 0.3f;
 constexpr float kPushBarRestZ = -2.0f;
 constexpr float kPushBarReach = 2.5f;
 
+// The interface's zones: where each part of the table's interface stands, in
+// canvas units from its anchor (the screen's top left for the left column).
+namespace zone {
+// The left column, top down, each clear of the next: the coin counter, the
+// line under it (the rate, the time to the next coin), the stones, Miru's
+// strength, the way home and the music.
+constexpr Vec2 kCoinCounter{118, -50};
+constexpr Vec2 kCoinLine{118, -97};
+constexpr Vec2 kStoneCounter{118, -145};
+constexpr Vec2 kHpGauge{118, -199};
+constexpr Vec2 kHomeButton{70, -255};
+constexpr Vec2 kMusicButtons{70, -327};
+// Across the middle (from the screen's middle, as the table stands), under
+// Miru's balloon and down: the big win's total, its timer, then the streak
+// with "New record!" over it.
+constexpr Vec2 kBigWinTotal{0, 265};
+constexpr Vec2 kBigWinTimer{0, 195};
+constexpr Vec2 kStreak{0, 50};
+constexpr Vec2 kNewRecordOverStreak{0, 85};
+}  // namespace zone
+
 // Seconds after the table starts until the welcome check runs.
 constexpr double kWelcomeDelay = 0.5;
 
@@ -420,13 +441,22 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     use.sStatus = &show;
     items.sStatus = &show;
 
-    GameObject& coinBG = image(canvas, "CoinCountBG", {0, 1}, {118, -50}, {200, 70}, "coinBG", {0, 0, 0, 0.45f}).gameObject();
+    GameObject& coinBG = image(canvas, "CoinCountBG", {0, 1}, zone::kCoinCounter, {200, 70}, "coinBG", {0, 0, 0, 0.45f}).gameObject();
     image(coinBG, "Icon", {0, 0.5f}, {35, 0}, {50, 50}, "coin");
     show.coinCount = &text(coinBG, "CoinCount", {0.5f, 0.5f}, {25, 0}, {140, 60}, 38);
-    GameObject& stoneBG = image(canvas, "StoneBG", {0, 1}, {118, -125}, {200, 64}, "stoneBG", {0, 0, 0, 0.45f}).gameObject();
+    // Under the coin counter: the table's rate on a high-rate table, and the
+    // time to the next coin while the purse refills.
+    GameObject& coinLine = element(canvas, "CoinCounterLine", {0, 1}, zone::kCoinLine, {200, 26});
+    if (rate > 1) {
+        engine::Text& r = text(coinLine, "CoinRate", {0, 0.5f}, {30, 0}, {60, 26}, 18, "×" + std::to_string(rate));
+        r.color = {1.0f, 0.85f, 0.3f, 1};
+    }
+    engine::Text& nextCoin = text(coinLine, "NextCoinTime", {1, 0.5f}, {-50, 0}, {100, 26}, 18);
+    nextCoin.gameObject().setActive(false);
+    GameObject& stoneBG = image(canvas, "StoneBG", {0, 1}, zone::kStoneCounter, {200, 64}, "stoneBG", {0, 0, 0, 0.45f}).gameObject();
     image(stoneBG, "Icon", {0, 0.5f}, {35, 0}, {50, 50}, "stone");
     show.stoneCount = &text(stoneBG, "StoneCount", {0.5f, 0.5f}, {25, 0}, {140, 60}, 36);
-    GameObject& hpGage = image(canvas, "HPGage", {0, 1}, {118, -192}, {200, 36}, "", {0, 0, 0, 0.6f}).gameObject();
+    GameObject& hpGage = image(canvas, "HPGage", {0, 1}, zone::kHpGauge, {200, 36}, "", {0, 0, 0, 0.6f}).gameObject();
     for (bool red : {true, false}) {
         engine::Image& g = image(hpGage, red ? "RedHP" : "GreenHP", {0.5f, 0.5f}, {0, 0}, {192, 28}, "",
                                  red ? Color{0.9f, 0.15f, 0.1f, 1} : Color{0.3f, 0.85f, 0.35f, 1});
@@ -434,10 +464,8 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
         g.fillMethod = engine::FillMethod::Horizontal;
         (red ? show.redHP : show.greenHP) = &g;
     }
-    show.HP = &text(hpGage, "HP", {0.5f, 0.5f}, {0, 0}, {190, 34}, 26);
+    show.HP = &text(hpGage, "HP", {0.5f, 0.5f}, {0, 0}, {190, 34}, 22);
     GameObject& gageBG = element(canvas, "GageBG", {0, 0}, {110, 240}, {200, 120});
-    show.kickEnergy = &element(gageBG, "KickEnergy", {0.5f, 0.5f}, {0, 25}, {200, 50});
-    text(*show.kickEnergy, "Text", {0.5f, 0.5f}, {0, 0}, {200, 50}, 32);
     show.kickPower = &element(gageBG, "KickPower", {0.5f, 0.5f}, {0, -25}, {200, 50});
     text(*show.kickPower, "Text", {0.5f, 0.5f}, {0, 0}, {200, 50}, 30);
     cpm.kickPowerEnchant = &text(gageBG, "KickPowerEnchant", {1, 0.5f}, {60, -25}, {90, 44}, 28).gameObject();
@@ -445,15 +473,19 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     GameObject& kickBase = element(canvas, "KickBase", {0.5f, 0}, {0, 0}, {720, 1});
     engine::Button& kickButton = button(kickBase, "KickButton", {287, 75}, ja ? "キック" : "Kick");
     show.kickButton = kickButton.gameObject().getComponent<engine::Image>();
+    // While the kick charges, its percentage shows on the button itself, where
+    // the other buttons show their stock.
+    show.kickEnergy = &element(kickButton.gameObject(), "KickEnergy", {0.5f, 0.5f}, {0, -25}, {150, 44});
+    text(*show.kickEnergy, "Text", {0.5f, 0.5f}, {0, 0}, {150, 44}, 30);
     engine::Button& bridgeButton = button(kickBase, "BridgeButton", {-13, 75}, ja ? "ブリッジ" : "Bridge");
-    show.bridgeStock = &text(bridgeButton.gameObject(), "BridgeStock", {0.5f, 0.5f}, {0, -25}, {150, 40}, 30);
+    show.bridgeStock = &text(bridgeButton.gameObject(), "BridgeStock", {0.5f, 0.5f}, {0, -25}, {150, 44}, 30);
     engine::Button& pushButton = button(kickBase, "PushButton", {137, 75}, ja ? "プッシュ" : "Push");
-    show.pushStock = &text(pushButton.gameObject(), "PushStock", {0.5f, 0.5f}, {0, -25}, {150, 40}, 30);
+    show.pushStock = &text(pushButton.gameObject(), "PushStock", {0.5f, 0.5f}, {0, -25}, {150, 44}, 30);
     engine::Button& itemButton = button(kickBase, "ItemButton", {-255, 75}, ja ? "アイテム" : "Items");
-    engine::Button& homeButton = kit::labelledButton(canvas, "HomeButton", {0, 1}, {70, -260}, {110, 64},
+    engine::Button& homeButton = kit::labelledButton(canvas, "HomeButton", {0, 1}, zone::kHomeButton, {110, 64},
                                                      {0.2f, 0.45f, 0.8f, 1}, ja ? "ホーム" : "Home", 26);
     // The music selector: one button per table track.
-    GameObject& musicPanel = element(canvas, "MusicButton", {0, 1}, {70, -335}, {110, 64});
+    GameObject& musicPanel = element(canvas, "MusicButton", {0, 1}, zone::kMusicButtons, {110, 64});
     auto& music = musicPanel.addComponent<miru::MusicButton>();
     music.audioSource = sounds.make(engine::AudioMixer::Music);
     for (int i = 0; i < 2; ++i) {
@@ -479,18 +511,18 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     }
 
     // The streak caption, the big-win total and the count-up.
-    GameObject& streak = element(canvas, "TotalCoinGet", {0.5f, 0.5f}, {0, 330}, {420, 110});
+    GameObject& streak = element(canvas, "TotalCoinGet", {0.5f, 0.5f}, zone::kStreak, {420, 120});
     streak.addComponent<engine::CanvasGroup>();
     auto& total = streak.addComponent<miru::TotalCoinGet>();
     total.coin = &image(streak, "Coin", {0.5f, 0.5f}, {-160, 0}, {70, 70}, "coin");
-    total.text = &text(streak, "Text", {0.5f, 0.5f}, {40, 0}, {320, 100}, miru::TotalCoinGet::restFontSize, "+0");
+    total.text = &text(streak, "Text", {0.5f, 0.5f}, {40, 0}, {320, 118}, miru::TotalCoinGet::restFontSize, "+0");
     total.text->color = miru::TotalCoinGet::restColor;
-    total.newRecord = &image(streak, "NewRecord", {0.5f, 0.5f}, {0, 75}, {260, 50}, "newRecord");
+    total.newRecord = &image(streak, "NewRecord", {0.5f, 0.5f}, zone::kNewRecordOverStreak, {260, 50}, "newRecord");
     text(total.newRecord->gameObject(), "Label", {0.5f, 0.5f}, {0, 0}, {260, 50}, 30, ja ? "新記録！" : "New record!");
     total.us = &use;
     total.pct = &talk;
     total.nekoAniMa = &neko;
-    engine::Text& atariTotal = text(canvas, "AtariNowTotalCount", {0.5f, 1}, {0, -220}, {400, 70}, 48, "+0");
+    engine::Text& atariTotal = text(canvas, "AtariNowTotalCount", {0.5f, 0.5f}, zone::kBigWinTotal, {400, 72}, 48, "+0");
     auto& wave = atariTotal.gameObject().addComponent<miru::AtariTotalAnimation>();
     wave.text = &atariTotal;
     wave.distanceMove = 8;
@@ -639,6 +671,7 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     purse.useStatus = &use;
     purse.DefaultCandyAmount = 30;
     purse.RecoverySecounds = 60;
+    purse.nextCoinText = &nextCoin;
     auto& stones = s.createObject("StoneGetManager").addComponent<miru::StoneGetManager>();
     stones.useStatus = &use;
     stones.pct = &talk;
@@ -800,7 +833,7 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     // The roulette-sure marker with its count (from two), and the roulette's
     // panel while a roulette runs.
     engine::Image& sure = image(canvas, "RouletteKakutei", {1, 1}, {-70, -300}, {120, 56}, "", {0.85f, 0.1f, 0.45f, 0.9f});
-    text(sure.gameObject(), "Label", {0.5f, 0.5f}, {0, 0}, {120, 52}, 22, ja ? "ルーレット\n確定" : "Roulette\nsure");
+    text(sure.gameObject(), "Label", {0.5f, 0.5f}, {0, 0}, {120, 52}, 17, ja ? "ルーレット\n確定" : "Roulette\nsure");
     slot.rouletteKakuteiMarker = &sure.gameObject();
     engine::Text& sureCount = text(canvas, "RouletteKakuteiCount", {1, 1}, {-70, -345}, {120, 36}, 28);
     slot.rouletteKakuteiCount = &sureCount;
@@ -813,7 +846,7 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     rouletteSetup.neko = &neko;
     rouletteSetup.slot = &slot;
     miru::RouletteManager& roulette = buildRoulette(s, rouletteSetup);
-    engine::Text& timer = text(canvas, "Atarityu", {0.5f, 1}, {0, -250}, {400, 70}, 44);
+    engine::Text& timer = text(canvas, "Atarityu", {0.5f, 0.5f}, zone::kBigWinTimer, {400, 70}, 44);
     slot.atarityuText = &timer;
     slot.atarityu = &timer.gameObject();
     timer.gameObject().setActive(false);

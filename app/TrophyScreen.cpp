@@ -66,6 +66,8 @@ void wireTrophyManager(engine::Scene& s, miru::TrophyManager& tm, const GameCont
     engine::Text& line = kit::text(congrats, "Text", {0.5f, 0.5f}, {0, 0}, {680, 200}, 60,
                                    ja ? "100万枚達成おめでとう！" : "A million coins! Congratulations!");
     line.color = {1, 0.86f, 0.35f, 1};
+    line.wrap = true;
+    line.minFontSize = 36;
     tm.congratulationPanel = &congrats;
     tm.hEmitter = &s.createObject("HanabiEmitter").addComponent<miru::HanabiEmitter>();
 }

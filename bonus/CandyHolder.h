@@ -5,6 +5,10 @@
 
 #include "platform/scene/Component.h"
 
+namespace engine {
+class Text;
+}
+
 namespace miru {
 
 class UseStatus;
@@ -19,6 +23,9 @@ public:
     int RecoverySecounds = 60;
     /// Seconds left until the next refill coin; 0 when no refill is counting.
     int counter = 0;
+    /// Optional: shows the time to the next refill coin ("0:42") while the
+    /// purse refills, and is hidden otherwise.
+    engine::Text* nextCoinText = nullptr;
 
     /// The player's coins.
     int GetCoinAmount() const;
@@ -29,8 +36,11 @@ public:
     void Update() override;
 
 private:
+    void showNextCoin();
+
     // Game time since the counter last went down.
     double secondFraction_ = 0;
+    int shownSeconds_ = -1;
 };
 
 }  // namespace miru

@@ -78,7 +78,7 @@ engine::GameObject& dayTemplate(engine::GameObject& parent) {
     image(tile, "Pikaa", {0, 0}, {120, 160}, "pikaa").gameObject().setActive(false);
     text(tile, "Title", {0, 50}, {100, 30}, 20);
     image(tile, "item", {0, 0}, {64, 64}, "");
-    text(tile, "Num", {0, -50}, {100, 30}, 22);
+    text(tile, "Num", {0, -50}, {100, 32}, 22);
     tile.setActive(false);
     return tile;
 }

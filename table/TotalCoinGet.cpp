@@ -46,8 +46,16 @@ void TotalCoinGet::CoinReset() {
     if (text) text->setText("+0");
     if (cg) cg->alpha = 0;
     if (coin) coin->color = kClearWhite;
-    if (newRecord) newRecord->color = kClearWhite;
+    hideRecord();
     isDisp = isNewRecord = false;
+}
+
+// The ribbon carries its label: hiding the object hides both, where fading the
+// ribbon's colour alone left the label showing on every streak.
+void TotalCoinGet::hideRecord() {
+    if (!newRecord) return;
+    newRecord->color = kClearWhite;
+    newRecord->gameObject().setActive(false);
 }
 
 void TotalCoinGet::CoinAdd(int add) {
@@ -64,6 +72,7 @@ void TotalCoinGet::CoinAdd(int add) {
         isNewRecord = true;
         us->MaxComboChange(totalCoin);
         if (newRecord) {
+            newRecord->gameObject().setActive(true);
             auto* tweens = engine().subsystem<engine::TweenManager>();
             if (tweens) {
                 engine::Image* image = newRecord;
@@ -109,7 +118,7 @@ void TotalCoinGet::endStreak() {
     if (cg) cg->alpha = 0;
     if (coin) coin->color = kClearWhite;
     totalCoin = 0;
-    if (newRecord) newRecord->color = kClearWhite;
+    hideRecord();
     if (text) {
         text->fontSize = restFontSize;
         text->color = restColor;

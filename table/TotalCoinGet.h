@@ -69,6 +69,7 @@ public:
 
 private:
     void endStreak();
+    void hideRecord();
 };
 
 }  // namespace miru

@@ -114,6 +114,11 @@ void UiMeshBuilder::addImage(const Image& image, const UILayout& layout, float g
         uvMin = uvMax = atlas_ ? Vec2{atlas_->solidX() / s, atlas_->solidY() / s} : Vec2{0, 0};
     }
 
+    if (image.type == ImageType::Sliced && texture != 0 && !image.border.empty() && texW > 0 && texH > 0) {
+        sliced(texture, layout, image, texW, texH, c);
+        return;
+    }
+
     float f = image.type == ImageType::Filled ? image.fillAmount() : 1.0f;
     if (f <= 0) return;
     Rect part = r;
@@ -143,6 +148,39 @@ void UiMeshBuilder::addImage(const Image& image, const UILayout& layout, float g
                        layout.toScreen.apply({part.xMax(), part.yMax()}), layout.toScreen.apply({part.xMax(), part.yMin()})};
     const Vec2 uv[4] = {{uv0.x, uv0.y}, {uv0.x, uv1.y}, {uv1.x, uv1.y}, {uv1.x, uv0.y}};
     quad(texture, p, uv, c);
+}
+
+void UiMeshBuilder::sliced(uint32_t texture, const UILayout& layout, const Image& image, int texW, int texH,
+                           Color c) {
+    const Rect& r = layout.rect;
+    const SliceBorder& b = image.border;
+    const float k = image.sliceScale > 0 ? image.sliceScale : 1.0f;
+    // The margins in canvas units, shrunk alike on an axis too small for both.
+    float l = b.left * k, rt = b.right * k, bo = b.bottom * k, tp = b.top * k;
+    if (l + rt > r.width && l + rt > 0) {
+        const float s = r.width / (l + rt);
+        l *= s, rt *= s;
+    }
+    if (bo + tp > r.height && bo + tp > 0) {
+        const float s = r.height / (bo + tp);
+        bo *= s, tp *= s;
+    }
+    const float w = static_cast<float>(texW), h = static_cast<float>(texH);
+    // Texture v runs from the picture's bottom (0) to its top (1), as in addImage.
+    const float xs[4] = {r.xMin(), r.xMin() + l, r.xMax() - rt, r.xMax()};
+    const float ys[4] = {r.yMin(), r.yMin() + bo, r.yMax() - tp, r.yMax()};
+    const float us[4] = {0, b.left / w, 1 - b.right / w, 1};
+    const float vs[4] = {0, b.bottom / h, 1 - b.top / h, 1};
+    for (int j = 0; j < 3; ++j) {
+        if (ys[j + 1] - ys[j] <= 0) continue;
+        for (int i = 0; i < 3; ++i) {
+            if (xs[i + 1] - xs[i] <= 0) continue;
+            const Vec2 p[4] = {layout.toScreen.apply({xs[i], ys[j]}), layout.toScreen.apply({xs[i], ys[j + 1]}),
+                               layout.toScreen.apply({xs[i + 1], ys[j + 1]}), layout.toScreen.apply({xs[i + 1], ys[j]})};
+            const Vec2 uv[4] = {{us[i], vs[j]}, {us[i], vs[j + 1]}, {us[i + 1], vs[j + 1]}, {us[i + 1], vs[j]}};
+            quad(texture, p, uv, c);
+        }
+    }
 }
 
 void UiMeshBuilder::radial(uint32_t texture, const UILayout& layout, Rect r, Vec2 uvMin, Vec2 uvMax,

@@ -5,8 +5,10 @@
 // block and its glyphs), so a screen of panels and labels is one run; each
 // change to a picture's texture starts another.
 //
-// Images: simple and sliced ones fill their rectangle (kept to the picture's
-// proportions with preserveAspect); filled ones show `fillAmount` of it,
+// Images: simple ones fill their rectangle (kept to the picture's
+// proportions with preserveAspect); sliced ones with a border are nine quads,
+// the corners at the border's size (shrunk alike when the rectangle is smaller
+// than two borders), the edges and middle stretched; filled ones show `fillAmount` of it,
 // horizontally, vertically or as a clockwise or counter-clockwise sweep.
 // Texts: glyphs laid out with the active font's advances, lines broken at
 // "\n" and aligned in the rectangle; the outline is each glyph's outline
@@ -78,6 +80,7 @@ private:
     void quad(uint32_t texture, const Vec2 corners[4], const Vec2 uvs[4], Color c);
     void triangle(uint32_t texture, Vec2 a, Vec2 b, Vec2 c, Vec2 ua, Vec2 ub, Vec2 uc, Color col);
     void beginRun(uint32_t texture);
+    void sliced(uint32_t texture, const UILayout& layout, const Image& image, int texW, int texH, Color c);
     void radial(uint32_t texture, const UILayout& layout, Rect r, Vec2 uvMin, Vec2 uvMax, const Image& image, Color c);
     /// The text's glyphs, or with `outline` > 0 (canvas units) their outlines.
     void drawGlyphs(const Text& text, const UILayout& layout, Color color, float outline);

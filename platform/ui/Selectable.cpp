@@ -3,6 +3,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
 
 namespace engine {
 
@@ -23,8 +24,16 @@ void Selectable::LateUpdate() { refreshTint(); }
 
 void Selectable::refreshTint() {
     if (!targetGraphic) return;
-    Color c = !IsInteractable() ? colors.disabledColor : isPressed() ? colors.pressedColor : colors.normalColor;
+    const bool disabled = !IsInteractable(), pressed = !disabled && isPressed();
+    Color c = disabled ? colors.disabledColor : pressed ? colors.pressedColor : colors.normalColor;
     targetGraphic->setTint(c);
+    if (sprites.normalSprite.empty()) return;
+    if (auto* image = dynamic_cast<Image*>(targetGraphic)) {
+        const std::string& want = disabled && !sprites.disabledSprite.empty() ? sprites.disabledSprite
+                                  : pressed && !sprites.pressedSprite.empty() ? sprites.pressedSprite
+                                                                               : sprites.normalSprite;
+        if (image->sprite != want) image->sprite = want;
+    }
 }
 
 void Selectable::remapReferences(const std::function<GameObject*(GameObject*)>& map) {

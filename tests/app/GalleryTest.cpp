@@ -14,6 +14,7 @@
 #include "app/CommandLine.h"
 #include "app/FrontEnd.h"
 #include "app/HomeScene.h"
+#include "bonus/RouletteManager.h"
 #include "items/ItemCatalogue.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/ClipLibrary.h"
@@ -77,6 +78,47 @@ TEST(Gallery, EveryItemHasItsOwnIcon) {
                                                     32, 32, p, error))
             << error;
         EXPECT_TRUE(looks.insert(p.rgba).second) << "drawn the same as another item";
+    }
+}
+
+// The roulette's faces draw each pocket over the angle range the wheel pays it
+// for: sampled just inside both of a pocket's edges and at its middle, the
+// face shows one colour, which changes wherever what the pocket pays changes.
+TEST(Gallery, RouletteFacesDrawEachPocketOverItsAngleRange) {
+    using miru::RouletteManager;
+    for (bool garapon : {false, true}) {
+        SCOPED_TRACE(garapon ? "garapon" : "normal");
+        engine::Picture face;
+        std::string error;
+        ASSERT_TRUE(engine::SvgPictures::renderFile(
+            dataFolder() / "art" / (garapon ? "roulette_garapon.svg" : "roulette_normal.svg"), 0, 0, face, error))
+            << error;
+        ASSERT_EQ(face.width, face.height);
+        // A point of the face at `degrees` clockwise from the top, inside the pockets' ring.
+        auto at = [&](float degrees) {
+            const float a = degrees * 3.14159265f / 180, c = face.width * 0.5f, r = face.width * 0.36f;
+            return face.colorAt(static_cast<int>(c + r * std::sin(a)), static_cast<int>(c - r * std::cos(a)));
+        };
+        auto same = [](engine::Color a, engine::Color b) {
+            return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b) < 0.08f;
+        };
+        float from = 0;
+        engine::Color previous{};
+        for (int i = 0; i < RouletteManager::pocketCount; ++i) {
+            SCOPED_TRACE(i);
+            float to = from;
+            while (to < 360 && RouletteManager::PocketAt(to) == i) to += 1;
+            const engine::Color middle = at((from + to) / 2);
+            EXPECT_TRUE(same(middle, at(from + 1.5f)));
+            EXPECT_TRUE(same(middle, at(to - 1.5f)));
+            if (i > 0) {
+                const bool paysAlike = RouletteManager::PocketValue(i, garapon, 1, 1) ==
+                                       RouletteManager::PocketValue(i - 1, garapon, 1, 1);
+                EXPECT_EQ(paysAlike, same(middle, previous));
+            }
+            previous = middle;
+            from = to;
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/scene/GameObject.h"
+#include "platform/ui/Text.h"
 #include "tests/table/TableTestScene.h"
 
 namespace {
@@ -25,8 +27,15 @@ TEST(CandyHolder, RefillsOneCoinPerPeriodUpToTheDefaultAmount) {
     t.open();
     t.purse->RecoverySecounds = 2;
     t.status().coinCount = 28;
-    t.game.stepSeconds(1.9);
+    // The time to the next coin shows under the coin counter while it refills.
+    engine::Text* next = t.purse->nextCoinText;
+    ASSERT_NE(next, nullptr);
+    t.game.stepSeconds(0.5);
+    EXPECT_TRUE(next->gameObject().activeInHierarchy());
+    EXPECT_EQ(next->text(), "0:02");
+    t.game.stepSeconds(1.4);
     EXPECT_EQ(t.status().coinCount, 28);
+    EXPECT_EQ(next->text(), "0:01");
     t.game.stepSeconds(0.2);
     EXPECT_EQ(t.status().coinCount, 29);
     EXPECT_EQ(t.store().GetInt("coinCount"), 29) << "saved";
@@ -35,6 +44,7 @@ TEST(CandyHolder, RefillsOneCoinPerPeriodUpToTheDefaultAmount) {
     t.game.stepSeconds(5.0);
     EXPECT_EQ(t.status().coinCount, 30) << "nothing at the default amount";
     EXPECT_EQ(t.purse->counter, 0);
+    EXPECT_FALSE(next->gameObject().activeSelf()) << "no time shown with a full purse";
 }
 
 TEST(CandyHolder, TheRefillStandsStillWhileTheGameDoes) {

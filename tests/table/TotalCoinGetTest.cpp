@@ -89,19 +89,24 @@ TEST_F(TotalCoinGetTest, BeatingTheBestStreakIsAnnouncedAndStored) {
     EXPECT_EQ(t.store().GetInt("maxCombo"), 25) << "stored at once";
     t.game.stepSeconds(0.4);
     EXPECT_FLOAT_EQ(total->newRecord->color.a, 1.0f) << "the record image faded in";
+    EXPECT_TRUE(total->newRecord->gameObject().activeInHierarchy()) << "with its label";
     total->CoinAdd(5);
     EXPECT_EQ(t.status().maxCombo, 30);
 
     t.game.stepSeconds(3.1);
     EXPECT_EQ(t.neko->count("Yatta"), 1) << "the record line, with joy, though under 100";
     EXPECT_FLOAT_EQ(total->newRecord->color.a, 0.0f);
+    EXPECT_FALSE(total->newRecord->gameObject().activeSelf()) << "the label goes with the ribbon";
     EXPECT_FALSE(total->isNewRecord);
 }
 
 TEST_F(TotalCoinGetTest, ASmallStreakEndsQuietly) {
     t.status().maxCombo = 500;
     total->CoinAdd(40);
-    t.game.stepSeconds(3.1);
+    t.game.stepSeconds(1.0);
+    EXPECT_TRUE(total->text->gameObject().activeInHierarchy());
+    EXPECT_FALSE(total->newRecord->gameObject().activeInHierarchy()) << "no \"New record!\" without a record";
+    t.game.stepSeconds(2.1);
     EXPECT_EQ(t.neko->count("Yatta"), 0);
     EXPECT_EQ(missions->missionCounter.coinComboCount, 40);
 }

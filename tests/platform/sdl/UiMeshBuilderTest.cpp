@@ -195,6 +195,51 @@ TEST_F(UiMeshBuilderTest, RunsChangeOnlyWithTheTextureAndPicturesKeepTheirPropor
     EXPECT_FLOAT_EQ(plain.u, atlas.solidX() / static_cast<float>(atlas.size()));
 }
 
+// A sliced picture keeps its margins at their size (times the slice scale):
+// the corner quads map the picture's corners, the middle stretches; a
+// rectangle narrower than both margins shrinks them alike and loses its
+// middle column.
+TEST_F(UiMeshBuilderTest, SlicedPicturesKeepTheirCorners) {
+    struct Case {
+        const char* name;
+        Rect rect;
+        float scale;
+        size_t quads;
+        float leftWidth, rightWidth, bottomHeight;
+    } cases[] = {
+        {"roomy", {100, 100, 300, 200}, 1.0f, 9, 10, 20, 10},
+        {"at half scale", {100, 100, 300, 200}, 0.5f, 9, 5, 10, 5},
+        {"narrower than its margins", {100, 100, 15, 200}, 1.0f, 6, 5, 10, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::GameObject& o = element(c.rect);
+        auto& image = o.addComponent<engine::Image>();
+        image.sprite = "wide";  // 100 x 50 pixels
+        image.type = engine::ImageType::Sliced;
+        image.border = {10, 10, 20, 10};
+        image.sliceScale = c.scale;
+        build();
+        const auto& v = builder.vertices();
+        ASSERT_EQ(v.size(), c.quads * 6);
+        EXPECT_NEAR(areaOf(v), c.rect.width * c.rect.height, 0.5f);
+        // The first quad is the bottom left corner: the picture's own corner.
+        Bounds corner = boundsOf(v, 0, 6);
+        EXPECT_NEAR(corner.xMin, c.rect.xMin(), 0.01f);
+        EXPECT_NEAR(corner.xMax - corner.xMin, c.leftWidth, 0.01f);
+        EXPECT_NEAR(corner.yMax - corner.yMin, c.bottomHeight, 0.01f);
+        float uMax = 0, vMax = 0;
+        for (size_t i = 0; i < 6; ++i) uMax = std::max(uMax, v[i].u), vMax = std::max(vMax, v[i].v);
+        EXPECT_FLOAT_EQ(uMax, 0.1f);  // 10 of 100 pixels
+        EXPECT_FLOAT_EQ(vMax, 0.2f);  // 10 of 50
+        // The last quad is the top right corner, as wide as the right margin.
+        Bounds last = boundsOf(v, v.size() - 6, 6);
+        EXPECT_NEAR(last.xMax, c.rect.xMax(), 0.01f);
+        EXPECT_NEAR(last.xMax - last.xMin, c.rightWidth, 0.01f);
+        engine.destroyImmediate(o);
+    }
+}
+
 TEST_F(UiMeshBuilderTest, TextIsAlignedInItsRectangleAndBrokenAtNewLines) {
     const Rect r{100, 500, 500, 200};
     struct Case {

@@ -170,25 +170,37 @@ TEST(UISystem, AButtonThatStopsBeingInteractableMidPressDoesNotClick) {
     EXPECT_EQ(0, clicks);
 }
 
-TEST(UISystem, PressedTintFollowsThePointer) {
+// The tint and, with sprites given, the picture follow the state: pressed
+// only while the pointer stays over the button, disabled over everything.
+TEST(UISystem, PressedLookFollowsThePointer) {
     ui_test::UITestScene s;
     int clicks = 0;
     engine::Button& b = s.button(s.root(), "Button", {100, 100, 100, 100}, clicks);
     b.colors.pressedColor = {0.5f, 0.5f, 0.5f, 1};
     b.colors.disabledColor = {0.2f, 0.2f, 0.2f, 0.5f};
+    b.sprites = {"up", "down", "off"};
     engine::Image& img = *b.gameObject().getComponent<engine::Image>();
 
     s.press({150, 150});
     s.step();
     EXPECT_EQ(b.colors.pressedColor, img.tint());
+    EXPECT_EQ("down", img.sprite);
     s.move({400, 400});
     s.step();
     EXPECT_EQ(b.colors.normalColor, img.tint());
-    s.release({400, 400});
+    EXPECT_EQ("up", img.sprite);
+    s.move({150, 150});
     s.step();
-    b.interactable = false;
+    b.interactable = false;  // disabled while held: the disabled look wins
     s.step();
     EXPECT_EQ(b.colors.disabledColor, img.tint());
+    EXPECT_EQ("off", img.sprite);
+    s.release({150, 150});
+    s.step();
+    EXPECT_EQ(0, clicks);
+    b.interactable = true;
+    s.step();
+    EXPECT_EQ("up", img.sprite);
 }
 
 TEST(UISystem, ReportsWhetherThePointerIsOverTheInterface) {
