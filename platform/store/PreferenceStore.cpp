@@ -221,23 +221,20 @@ StoreResult PreferenceStore::fail(std::string text, StoreProblem problem) {
 }
 
 StoreResult PreferenceStore::open(const fs::path& file) {
-    close();
-    values_.clear();
-    dirty_.clear();
-    clearAll_ = false;
-    std::error_code ec;
-    fs::path abs = fs::absolute(file, ec);
-    path_ = (ec ? file : abs).lexically_normal();
-    mode_ = Mode::Refused;
-
-    fs::file_status st = fs::symlink_status(path_, ec);
-    if (ec && ec != std::errc::no_such_file_or_directory)
-        return fail("cannot look at the file: " + ec.message(), problemOfErrno(ec.value()));
-    if (!fs::exists(st)) return createNew();
-    return openExisting(false);
+    bool exists = false;
+    if (StoreResult looked = startOpening(file, exists); !looked.ok()) return looked;
+    return exists ? openExisting(false) : createNew();
 }
 
 StoreResult PreferenceStore::openReadOnly(const fs::path& file) {
+    bool exists = false;
+    if (StoreResult looked = startOpening(file, exists); !looked.ok()) return looked;
+    if (!exists) return fail("there is no such file", StoreProblem::Other);
+    return openExisting(true);
+}
+
+// Closes what was open, takes the new path and looks whether a file is there.
+StoreResult PreferenceStore::startOpening(const fs::path& file, bool& exists) {
     close();
     values_.clear();
     dirty_.clear();
@@ -249,8 +246,8 @@ StoreResult PreferenceStore::openReadOnly(const fs::path& file) {
     fs::file_status st = fs::symlink_status(path_, ec);
     if (ec && ec != std::errc::no_such_file_or_directory)
         return fail("cannot look at the file: " + ec.message(), problemOfErrno(ec.value()));
-    if (!fs::exists(st)) return fail("there is no such file", StoreProblem::Other);
-    return openExisting(true);
+    exists = fs::exists(st);
+    return {};
 }
 
 StoreResult PreferenceStore::openExisting(bool readOnly) {

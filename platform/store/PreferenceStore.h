@@ -134,6 +134,7 @@ private:
     void set(std::string_view key, PrefValue value);
     void markDirty(std::string_view key);
     void close();
+    StoreResult startOpening(const std::filesystem::path& file, bool& exists);
     StoreResult openExisting(bool readOnly);
     StoreResult createNew();
     StoreResult fail(std::string text, StoreProblem problem);
