@@ -17,6 +17,7 @@
 #include "app/FrontEnd.h"
 #include "app/GameApp.h"
 #include "app/SceneRegistry.h"
+#include "app/TablePile.h"
 #include "platform/core/Random.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/sdl/GlRenderer.h"
@@ -103,6 +104,11 @@ bool takeScreenshot(engine::Engine& engine, const ScreenshotRequest& request, Sc
         const double physicsBefore = physics ? physics->seconds : 0;
         auto t0 = std::chrono::steady_clock::now();
         engine.frame(1.0 / 60);
+        if (request.tableBodies > 0) {
+            // A picture of the pile: the welcome screens are closed as a player would.
+            if (i == 0) layTablePile(engine, request.tableBodies);
+            if (i < 120) closeWelcomeScreens(engine);
+        }
         double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         // The first frames build the scene and fill the glyph atlas: not a steady frame.
         if (i >= 10 || frames <= 10) {
@@ -180,6 +186,7 @@ int runScreenshot(const ParsedCommandLine& cl, std::ostream& out, std::ostream& 
             return 2;
         }
         request.demo.coins = static_cast<int>(coins);
+        if (request.scene != kDemoSceneName) request.tableBodies = static_cast<size_t>(coins);
     }
     request.measure = cl.has("--stats");
 

@@ -5,6 +5,7 @@
 // or in a hidden window when that driver cannot draw. The run is seeded, so
 // the same command gives the same picture.
 
+#include <cstddef>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -22,6 +23,8 @@ struct ScreenshotRequest {
     double seconds = 0;
     int width = 720, height = 1280;
     DemoOptions demo;
+    /// --coins on a table: bodies to pile on it after its first frame (0: none).
+    size_t tableBodies = 0;
     /// Draw and time every frame (otherwise only the last one is drawn).
     bool measure = false;
     /// The save and sound for the game's scenes; none: only the demonstration.

@@ -48,11 +48,44 @@ void BM_PhysicsStep(benchmark::State& state) {
     for (const auto& c : table.coinParent->children())
         if (c->activeInHierarchy() && !c->getComponent<engine::Rigidbody>()->IsSleeping()) ++awake;
     state.counters["awake"] = awake;
+    state.counters["resting"] = static_cast<double>(table.world->restingCount());
     state.counters["coins"] = static_cast<double>(table.coinParent->childCount());
     state.counters["first_coin_x"] = table.coinParent->child(0)->transform().position().x;
 }
 
+// Coins shot onto a settled pile at the auto-fire rate (one every 0.2 s,
+// across the lane), so that coins both come to rest and are woken.
+void BM_PhysicsShooting(benchmark::State& state) {
+    const int coins = static_cast<int>(state.range(0));
+    Options options;
+    options.closedTable = true;
+    CoinPusher table(options);
+    table.layPile(coins);
+    for (int i = 0; i < 250; ++i) table.engine.frame(0.02);
+    std::vector<double> ms;
+    ms.reserve(1 << 16);
+    int frame = 0, shots = 0, through = 0, inside = 0;
+    for (auto _ : state) {
+        if (frame++ % 10 == 0) table.shoot(-3.0f + static_cast<float>(shots++ % 13) * 0.5f);
+        auto start = std::chrono::steady_clock::now();
+        table.engine.frame(0.02);
+        if (ms.size() < ms.capacity())
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        state.PauseTiming();
+        through = std::max(through, table.coinsThroughTable());
+        inside = std::max(inside, table.coinsInsidePusher());
+        state.ResumeTiming();
+    }
+    reportSteps(state, ms);
+    state.counters["through_table"] = through;
+    state.counters["inside_pusher"] = inside;
+    state.counters["resting"] = static_cast<double>(table.world->restingCount());
+    state.counters["coins"] = static_cast<double>(table.coinParent->childCount());
+}
+
 }  // namespace
 
+BENCHMARK(BM_PhysicsShooting)->Arg(300)->Iterations(1000)->Unit(benchmark::kMillisecond);
+
 // The same 1000 steps after settling in every run (as BM_PlainBulletStep).
-BENCHMARK(BM_PhysicsStep)->Arg(30)->Arg(100)->Arg(300)->Iterations(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsStep)->Arg(30)->Arg(100)->Arg(300)->Arg(500)->Arg(1000)->Iterations(1000)->Unit(benchmark::kMillisecond);

@@ -10,6 +10,11 @@ constexpr btScalar kParallel = 0.985f;
 
 btScalar halfHeight(const btCylinderShape& c) { return c.getHalfExtentsWithMargin()[c.getUpAxis()]; }
 
+btScalar boundingRadius(const btCylinderShape& c) {
+    const btScalar r = c.getRadius(), h = halfHeight(c);
+    return std::sqrt(r * r + h * h);
+}
+
 // Directions of the rim points tried on each disc, every 45 degrees.
 constexpr int kRimPoints = 8;
 constexpr btScalar kDiagonal = 0.70710678f;
@@ -49,6 +54,16 @@ void CylinderPairAlgorithm::processCollision(const btCollisionObjectWrapper* bod
                                              const btCollisionObjectWrapper* body1, const btDispatcherInfo& info,
                                              btManifoldResult* result) {
     result->setPersistentManifold(manifold_);
+    // Coins whose bounding spheres lie apart by more than the contact
+    // threshold cannot touch: neither test would add a point.
+    const auto& a = *static_cast<const btCylinderShape*>(body0->getCollisionShape());
+    const auto& b = *static_cast<const btCylinderShape*>(body1->getCollisionShape());
+    const btScalar reach = boundingRadius(a) + boundingRadius(b) + manifold_->getContactBreakingThreshold();
+    if ((body1->getWorldTransform().getOrigin() - body0->getWorldTransform().getOrigin()).length2() > reach * reach) {
+        if (manifold_->getNumContacts() > 0) manifold_->clearManifold();
+        faceLastStep_ = false;
+        return;
+    }
     if (!faceContacts(body0, body1, *result)) {
         // Points kept from the face case would fight the convex algorithm's.
         if (faceLastStep_) manifold_->clearManifold();

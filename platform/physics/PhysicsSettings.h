@@ -6,7 +6,7 @@
 namespace engine {
 
 /// How the physics world is set up. The defaults suit a table of flat coins:
-/// thin cylinders resting in deep piles on boxes, all of them awake.
+/// thin cylinders resting in deep piles on boxes.
 struct PhysicsSettings {
     Vec3 gravity{0, -9.81f, 0};
     /// Constraint solver passes per step.
@@ -38,6 +38,18 @@ struct PhysicsSettings {
     float sleepAngularSpeed = 0.15f;
     /// Shared by every world of the process (Bullet keeps it globally).
     float sleepTime = 1.0f;
+    /// A body that stays within `restDrift` of one place for `restTime`
+    /// seconds, slower than twice the sleep speeds, rests even while the pile
+    /// it lies in moves: it is held where it lies, out of the solver, and
+    /// pairs of resting bodies (or a resting body and a static collider) are
+    /// not tested, until it is touched at more than `wakeSpeed`, something it
+    /// lies on moves at more than `supportWakeSpeed`, a kinematic body pushes
+    /// it, a static collider it may touch moves, or the game moves it.
+    /// A `restTime` of 0 turns it off.
+    float restTime = 1.0f;
+    float restDrift = 0.02f;
+    float wakeSpeed = 0.12f;
+    float supportWakeSpeed = 0.12f;
 };
 
 }  // namespace engine

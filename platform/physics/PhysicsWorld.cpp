@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Logger.h"
 #include "platform/physics/BulletMath.h"
@@ -42,6 +43,23 @@ btVector3 inertiaOf(const btCollisionShape& shape, float mass, bool empty) {
 
 }  // namespace
 
+// Bullet's world with this layer's wake rules run after its contact tests.
+class PhysicsWorld::BulletWorld : public btDiscreteDynamicsWorld {
+public:
+    BulletWorld(PhysicsWorld& owner, btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                btConstraintSolver* solver, btCollisionConfiguration* configuration)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), owner_(owner) {}
+
+protected:
+    void calculateSimulationIslands() override {
+        owner_.wakeTouchedBodies();
+        btDiscreteDynamicsWorld::calculateSimulationIslands();
+    }
+
+private:
+    PhysicsWorld& owner_;
+};
+
 PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings) : settings_(settings), gravity_(settings.gravity) {
     btDefaultCollisionConstructionInfo info;
     info.m_defaultMaxPersistentManifoldPoolSize = settings.contactPoolSize;
@@ -65,8 +83,8 @@ PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings) : settings_(settings
                                                       static_cast<unsigned>(std::max(16, settings.maxObjects)),
                                                       nullptr, true);
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       configuration_.get());
+    world_ = std::make_unique<BulletWorld>(*this, dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                           configuration_.get());
     world_->setGravity(toBullet(gravity_));
     btContactSolverInfo& solver = world_->getSolverInfo();
     solver.m_numIterations = settings.solverIterations;
@@ -111,7 +129,7 @@ void PhysicsWorld::setGravity(Vec3 g) {
     gravity_ = g;
     world_->setGravity(toBullet(g));
     for (Rigidbody* rb : bodies_)
-        if (rb->useGravity_ && !rb->isKinematic_) rb->body_->activate();
+        if (rb->useGravity_ && !rb->isKinematic_) rb->awaken();
 }
 
 // ---------------------------------------------------------------- membership
@@ -227,7 +245,8 @@ void PhysicsWorld::buildBody(Rigidbody& rb) {
         shape = rb.compound_.get();
     }
 
-    // 3. Mass and the body itself.
+    // 3. Mass and the body itself (a resting body wakes as it is rebuilt).
+    if (rb.resting_) rb.resting_ = false, --restingCount_;
     const bool kinematic = rb.isKinematic_;
     const float mass = kinematic ? 0.0f : rb.mass_;
     btVector3 inertia = kinematic ? btVector3(0, 0, 0) : inertiaOf(*shape, mass, list.empty());
@@ -301,6 +320,8 @@ void PhysicsWorld::buildBody(Rigidbody& rb) {
 
 void PhysicsWorld::removeBody(Rigidbody& rb) {
     btRigidBody& b = *rb.body_;
+    if (rb.resting_) rb.resting_ = false, --restingCount_;
+    wakeTouching(b);  // what lay on it falls
     world_->removeRigidBody(&b);
     if (!rb.isKinematic_) {
         rb.velocity_ = fromBullet(b.getLinearVelocity());
@@ -345,6 +366,10 @@ void PhysicsWorld::attachOwn(Collider& c) {
     o.setWorldTransform(toBullet(c.ownPosition_ + c.ownRotation_.rotate(c.scaledCenter()), c.ownRotation_));
     o.setInterpolationWorldTransform(o.getWorldTransform());
     world_->addCollisionObject(&o, c.trigger_ ? kGroupTrigger : kGroupStatic, c.trigger_ ? kMaskTrigger : kMaskStatic);
+    // Still, as far as Bullet's pair tests go: it tests a static collider
+    // against awake bodies only, never against resting ones.
+    o.forceActivationState(ISLAND_SLEEPING);
+    wakeOverlapping(o);
     c.ownInWorld_ = true;
     c.ownIndex_ = static_cast<int>(ownColliders_.size());
     ownColliders_.push_back(&c);
@@ -352,6 +377,7 @@ void PhysicsWorld::attachOwn(Collider& c) {
 }
 
 void PhysicsWorld::detachOwn(Collider& c) {
+    wakeTouching(*c.object_);
     world_->removeCollisionObject(c.object_.get());
     c.ownInWorld_ = false;
     Collider* last = ownColliders_.back();
@@ -411,9 +437,12 @@ void PhysicsWorld::step(double dt) {
     if (dt <= 0) return;
     syncBeforeStep();
     // No sub-steps: the engine already steps in fixed steps of `dt`.
+    inStep_ = true;
     world_->stepSimulation(static_cast<btScalar>(dt), 0, static_cast<btScalar>(dt));
+    inStep_ = false;
     ++stepCount_;
     syncAfterStep();
+    restStillBodies(dt);
     findContacts();
     dispatchEvents();
 }
@@ -443,10 +472,12 @@ void PhysicsWorld::syncBeforeStep() {
             }
             rb.applyContinuousCollision();
             if (changed && !rb.isKinematic_) {
+                if (rb.resting_) endRest(rb);
                 b.setMassProps(rb.mass_, inertiaOf(*b.getCollisionShape(), rb.mass_, rb.colliders_.empty()));
                 b.updateInertiaTensor();
                 if (!rb.useGravity_) b.setGravity(btVector3(0, 0, 0));
                 b.activate();
+                wakeTouching(b);
             }
         }
         if (rb.isKinematic_) {
@@ -458,9 +489,11 @@ void PhysicsWorld::syncBeforeStep() {
             rb.syncedRotation_ = t.localRotation();
         } else if (t.localPosition() != rb.syncedPosition_ || t.localRotation() != rb.syncedRotation_) {
             btTransform pose = toBullet(t.position(), t.rotation());
+            // Teleported: it wakes, and so does what lay on it.
+            wakeTouching(b);
             b.setWorldTransform(pose);
             b.setInterpolationWorldTransform(pose);
-            b.activate();
+            rb.awaken();
             rb.syncedPosition_ = t.localPosition();
             rb.syncedRotation_ = t.localRotation();
         }
@@ -484,7 +517,10 @@ void PhysicsWorld::syncBeforeStep() {
         if (rescaled || p != c.ownPosition_ || q != c.ownRotation_) {
             c.ownPosition_ = p;
             c.ownRotation_ = q;
+            // Resting bodies it left or now reaches wake.
+            wakeOverlapping(*c.object_);
             c.object_->setWorldTransform(toBullet(p + q.rotate(c.scaledCenter()), q));
+            wakeOverlapping(*c.object_);
         }
     }
 }
@@ -500,6 +536,142 @@ void PhysicsWorld::syncAfterStep() {
         t.setRotation(fromBullet(pose.getRotation()));
         rb->syncedPosition_ = t.localPosition();
         rb->syncedRotation_ = t.localRotation();
+    }
+}
+
+// ---------------------------------------------------------------- rest
+
+void PhysicsWorld::beginRest(Rigidbody& rb) {
+    btRigidBody& b = *rb.body_;
+    b.setLinearVelocity(btVector3(0, 0, 0));
+    b.setAngularVelocity(btVector3(0, 0, 0));
+    b.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+    b.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+    b.setMassProps(0, btVector3(0, 0, 0));  // also flags it static for Bullet
+    b.updateInertiaTensor();
+    b.forceActivationState(ISLAND_SLEEPING);
+    rb.resting_ = true;
+    ++restingCount_;
+}
+
+
+void PhysicsWorld::endRest(Rigidbody& rb) {
+    if (!rb.resting_) return;
+    rb.resting_ = false;
+    --restingCount_;
+    btRigidBody& b = *rb.body_;
+    b.setMassProps(rb.mass_, inertiaOf(*b.getCollisionShape(), rb.mass_, rb.colliders_.empty()));
+    b.updateInertiaTensor();
+    if (!rb.useGravity_) b.setGravity(btVector3(0, 0, 0));
+    b.forceActivationState(ACTIVE_TAG);
+    b.setDeactivationTime(0);
+    rb.stillFor_ = 0;
+    rb.restAnchor_ = fromBullet(b.getWorldTransform().getOrigin());
+    // Woken inside a step, after Bullet handed out the gravity of the step.
+    if (inStep_ && rb.useGravity_) b.applyGravity();
+}
+
+void PhysicsWorld::restStillBodies(double dt) {
+    if (!(settings_.restTime > 0)) return;
+    // Still: slow, and within `restDrift` of where it was when it became
+    // slow. Coins in a pile that the pusher shakes tremble faster than the
+    // sleep speeds now and then without going anywhere.
+    const btScalar slowLinear = 2 * settings_.sleepLinearSpeed, slowAngular = 2 * settings_.sleepAngularSpeed;
+    const btScalar drift2 = settings_.restDrift * settings_.restDrift;
+    for (Rigidbody* rb : bodies_) {
+        if (rb->isKinematic_ || rb->resting_) continue;
+        btRigidBody& b = *rb->body_;
+        if (!b.isActive()) continue;  // asleep in Bullet's own way
+        const btVector3& at = b.getWorldTransform().getOrigin();
+        const bool slow = b.getLinearVelocity().length2() < slowLinear * slowLinear &&
+                          b.getAngularVelocity().length2() < slowAngular * slowAngular;
+        if (!slow || (at - toBullet(rb->restAnchor_)).length2() > drift2) {
+            rb->restAnchor_ = fromBullet(at);
+            rb->stillFor_ = 0;
+            continue;
+        }
+        rb->stillFor_ += static_cast<float>(dt);
+        if (rb->stillFor_ >= settings_.restTime) beginRest(*rb);
+    }
+}
+
+Rigidbody* PhysicsWorld::restingBody(const btCollisionObject* o) {
+    if (o->getUserIndex() != kOwnerBody) return nullptr;
+    auto* rb = static_cast<Rigidbody*>(o->getUserPointer());
+    return rb->resting_ ? rb : nullptr;
+}
+
+namespace {
+
+// Speed of `o` at the contact points of `m`, the largest of them.
+btScalar contactSpeed(const btRigidBody& o, const btPersistentManifold& m, bool isBody0) {
+    btScalar fastest = 0;
+    const btVector3 centre = o.getCenterOfMassPosition();
+    for (int k = 0; k < m.getNumContacts(); ++k) {
+        const btManifoldPoint& pt = m.getContactPoint(k);
+        const btVector3 at = isBody0 ? pt.getPositionWorldOnA() : pt.getPositionWorldOnB();
+        fastest = std::max(fastest, o.getVelocityInLocalPoint(at - centre).length2());
+    }
+    return std::sqrt(fastest);
+}
+
+}  // namespace
+
+void PhysicsWorld::wakeTouchedBodies() {
+    if (restingCount_ == 0) return;
+    const btScalar wake = settings_.wakeSpeed;
+    const btScalar still = settings_.supportWakeSpeed;
+    const int n = dispatcher_->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        if (m->getNumContacts() == 0) continue;
+        Rigidbody* r0 = restingBody(m->getBody0());
+        Rigidbody* r1 = restingBody(m->getBody1());
+        if (!r0 == !r1) continue;  // neither, or both at rest
+        const bool restingIs0 = r0 != nullptr;
+        const btRigidBody* other = btRigidBody::upcast(restingIs0 ? m->getBody1() : m->getBody0());
+        if (!other || !other->isActive()) continue;  // a static collider, or asleep
+        const btScalar speed = contactSpeed(*other, *m, !restingIs0);
+        bool wakes;
+        if (other->isKinematicObject()) {
+            wakes = speed > btScalar(1e-4);  // a moving plate pushes it
+        } else {
+            // Bullet's normal points from body 1 to body 0: whether the resting
+            // body lies on the other.
+            const btScalar up = m->getContactPoint(0).m_normalWorldOnB.dot(toBullet(-gravity_).normalized());
+            const bool liesOnIt = restingIs0 ? up > btScalar(0.3) : up < btScalar(-0.3);
+            wakes = speed > wake || (liesOnIt && speed > still);
+        }
+        if (wakes) endRest(restingIs0 ? *r0 : *r1);
+    }
+}
+
+void PhysicsWorld::wakeTouching(const btCollisionObject& object) {
+    if (restingCount_ == 0) return;
+    const int n = dispatcher_->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        if (m->getNumContacts() == 0) continue;
+        const btCollisionObject* other;
+        if (m->getBody0() == &object) other = m->getBody1();
+        else if (m->getBody1() == &object) other = m->getBody0();
+        else continue;
+        if (Rigidbody* r = restingBody(other)) endRest(*r);
+    }
+}
+
+void PhysicsWorld::wakeOverlapping(const btCollisionObject& object) {
+    if (restingCount_ == 0) return;
+    btVector3 lo, hi;
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+    const btScalar reach = btScalar(0.05);  // touching, or nearly
+    lo -= btVector3(reach, reach, reach);
+    hi += btVector3(reach, reach, reach);
+    for (Rigidbody* rb : bodies_) {
+        if (!rb->resting_) continue;
+        btVector3 blo, bhi;
+        rb->body_->getAabb(blo, bhi);
+        if (TestAabbAgainstAabb2(lo, hi, blo, bhi)) endRest(*rb);
     }
 }
 

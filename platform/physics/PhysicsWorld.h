@@ -9,8 +9,17 @@
 //      bodies whose transform the game changed are teleported there.
 //   3. Bullet advances one step of exactly `dt`.
 //   4. Dynamic bodies that moved write their pose to their transforms.
-//   5. Touches that started, lasted or ended are sent to the listeners
+//   5. Bodies that have been still for a while rest (PhysicsSettings).
+//   6. Touches that started, lasted or ended are sent to the listeners
 //      (PhysicsListener.h).
+// Bullet puts a group of touching bodies to sleep only when all of them are
+// still, which a pile that the pusher keeps moving never is. So this layer
+// rests single bodies: a resting body has no mass and no speed, Bullet takes
+// it for a fixed one and skips its pairs with other resting bodies and with
+// static colliders. After Bullet's contact tests and before its solver, a
+// resting body wakes (with the resting bodies it touches) when a kinematic
+// body moves against it, a body touches it faster than the wake speed, or a
+// body it lies on moves at all.
 // Once the buffers have grown to the scene's size a step allocates nothing.
 
 #include <cstdint>
@@ -77,10 +86,13 @@ public:
     /// Touching pairs after the last step (triggers included).
     size_t contactPairCount() const { return pairs_.size(); }
     uint64_t stepCount() const { return stepCount_; }
+    /// Bodies at rest in this layer after the last step.
+    size_t restingCount() const { return restingCount_; }
 
 private:
     friend class Collider;
     friend class Rigidbody;
+    class BulletWorld;
 
     struct ContactPair {
         uint64_t key;
@@ -122,6 +134,17 @@ private:
     void dispatchEvents();
     Collider* colliderOf(const btCollisionObject* object, int childIndex) const;
     void addToBullet(btCollisionObject& object, bool isBody, int kind);
+    // Rest of single bodies.
+    void beginRest(Rigidbody& rb);
+    void endRest(Rigidbody& rb);
+    void restStillBodies(double dt);
+    /// Between Bullet's contact tests and its solver.
+    void wakeTouchedBodies();
+    /// Wakes the resting bodies touching `object`.
+    void wakeTouching(const btCollisionObject& object);
+    void wakeOverlapping(const btCollisionObject& object);
+    /// The body of `object` when it rests, else nullptr.
+    static Rigidbody* restingBody(const btCollisionObject* object);
 
     PhysicsSettings settings_;
     Vec3 gravity_;
@@ -130,7 +153,7 @@ private:
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<BulletWorld> world_;
 
     std::vector<Rigidbody*> bodies_;        // in the world
     std::vector<Collider*> ownColliders_;   // in the world as objects of their own
@@ -146,6 +169,8 @@ private:
     size_t dispatchIndex_ = 0;
     bool dispatching_ = false;
     uint64_t stepCount_ = 0;
+    size_t restingCount_ = 0;
+    bool inStep_ = false;
 };
 
 }  // namespace engine

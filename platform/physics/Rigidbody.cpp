@@ -58,6 +58,7 @@ void Rigidbody::OnDestroy() {
 
 void Rigidbody::setMass(float mass) {
     mass_ = std::max(mass, kMinMass);
+    if (resting_) world_->endRest(*this);
     if (btRigidBody* b = live(); b && !isKinematic_) {
         btVector3 inertia(0, 0, 0);
         if (!colliders_.empty()) b->getCollisionShape()->calculateLocalInertia(mass_, inertia);
@@ -89,7 +90,7 @@ void Rigidbody::setUseGravity(bool use) {
         b->setFlags(b->getFlags() | BT_DISABLE_WORLD_GRAVITY);
         b->setGravity(btVector3(0, 0, 0));
     }
-    b->activate();
+    awaken();
 }
 
 void Rigidbody::setIsKinematic(bool kinematic) {
@@ -159,10 +160,11 @@ Vec3 Rigidbody::velocity() const {
 
 void Rigidbody::setVelocity(Vec3 v) {
     if (isKinematic_) return;  // a kinematic body's velocity comes from its moves
+    if (resting_) world_->endRest(*this);  // a resting body has no mass to push
     velocity_ = v;
     if (btRigidBody* b = live()) {
         b->setLinearVelocity(toBullet(v));
-        b->activate();
+        awaken();
     }
 }
 
@@ -173,10 +175,11 @@ Vec3 Rigidbody::angularVelocity() const {
 
 void Rigidbody::setAngularVelocity(Vec3 w) {
     if (isKinematic_) return;
+    if (resting_) world_->endRest(*this);  // a resting body has no mass to push
     angularVelocity_ = w;
     if (btRigidBody* b = live()) {
         b->setAngularVelocity(toBullet(w));
-        b->activate();
+        awaken();
     }
 }
 
@@ -195,11 +198,12 @@ void Rigidbody::setPosition(Vec3 p) {
     transform().setPosition(p);
     syncedPosition_ = transform().localPosition();
     if (btRigidBody* b = live()) {
+        world_->wakeTouching(*b);  // what lay on it falls
         btTransform t = b->getWorldTransform();
         t.setOrigin(toBullet(p));
         b->setWorldTransform(t);
         b->setInterpolationWorldTransform(t);
-        b->activate();
+        awaken();
     }
 }
 
@@ -208,11 +212,12 @@ void Rigidbody::setRotation(Quat r) {
     transform().setRotation(r);
     syncedRotation_ = transform().localRotation();
     if (btRigidBody* b = live()) {
+        world_->wakeTouching(*b);  // what lay on it falls
         btTransform t = b->getWorldTransform();
         t.setRotation(toBullet(r));
         b->setWorldTransform(t);
         b->setInterpolationWorldTransform(t);
-        b->activate();
+        awaken();
     }
 }
 
@@ -236,6 +241,7 @@ void Rigidbody::MoveRotation(Quat r) {
 
 void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
     if (isKinematic_) return;
+    if (resting_) world_->endRest(*this);  // a resting body has no mass to push
     btRigidBody* b = live();
     switch (mode) {
         case ForceMode::Acceleration: force *= mass_; [[fallthrough]];
@@ -249,11 +255,12 @@ void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
             else velocity_ += force / mass_;
             break;
     }
-    if (b) b->activate();
+    if (b) awaken();
 }
 
 void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
     if (isKinematic_) return;
+    if (resting_) world_->endRest(*this);  // a resting body has no mass to push
     btRigidBody* b = live();
     // Acceleration and VelocityChange ignore the inertia: turn them into a
     // torque or impulse through the world inertia tensor.
@@ -281,11 +288,12 @@ void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
             else pendingTorqueImpulse_ += torque;
             break;
     }
-    if (b) b->activate();
+    if (b) awaken();
 }
 
 void Rigidbody::AddForceAtPosition(Vec3 force, Vec3 point, ForceMode mode) {
     if (isKinematic_) return;
+    if (resting_) world_->endRest(*this);  // a resting body has no mass to push
     const bool continuous = mode == ForceMode::Force || mode == ForceMode::Acceleration;
     if (mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange) force *= mass_;
     Vec3 arm = point - position();
@@ -297,7 +305,7 @@ void Rigidbody::AddForceAtPosition(Vec3 force, Vec3 point, ForceMode mode) {
     }
     if (continuous) b->applyForce(toBullet(force), toBullet(arm));
     else b->applyImpulse(toBullet(force), toBullet(arm));
-    b->activate();
+    awaken();
 }
 
 void Rigidbody::AddExplosionForce(float force, Vec3 at, float radius, float upwardsModifier, ForceMode mode) {
@@ -316,7 +324,15 @@ bool Rigidbody::IsSleeping() const {
 }
 
 void Rigidbody::WakeUp() {
-    if (btRigidBody* b = live()) b->activate(true);
+    if (btRigidBody* b = live()) {
+        if (resting_) world_->endRest(*this);
+        b->activate(true);
+    }
+}
+
+void Rigidbody::awaken() {
+    if (resting_) world_->endRest(*this);
+    else if (btRigidBody* b = live()) b->activate();
 }
 
 void Rigidbody::Sleep() {

@@ -121,6 +121,8 @@ private:
     btRigidBody* live() const { return inWorld_ ? body_.get() : nullptr; }
     void applyConstraints();
     void applyContinuousCollision();
+    /// Wakes the body after a change the game made to it (from a rest too).
+    void awaken();
 
     // Settings; also the state while the body is out of the world.
     float mass_ = 1.0f;
@@ -145,6 +147,11 @@ private:
     bool wantsWorld_ = false;  // between OnEnable and OnDisable
     bool inWorld_ = false;
     bool pending_ = false;     // waits to be (re)built
+    // At rest in the world: held in place with no mass until something wakes
+    // it (PhysicsWorld's rest rules).
+    bool resting_ = false;
+    float stillFor_ = 0;   // seconds slow near restAnchor_
+    Vec3 restAnchor_{};
     bool hasMoveTarget_ = false;
     bool hasRotateTarget_ = false;
     Vec3 moveTarget_{};
