@@ -72,15 +72,17 @@ int trailingNumber(const std::string& s) {
 // and one frame up, and closes the welcome screens once it has read them.
 class AutoPlayer {
 public:
-    AutoPlayer(engine::Engine& engine, engine::PreferenceStore& store, double tapsPerSecond, SimReport& report)
-        : engine_(engine), store_(store), report_(report),
-          tapInterval_(tapsPerSecond > 0 ? 1.0 / tapsPerSecond : std::numeric_limits<double>::infinity()) {}
+    AutoPlayer(engine::Engine& engine, engine::PreferenceStore& store, const SimOptions& options, SimReport& report)
+        : engine_(engine), store_(store), report_(report), whenHungry_(options.whenHungry),
+          tapInterval_(options.tapsPerSecond > 0 ? 1.0 / options.tapsPerSecond
+                                                 : std::numeric_limits<double>::infinity()) {}
 
     void find() {
         shooter_ = engine_.findComponent<miru::Shooter>();
         resume_ = engine_.findComponent<miru::ResumeProcess>(true);
         lucky_ = engine_.findComponent<miru::LuckyChance>(true);
         roulette_ = engine_.findComponent<miru::RouletteManager>(true);
+        events_ = engine_.findComponent<miru::PlayEvents>(true);
     }
 
     // Feeds the input of the next frame; `t` is the simulated time it starts at.
@@ -93,16 +95,23 @@ public:
         }
         if (resume_ && closeWhenRead(resume_->dailyBonusCanvas, dailySince_, t, true)) return;
         if (resume_ && closeWhenRead(resume_->elapsedTimeBonusCanvas, elapsedSince_, t, false)) return;
+        if (handleHelpDialog(t)) return;
         if (t + 1e-9 >= nextTap_) {
             nextTap_ += tapInterval_;
             // The bonus games' buttons come first: a ball to drop, a wheel to kick.
             if (lucky_ && pressIfReady(lucky_->pushButton)) return;
             if (roulette_ && pressIfReady(roulette_->kickButton)) return;
-            press(laneScreenPoint());
+            engine::Vec2 at;
+            if (lanePointThatShoots(at)) press(at);
         }
     }
 
+    /// True once the way home was pressed and let go.
+    bool wentHome() const { return wentHome_ && !holding_; }
+
 private:
+    static constexpr int kLaneTries = 8;
+
     void press(engine::Vec2 at) {
         engine_.input().pointerPress(at);
         holding_ = true;
@@ -140,6 +149,49 @@ private:
         return true;
     }
 
+    // The help dialog, by the policy: true when it pressed something this frame.
+    bool handleHelpDialog(double t) {
+        engine::GameObject* dialog = events_ ? events_->helpDialog : nullptr;
+        const bool open = dialog != nullptr && dialog->activeInHierarchy();
+        if (!open) {
+            // Closed after an advertisement was asked for: Miru was fed.
+            if (helpSince_ >= 0 && adPressed_) ++report_.adsWatched;
+            helpSince_ = -1;
+            adPressed_ = false;
+            return false;
+        }
+        if (helpSince_ < 0) {
+            helpSince_ = t;
+            ++report_.helpDialogs;
+            return false;
+        }
+        if (whenHungry_ == SimOptions::WhenHungry::Wait || t - helpSince_ < kReadingSeconds) return false;
+        // An advertisement runs above it: let it play out.
+        if (events_->nowReward != miru::PlayEvents::RewardState::NotShowing) return false;
+        if (whenHungry_ == SimOptions::WhenHungry::Home) {
+            if (wentHome_) return false;
+            engine::GameObject* home = dialog->find("Window/GoHomeButton");
+            auto* button = home ? home->getComponent<engine::Button>() : nullptr;
+            if (!pressIfReady(button)) return false;
+            wentHome_ = true;
+            return true;
+        }
+        if (!pressIfReady(events_->helpViewAdButton)) return false;
+        adPressed_ = true;
+        helpSince_ = t;  // one that fails is tried again a second later
+        return true;
+    }
+
+    // A random point of the lane that the shooter takes, trying a few when
+    // the interface or Miru covers the first; false when none is free.
+    bool lanePointThatShoots(engine::Vec2& at) {
+        for (int i = 0; i < kLaneTries; ++i) {
+            at = laneScreenPoint();
+            if (shooter_ == nullptr || shooter_->PressShoots(at)) return true;
+        }
+        return false;
+    }
+
     // A random point of the lane: the lane's x maps linearly to the screen's.
     engine::Vec2 laneScreenPoint() {
         const float half = shooter_ ? shooter_->baseWidth / 2 : 3.5f;
@@ -156,14 +208,19 @@ private:
     engine::Engine& engine_;
     engine::PreferenceStore& store_;
     SimReport& report_;
+    SimOptions::WhenHungry whenHungry_;
     miru::Shooter* shooter_ = nullptr;
     miru::ResumeProcess* resume_ = nullptr;
     miru::LuckyChance* lucky_ = nullptr;
     miru::RouletteManager* roulette_ = nullptr;
+    miru::PlayEvents* events_ = nullptr;
     double tapInterval_;
     double nextTap_ = 0;
     bool holding_ = false;
     double dailySince_ = -1, elapsedSince_ = -1;
+    double helpSince_ = -1;
+    bool adPressed_ = false;
+    bool wentHome_ = false;
 };
 
 // ---------------------------------------------------------------- items
@@ -416,13 +473,15 @@ SimReport runSimulation(engine::Engine& engine, engine::PreferenceStore& store, 
     engine.loadSceneNow(options.highRate ? kGameMainHighScene : kGameMainScene);
     const int itemsAtStart = itemsHeld();
 
-    AutoPlayer player(engine, store, options.tapsPerSecond, report);
+    AutoPlayer player(engine, store, options, report);
     player.find();
     ItemUser itemUser(engine, options, report);
     itemUser.find();
     engine::PhysicsWorld* world = engine::PhysicsWorld::of(engine);
     report.bodiesMin = std::numeric_limits<size_t>::max();
     const auto frames = static_cast<uint64_t>(std::llround(options.seconds / kFrame));
+    const auto* slotOfTable = engine.findComponent<miru::SlotController>(true);
+    report.hpMin = std::numeric_limits<int>::max();
     for (uint64_t f = 0; f < frames; ++f) {
         const double t = static_cast<double>(f) * kFrame;
         if (!itemUser.beforeFrame(t)) player.beforeFrame(t);
@@ -430,12 +489,26 @@ SimReport runSimulation(engine::Engine& engine, engine::PreferenceStore& store, 
         engine.frame(kFrame);
         itemUser.aroundFrame(false);
         // After the first frame: the slot's start clears any promise.
-        if (f == 0) forceBonusGames(engine, options);
+        if (f == 0) {
+            forceBonusGames(engine, options);
+            if (options.startHP) miru::Status::playing().HP = *options.startHP;
+        }
         if (world && engine.time().physicsStepCount > 0) {
             report.bodiesMin = std::min(report.bodiesMin, world->bodyCount());
             report.bodiesMax = std::max(report.bodiesMax, world->bodyCount());
         }
+        const miru::Status& now = miru::Status::playing();
+        report.hpMin = std::min(report.hpMin, now.HP);
+        const int rate = slotOfTable && slotOfTable->pts ? slotOfTable->pts->coinRate : 1;
+        if (now.coinCount <= rate) report.secondsWithoutCoins += kFrame;
+        // The way home ends the visit: the report is the table's as it was left.
+        if (player.wentHome()) {
+            report.wentHome = true;
+            report.seconds = static_cast<double>(f + 1) * kFrame;
+            break;
+        }
     }
+    if (report.hpMin == std::numeric_limits<int>::max()) report.hpMin = miru::Status::playing().HP;
     if (report.bodiesMin == std::numeric_limits<size_t>::max()) report.bodiesMin = 0;
 
     const engine::Time& time = engine.time();
@@ -515,6 +588,11 @@ std::string simReportJson(const SimReport& r) {
     j["stockAdded"] = r.stockAdded;
     j["calendarSteps"] = r.calendarSteps;
     j["itemCoins"] = r.itemCoins;
+    j["hpMin"] = r.hpMin;
+    j["helpDialogs"] = r.helpDialogs;
+    j["adsWatched"] = r.adsWatched;
+    j["secondsWithoutCoins"] = r.secondsWithoutCoins;
+    j["wentHome"] = r.wentHome;
     j["roulettes"] = r.roulettes;
     j["rouletteCoins"] = r.rouletteCoins;
     j["luckyChances"] = r.luckyChances;
@@ -568,6 +646,19 @@ int runSim(const ParsedCommandLine& cl, std::ostream& out, std::ostream& err) {
         return 1;
     }
 
+    if (cl.has("--when-hungry")) {
+        const std::string policy = cl.get("--when-hungry");
+        if (policy == "ad") {
+            options.whenHungry = SimOptions::WhenHungry::Ad;
+        } else if (policy == "home") {
+            options.whenHungry = SimOptions::WhenHungry::Home;
+        } else if (policy == "wait") {
+            options.whenHungry = SimOptions::WhenHungry::Wait;
+        } else {
+            err << "miru-pusher: bad value '" << policy << "' for --when-hungry (ad, home or wait)\n";
+            return 2;
+        }
+    }
     options.forceRoulette = cl.has("--force-roulette");
     options.forceLucky = cl.has("--force-lucky");
 

@@ -1,7 +1,9 @@
 #pragma once
 // `miru-pusher sim`: plays a table headlessly. An autoplayer taps random
 // positions of the shooting lane (2 taps a second unless told otherwise) and
-// closes each welcome screen a second after it opens, as a player would; in
+// closes each welcome screen a second after it opens, as a player would; a
+// tap lands only where the lane takes it (nothing of the interface or Miru
+// above it), and the help dialog is handled by SimOptions::whenHungry; in
 // the bonus games it drops the lucky chance's balls and kicks the roulette
 // when it can;
 // frames are stepped at 60 per simulated second as fast as the machine
@@ -51,6 +53,16 @@ struct SimOptions {
     bool forceRoulette = false;
     /// The gauge is filled at the start, so the lucky chance opens once the slot rests.
     bool forceLucky = false;
+
+    /// What the autoplayer does when Miru's HP runs out and the help dialog
+    /// opens (`--when-hungry`), a second after it opened: Ad presses the
+    /// dialog's advertisement button and lets the advertisement run to its
+    /// end; Home presses the way home, and the run ends there; Wait leaves
+    /// the dialog open (the table stays paused).
+    enum class WhenHungry { Ad, Home, Wait };
+    WhenHungry whenHungry = WhenHungry::Ad;
+    /// Miru's HP once the table has started; none: what the table gives her.
+    std::optional<int> startHP;
 };
 
 /// The autoplayer's use of the items it holds when no `--use` is given:
@@ -98,6 +110,16 @@ struct SimReport {
     int calendarSteps = 0;
     /// Coins from sold gold items.
     int itemCoins = 0;
+    // Miru and the help dialog.
+    int hpMin = 0;
+    int helpDialogs = 0;
+    /// Advertisements that ran to their end from the help dialog.
+    int adsWatched = 0;
+    /// Simulated seconds in which the player could not shoot for want of coins
+    /// (no more than the coin rate held).
+    double secondsWithoutCoins = 0;
+    /// The run ended early on the way home (`--when-hungry home`), at `seconds`.
+    bool wentHome = false;
     // The bonus games.
     int roulettes = 0;
     int rouletteCoins = 0;

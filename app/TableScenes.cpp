@@ -124,9 +124,13 @@ constexpr Vec3 kOfferingBoxScale{1.0f, 0.6f, 0.6f};
 // The bridge's rails along the open sides, down under the table's edge or up.
 constexpr float kRailDownY = kTop - 0.4f;
 constexpr float kRailUpY = kTop + 0.3f;
+// The rails close the open sides from just before the front edge to the walls.
+constexpr float kRailLength = kSideWallStartZ + 0.2f;
 // The push bar rests inside the plate and reaches this far in front of it.
-constexpr float kPushBarRestZ = -2.0f;
+constexpr float kPushBarRestZ = -kPusherDepth / 2 + 0.5f;  // just behind the plate's front
 constexpr float kPushBarReach = 2.5f;
+// The slot pocket's opening on the plate's top, across and along the table.
+constexpr engine::Vec2 kSlotPocketSize{0.9f, 0.7f};
 
 // The interface's zones: where each part of the table's interface stands, in
 // canvas units from its anchor (the screen's top left for the left column).
@@ -611,19 +615,21 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     box(pushBar, {kTableWidth - 0.1f, 0.5f, 1.0f}, kPusherFriction);
     mesh(pushBar, PrimitiveShape::Box, {kTableWidth - 0.1f, 0.5f, 1.0f}, pictured("PushBar", "pusher", 0.6f));
     auto& pushAnimator = pushBar.addComponent<engine::AnimatorComponent>(assets.pushPlate);
-    GameObject& slotPocket = trigger(s, &plate, "SlotPocket", {0, kPusherHeight / 2 + 0.145f, -kPusherDepth / 2 + 0.45f},
-                                     {1.4f, 0.25f, 0.8f});
-    mesh(slotPocket, PrimitiveShape::Box, {1.4f, 0.01f, 0.8f}, black, {}, {0, -0.14f, 0});
+    GameObject& slotPocket =
+        trigger(s, &plate, "SlotPocket", {0, kPusherHeight / 2 + 0.145f, -kPusherDepth / 2 + 0.45f},
+                {kSlotPocketSize.x, 0.25f, kSlotPocketSize.y});
+    mesh(slotPocket, PrimitiveShape::Box, {kSlotPocketSize.x, 0.01f, kSlotPocketSize.y}, black, {}, {0, -0.14f, 0});
 
     // --- the bridge's rails and the lanterns
     GameObject& rankan = s.createObject("Rankan");
     auto& rankanAnimator = rankan.addComponent<engine::AnimatorComponent>(assets.rankan);
     std::vector<engine::Transform*> rails;
     for (float side : {-1.0f, 1.0f}) {
-        GameObject& rail = object(s, &rankan, side < 0 ? "RankanL" : "RankanR", {side * wallX, kRailDownY, 1.9f});
+        GameObject& rail =
+            object(s, &rankan, side < 0 ? "RankanL" : "RankanR", {side * wallX, kRailDownY, kRailLength / 2 - 0.2f});
         kinematic(rail);
-        box(rail, {kWallThickness, 0.6f, 4.2f}, kTableFriction);
-        mesh(rail, PrimitiveShape::Box, {kWallThickness, 0.6f, 4.2f}, gold);
+        box(rail, {kWallThickness, 0.6f, kRailLength}, kTableFriction);
+        mesh(rail, PrimitiveShape::Box, {kWallThickness, 0.6f, kRailLength}, gold);
         rails.push_back(&rail.transform());
     }
     std::array<engine::AnimatorComponent*, 2> lanterns{};
@@ -734,8 +740,12 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
         return cd;
     };
     collector(trigger(s, nullptr, "FrontDrop", {0, kTop - 1.5f, -1.2f}, {kTableWidth + 1, 1.5f, 2.0f}), rate, false);
-    collector(trigger(s, nullptr, "LeftGutter", {-5.2f, kTop - 1.5f, 1.5f}, {2.0f, 1.5f, 6.0f}), 0, false);
-    collector(trigger(s, nullptr, "RightGutter", {5.2f, kTop - 1.5f, 1.5f}, {2.0f, 1.5f, 6.0f}), 0, false);
+    // The gutters run under the open sides, from the front drop to the walls.
+    const Vec3 gutterSize{2.0f, 1.5f, kSideWallStartZ + 2.0f};
+    const float gutterZ = kSideWallStartZ / 2 - 0.5f;
+    const float gutterX = kTableWidth / 2 + 1.2f;
+    collector(trigger(s, nullptr, "LeftGutter", {-gutterX, kTop - 1.5f, gutterZ}, gutterSize), 0, false);
+    collector(trigger(s, nullptr, "RightGutter", {gutterX, kTop - 1.5f, gutterZ}, gutterSize), 0, false);
     // The slot pocket pays like the front drop; what falls in also feeds the slot.
     collector(slotPocket, rate, true);
     collector(offeringBox, rate, false);
@@ -761,7 +771,7 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     shooter.coinCounter = &coinBG;
     shooter.powerLamps = &lamps;
     shooter.refuseSE = sounds.clip("buttonSE");
-    shooter.baseWidth = 7.0f;
+    shooter.baseWidth = kTableWidth - 1.0f;
     shooter.shotTorque = 5.0f;
 
     // --- the slot's reels, gates and payout points

@@ -8,19 +8,20 @@ namespace {
 
 using table_test::TableTestScene;
 
-TEST(Pusher, SlidesThreeHundredthsPerFrameBetweenItsTurns) {
+TEST(Pusher, SlidesOneStepPerFrameBetweenItsTurns) {
+    constexpr float step = miru::Pusher::step, range = miru::Pusher::range;
     TableTestScene t;
     t.build();
     t.game.step();
     miru::Pusher* p = t.find<miru::Pusher>();
     ASSERT_NE(p, nullptr);
     const float start = p->startPosition.z;
-    EXPECT_NEAR(p->transform().position().z, start - 0.03f, 1e-5f) << "towards the player first";
+    EXPECT_NEAR(p->transform().position().z, start - step, 1e-5f) << "towards the player first";
 
     // Per frame, whatever the frame's length.
     float z = p->transform().position().z;
     t.game.step(1, 1.0 / 30);
-    EXPECT_NEAR(p->transform().position().z, z - 0.03f, 1e-5f);
+    EXPECT_NEAR(p->transform().position().z, z - step, 1e-5f);
 
     float lowest = z, highest = z;
     bool turnedBack = false;
@@ -32,11 +33,11 @@ TEST(Pusher, SlidesThreeHundredthsPerFrameBetweenItsTurns) {
         highest = std::max(highest, p->transform().position().z);
     }
     EXPECT_TRUE(turnedBack);
-    // It turns once it has passed 1.4 from the start, one step at most beyond.
-    EXPECT_LT(lowest, start - 1.4f);
-    EXPECT_GT(lowest, start - 1.4f - 0.031f);
-    EXPECT_GT(highest, start + 1.4f);
-    EXPECT_LT(highest, start + 1.4f + 0.031f);
+    // It turns once it has passed its range from the start, one step at most beyond.
+    EXPECT_LT(lowest, start - range);
+    EXPECT_GT(lowest, start - range - step - 0.001f);
+    EXPECT_GT(highest, start + range);
+    EXPECT_LT(highest, start + range + step + 0.001f);
 }
 
 TEST(Pusher, PushesTheCoinsInFrontOfIt) {

@@ -122,6 +122,52 @@ app::SimReport simulateHolding(const app::SimOptions& options, std::vector<std::
     return app::runSimulation(*engine, store, options);
 }
 
+// --- a hungry Miru and the help dialog
+
+TEST(TableSim, TheHelpDialogIsHandledByTheStatedPolicy) {
+    using When = app::SimOptions::WhenHungry;
+    struct Case {
+        const char* name;
+        When when;
+        bool fedAgain, wentHome;
+    };
+    const Case cases[] = {
+        {"ad", When::Ad, true, false},
+        {"home", When::Home, false, true},
+        // The taps land only where the lane takes them: none of them may
+        // press the dialog's advertisement button by chance.
+        {"wait", When::Wait, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app::SimOptions o = minute(false, 5);
+        o.seconds = 40;
+        o.startHP = 1;  // the next HP check of the shooter empties it
+        o.whenHungry = c.when;
+        const app::SimReport r = simulate(o);
+        EXPECT_EQ(r.hpMin, 0);
+        EXPECT_EQ(r.helpDialogs, 1);
+        EXPECT_EQ(r.adsWatched, c.fedAgain ? 1 : 0);
+        EXPECT_EQ(r.wentHome, c.wentHome);
+        if (c.wentHome) {
+            EXPECT_LT(r.seconds, 30);
+        } else {
+            EXPECT_EQ(r.seconds, 40);
+        }
+    }
+}
+
+TEST(TableSim, TheReportCountsTheSecondsWithoutCoinsToShoot) {
+    app::SimOptions o = minute(false, 5);
+    o.seconds = 20;
+    o.startCoins = 1;  // a player who returns with the coin rate and no more
+    app::SimReport broke = simulateHolding(o, {});
+    o.startCoins = 500;
+    app::SimReport stocked = simulateHolding(o, {});
+    EXPECT_GT(broke.secondsWithoutCoins, 0);
+    EXPECT_EQ(stocked.secondsWithoutCoins, 0);
+}
+
 TEST(TableSim, PlannedUsesGiveTheItemAndCountTheirEffects) {
     app::SimOptions o = minute(false, 3);
     o.seconds = 30;
@@ -163,6 +209,7 @@ TEST(TableSim, TheCommandNamesWhatItCannotUse) {
         {{"sim", "--use", "nothing@3"}, "--use"},
         {{"sim", "--use", "wakka"}, "--use"},
         {{"sim", "--use", "wakka@soon"}, "--use"},
+        {{"sim", "--when-hungry", "cry"}, "--when-hungry"},
     };
     for (const Case& c : cases) {
         std::ostringstream out, err;
