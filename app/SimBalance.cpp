@@ -1,6 +1,7 @@
 #include "app/SimBalance.h"
 
 #include "app/CommandLine.h"
+#include "app/Commands.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Device.h"
 
@@ -255,11 +256,10 @@ int runSimBalance(const ParsedCommandLine& cl, std::ostream& out, std::ostream& 
     }
     o.jobs = std::max(1u, std::thread::hardware_concurrency());
     if (cl.has("--jobs")) {
-        const std::string t = cl.get("--jobs");
-        char* end = nullptr;
-        const long v = std::strtol(t.c_str(), &end, 10);
-        if (t.empty() || *end != '\0' || v < 1 || v > 1024) {
-            err << "miru-pusher: bad value '" << t << "' for --jobs (a whole number from 1 to 1024)\n";
+        uint64_t v = 0;
+        if (!parseCount("--jobs", cl.get("--jobs"), v, err)) return 2;
+        if (v < 1 || v > 1024) {
+            err << "miru-pusher: --jobs takes a number from 1 to 1024\n";
             return 2;
         }
         o.jobs = static_cast<unsigned>(v);
