@@ -144,13 +144,34 @@ constexpr Vec2 kStoneCounter{118, -145};
 constexpr Vec2 kHpGauge{118, -199};
 constexpr Vec2 kHomeButton{70, -255};
 constexpr Vec2 kMusicButtons{70, -327};
+// The right column, from the screen's top right: the shop, then the
+// roulette-sure marker with its count under it.
+constexpr Vec2 kShopButton{-70, -140};
+constexpr Vec2 kRouletteSure{-70, -300};
+constexpr Vec2 kRouletteSureCount{-70, -345};
+// The bottom row, from the screen's bottom middle: the action buttons, the
+// shot-power lamps over them, and the kick's charge gauge from the bottom left.
+constexpr Vec2 kItemButton{-255, 75};
+constexpr Vec2 kBridgeButton{-13, 75};
+constexpr Vec2 kPushButton{137, 75};
+constexpr Vec2 kKickButton{287, 75};
+constexpr Vec2 kShotLamps{0, 170};
+constexpr Vec2 kKickGauge{110, 240};
 // Across the middle (from the screen's middle, as the table stands), under
-// Miru's balloon and down: the big win's total, its timer, then the streak
-// with "New record!" over it.
+// Miru's balloon and down: the reach, what a spin won, the big win's total,
+// the total after it, its timer, then the streak with "New record!" over it.
+constexpr Vec2 kReachCaption{0, 380};
+constexpr Vec2 kSlotBonusCaption{0, 300};
 constexpr Vec2 kBigWinTotal{0, 265};
+constexpr Vec2 kBigWinAfterTotal{0, 200};
 constexpr Vec2 kBigWinTimer{0, 195};
 constexpr Vec2 kStreak{0, 50};
 constexpr Vec2 kNewRecordOverStreak{0, 85};
+// The item-get panel, over the whole screen: the item, its stars over it and
+// its name under it.
+constexpr Vec2 kItemGet{0, 40};
+constexpr float kItemStarsY = 250;
+constexpr Vec2 kItemName{0, -190};
 }  // namespace zone
 
 // Seconds after the table starts until the welcome check runs.
@@ -351,37 +372,100 @@ void hung(GameObject& o, std::initializer_list<engine::Vec3> points) {
 
 constexpr float kRopeHalfLength = 2.0f;
 constexpr float kGateHalfWidth = 0.3f;
+// The side walls' middles, across the table; the bridge's rails run there too.
+constexpr float kWallX = kTableWidth / 2 + kWallThickness / 2;
 
-void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& context, const TableAssets& assets) {
-    const bool ja = s.engine().device().isJapanese();
-    const int rate = setup.coinRate;
-    auto& sounds = s.createObject("Sounds").addComponent<SoundSources>(context.audio);
-    auto& opening = s.createObject("TableOpening").addComponent<TableOpening>();
+// The table's own materials, shared by the parts that wear them.
+struct TableLooks {
+    std::shared_ptr<Material> wood, lacquer, black, steel, glass, gold;
+};
 
-    // Camera: from the player's side, looking down the table.
+// The table as its builders make it, one part after the other: each builder
+// reads what the earlier ones made and adds its own. The builders run in the
+// order the scene's objects are made in; `parts` is what the further builders
+// (Miru, the controls, the bonus games) are handed at the end.
+struct TableBuild {
+    engine::Scene& s;
+    const TableSetup& setup;
+    const GameContext& context;
+    const TableAssets& assets;
+    bool ja;
+    int rate;
+    SoundSources& sounds;
+    TableOpening& opening;
+    TableParts parts;
+    TableLooks looks;
+
+    // The pieces and their templates.
+    GameObject* templates = nullptr;
+    std::array<GameObject*, std::size(kCoinKinds)> coins{};
+    GameObject *capsule = nullptr, *rareCapsule = nullptr, *superCapsule = nullptr, *stone = nullptr;
+    // The interface's parts that later parts point at.
+    GameObject *coinBG = nullptr, *stoneBG = nullptr, *hpGage = nullptr, *gageBG = nullptr;
+    engine::Text* nextCoin = nullptr;
+    GameObject* lamps = nullptr;
+    std::vector<GameObject*> lampIcons;
+    GameObject* streak = nullptr;
+    miru::TotalCoinGet* total = nullptr;
+    engine::Text* atariTotal = nullptr;
+    GameObject* popupLayer = nullptr;
+    engine::Text* popupText = nullptr;
+    engine::SpawnPool* popupPool = nullptr;
+    engine::Image* gray = nullptr;
+    GameObject* getItem = nullptr;
+    engine::Text* itemName = nullptr;
+    std::array<GameObject*, 4> stars{};
+    // The machine's parts that later parts point at.
+    GameObject* offeringBox = nullptr;
+    GameObject* slotPocket = nullptr;
+    GameObject* pushBar = nullptr;
+    engine::AnimatorComponent* pushAnimator = nullptr;
+    engine::ParticleSystem* entryEffect = nullptr;
+    engine::AudioSource* fanfare = nullptr;
+    GameObject* slotMask = nullptr;
+
+    TableBuild(engine::Scene& scene, const TableSetup& tableSetup, const GameContext& gameContext,
+               const TableAssets& tableAssets)
+        : s(scene), setup(tableSetup), context(gameContext), assets(tableAssets),
+          ja(scene.engine().device().isJapanese()), rate(tableSetup.coinRate),
+          sounds(scene.createObject("Sounds").addComponent<SoundSources>(gameContext.audio)),
+          opening(scene.createObject("TableOpening").addComponent<TableOpening>()) {
+        parts.context = &context;
+        parts.sceneName = setup.sceneName;
+        parts.coinRate = rate;
+        parts.highRate = setup.highRate;
+        parts.sounds = &sounds;
+    }
+};
+
+// --- the cabinet and the playfield: the camera, the table, its walls, the
+// beam over the plate, the back and the night shrine behind it all.
+void buildCabinet(TableBuild& b) {
+    engine::Scene& s = b.s;
+    // From the player's side, looking down the table.
     engine::Camera& camera = kit::mainCamera(s, {0, kTop + 12.5f, -6.0f}, {47.0f, 0, 0});
+    b.parts.camera = &camera;
 
-    auto wood = pictured("Wood", "playfield_wood", 0.3f, {2, 3});
-    auto lacquer = pictured("Lacquer", "cabinet_lacquer", 0.35f);
-    auto black = material("Black", {0.12f, 0.10f, 0.10f, 1}, 0.2f);
-    auto steel = material("Steel", {0.66f, 0.69f, 0.74f, 1}, 0.6f);
-    auto glass = material("Glass", {0.75f, 0.88f, 1.0f, 0.16f}, 0.8f, "Transparent");
-    auto gold = material("Gold", {0.95f, 0.78f, 0.32f, 1}, 0.7f);
+    TableLooks& looks = b.looks;
+    looks.wood = pictured("Wood", "playfield_wood", 0.3f, {2, 3});
+    looks.lacquer = pictured("Lacquer", "cabinet_lacquer", 0.35f);
+    looks.black = material("Black", {0.12f, 0.10f, 0.10f, 1}, 0.2f);
+    looks.steel = material("Steel", {0.66f, 0.69f, 0.74f, 1}, 0.6f);
+    looks.glass = material("Glass", {0.75f, 0.88f, 1.0f, 0.16f}, 0.8f, "Transparent");
+    looks.gold = material("Gold", {0.95f, 0.78f, 0.32f, 1}, 0.7f);
 
-    // --- the machine: table, walls, the beam over the plate, the back
     GameObject& machine = s.createObject("Machine");
     solidBox(s, &machine, "Table", {0, kTop - kTableThickness / 2, kTableLength / 2},
-             {kTableWidth, kTableThickness, kTableLength}, kTableFriction, wood);
+             {kTableWidth, kTableThickness, kTableLength}, kTableFriction, looks.wood);
     const float wallLength = kTableLength + 2 - kSideWallStartZ;
-    const float wallX = kTableWidth / 2 + kWallThickness / 2;
     for (float side : {-1.0f, 1.0f})
         solidBox(s, &machine, side < 0 ? "LeftWall" : "RightWall",
-                 {side * wallX, kTop + kWallHeight / 2, kSideWallStartZ + wallLength / 2},
-                 {kWallThickness, kWallHeight, wallLength}, kTableFriction, glass);
+                 {side * kWallX, kTop + kWallHeight / 2, kSideWallStartZ + wallLength / 2},
+                 {kWallThickness, kWallHeight, wallLength}, kTableFriction, looks.glass);
     // Above the plate, so that coins riding on it are pushed off its front.
     const float plateTop = kTop + kPusherGap + kPusherHeight;
     solidBox(s, &machine, "BackWall", {0, plateTop + 0.02f + 1.0f, 12.5f}, {kTableWidth, 2.0f, 0.2f}, kTableFriction,
-             lacquer);
+             looks.lacquer);
     // A night shrine behind everything: a picture facing the camera, far
     // enough to lie behind the machine and wide enough for every screen shape.
     GameObject& night = object(s, nullptr, "NightShrine",
@@ -391,130 +475,164 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     nightPicture->setShader("Unlit");
     mesh(night, PrimitiveShape::Quad, {62, 78, 1}, nightPicture);
     GameObject& back = object(s, &machine, "Back", {0, kTop + 3.0f, 17.4f});
-    mesh(back, PrimitiveShape::Box, {kTableWidth + 1.6f, 6.0f, 1.2f}, lacquer);
+    mesh(back, PrimitiveShape::Box, {kTableWidth + 1.6f, 6.0f, 1.2f}, looks.lacquer);
     GameObject& base = object(s, &machine, "Base", {0, kTop - 2.2f, kTableLength / 2 - 0.5f});
-    mesh(base, PrimitiveShape::Box, {kTableWidth + 1.6f, 2.4f, kTableLength + 1}, lacquer);
+    mesh(base, PrimitiveShape::Box, {kTableWidth + 1.6f, 2.4f, kTableLength + 1}, looks.lacquer);
     GameObject& slotBox = object(s, &machine, "SlotMachine", {0, kTop + 4.0f, 15.0f});
-    mesh(slotBox, PrimitiveShape::Box, {3.6f, 2.4f, 1.0f}, black);
+    mesh(slotBox, PrimitiveShape::Box, {3.6f, 2.4f, 1.0f}, looks.black);
     mesh(slotBox, PrimitiveShape::Box, {3.0f, 1.2f, 0.1f}, material("SlotWindow", {0.95f, 0.93f, 0.85f, 1}), {},
          {0, 0.1f, -0.5f});
+}
 
-    // --- the pool and the pieces
+// --- the pool and the pieces' templates, filled before the table opens
+void buildPieces(TableBuild& b) {
+    engine::Scene& s = b.s;
     GameObject& poolObject = s.createObject(kPoolName);
-    auto& pool = poolObject.addComponent<engine::SpawnPool>(kPoolName);
-    GameObject& pieces = s.createObject("spawnPool");
-    GameObject& templates = s.createObject("Templates");
-    std::array<GameObject*, std::size(kCoinKinds)> coins{};
+    b.parts.pool = &poolObject.addComponent<engine::SpawnPool>(kPoolName);
+    b.parts.spawnPool = &s.createObject("spawnPool");
+    b.templates = &s.createObject("Templates");
     for (size_t i = 0; i < std::size(kCoinKinds); ++i) {
-        coins[i] = &coinTemplate(templates, kCoinKinds[i], sounds);
-        opening.prewarm.push_back({coins[i], kCoinKinds[i].prewarm});
+        b.coins[i] = &coinTemplate(*b.templates, kCoinKinds[i], b.sounds);
+        b.opening.prewarm.push_back({b.coins[i], kCoinKinds[i].prewarm});
     }
     using Rarity = miru::CapsuleParameter::CupsuleType;
-    GameObject& capsule = capsuleTemplate(templates, "Capsule", Rarity::NORMAL, "capsule_normal");
-    GameObject& rareCapsule = capsuleTemplate(templates, "CapsuleRare", Rarity::RARE, "capsule_rare");
-    GameObject& superCapsule = capsuleTemplate(templates, "CapsuleSuperRare", Rarity::SUPER_RARE, "capsule_superrare");
-    GameObject& stone = stoneTemplate(templates);
-    for (GameObject* piece : {&capsule, &rareCapsule, &superCapsule, &stone}) opening.prewarm.push_back({piece, kPrewarmPieces});
-    opening.pool = &pool;
+    b.capsule = &capsuleTemplate(*b.templates, "Capsule", Rarity::NORMAL, "capsule_normal");
+    b.rareCapsule = &capsuleTemplate(*b.templates, "CapsuleRare", Rarity::RARE, "capsule_rare");
+    b.superCapsule = &capsuleTemplate(*b.templates, "CapsuleSuperRare", Rarity::SUPER_RARE, "capsule_superrare");
+    b.stone = &stoneTemplate(*b.templates);
+    for (GameObject* piece : {b.capsule, b.rareCapsule, b.superCapsule, b.stone})
+        b.opening.prewarm.push_back({piece, kPrewarmPieces});
+    b.opening.pool = b.parts.pool;
+}
 
-    // --- Miru, the status and the items
-    auto& neko = s.createObject("nekoパーツ").addComponent<miru::NekoAnimationManager>();
-    auto& talk = s.createObject("MiruTalk").addComponent<miru::PlayMiruTalk>();
-    auto& voice = s.createObject("MiruVoice").addComponent<miru::MiruVoiceController>();
-    auto& cpm = s.createObject("CosPowerManager").addComponent<miru::CosPowerManager>();
+// --- Miru's managers, the status and the items
+void buildStatus(TableBuild& b) {
+    engine::Scene& s = b.s;
+    TableParts& p = b.parts;
+    p.neko = &s.createObject("nekoパーツ").addComponent<miru::NekoAnimationManager>();
+    p.talk = &s.createObject("MiruTalk").addComponent<miru::PlayMiruTalk>();
+    p.voice = &s.createObject("MiruVoice").addComponent<miru::MiruVoiceController>();
+    p.cpm = &s.createObject("CosPowerManager").addComponent<miru::CosPowerManager>();
     GameObject& system = s.createObject("StatusSystem");
-    auto& trophies = system.addComponent<miru::TrophyManager>();
-    wireTrophyManager(s, trophies, context, assets.trophies, sounds);
-    addMissionManager(s, context, assets.missions);
-    cpm.prefs = context.store;
+    p.trophies = &system.addComponent<miru::TrophyManager>();
+    wireTrophyManager(s, *p.trophies, b.context, b.assets.trophies, b.sounds);
+    addMissionManager(s, b.context, b.assets.missions);
+    p.cpm->prefs = b.context.store;
     auto& use = system.addComponent<miru::UseStatus>();
     auto& items = system.addComponent<miru::ItemManager>();
-    use.prefs = context.store;
-    use.tm = &trophies;
-    use.nekoAni = &neko;
-    use.catalogue = assets.catalogue.get();
-    items.catalogue = assets.catalogue.get();
+    use.prefs = b.context.store;
+    use.tm = p.trophies;
+    use.nekoAni = p.neko;
+    use.catalogue = b.assets.catalogue.get();
+    items.catalogue = b.assets.catalogue.get();
     items.useStatus = &use;
-    items.tm = &trophies;
+    items.tm = p.trophies;
+    p.use = &use;
+    p.items = &items;
+    p.catalogue = b.assets.catalogue.get();
+}
 
-    // --- the status bar and the table's interface
-    GameObject& canvas = s.createObject("IndicatorCanvas");
+// --- the left column: the canvas, the coin and stone counters with the line
+// under the coins, Miru's strength, and the kick's charge gauge.
+void buildCounters(TableBuild& b) {
+    GameObject& canvas = b.s.createObject("IndicatorCanvas");
     canvas.addComponent<engine::Canvas>();
     auto& show = canvas.addComponent<miru::ShowStatus>();
-    show.prefs = context.store;
-    use.sStatus = &show;
-    items.sStatus = &show;
+    show.prefs = b.context.store;
+    b.parts.use->sStatus = &show;
+    b.parts.items->sStatus = &show;
+    b.parts.canvas = &canvas;
+    b.parts.show = &show;
 
-    GameObject& coinBG = image(canvas, "CoinCountBG", {0, 1}, zone::kCoinCounter, {200, 70}, "coinBG", {0, 0, 0, 0.45f}).gameObject();
-    image(coinBG, "Icon", {0, 0.5f}, {35, 0}, {50, 50}, "coin");
-    show.coinCount = &text(coinBG, "CoinCount", {0.5f, 0.5f}, {25, 0}, {140, 60}, 38);
+    b.coinBG = &image(canvas, "CoinCountBG", {0, 1}, zone::kCoinCounter, {200, 70}, "coinBG", {0, 0, 0, 0.45f}).gameObject();
+    image(*b.coinBG, "Icon", {0, 0.5f}, {35, 0}, {50, 50}, "coin");
+    show.coinCount = &text(*b.coinBG, "CoinCount", {0.5f, 0.5f}, {25, 0}, {140, 60}, 38);
     // Under the coin counter: the table's rate on a high-rate table, and the
     // time to the next coin while the purse refills.
     GameObject& coinLine = element(canvas, "CoinCounterLine", {0, 1}, zone::kCoinLine, {200, 26});
-    if (rate > 1) {
-        engine::Text& r = text(coinLine, "CoinRate", {0, 0.5f}, {30, 0}, {60, 26}, 18, "×" + std::to_string(rate));
+    if (b.rate > 1) {
+        engine::Text& r = text(coinLine, "CoinRate", {0, 0.5f}, {30, 0}, {60, 26}, 18, "×" + std::to_string(b.rate));
         r.color = {1.0f, 0.85f, 0.3f, 1};
     }
-    engine::Text& nextCoin = text(coinLine, "NextCoinTime", {1, 0.5f}, {-50, 0}, {100, 26}, 18);
-    nextCoin.gameObject().setActive(false);
-    GameObject& stoneBG = image(canvas, "StoneBG", {0, 1}, zone::kStoneCounter, {200, 64}, "stoneBG", {0, 0, 0, 0.45f}).gameObject();
-    image(stoneBG, "Icon", {0, 0.5f}, {35, 0}, {50, 50}, "stone");
-    show.stoneCount = &text(stoneBG, "StoneCount", {0.5f, 0.5f}, {25, 0}, {140, 60}, 36);
-    GameObject& hpGage = image(canvas, "HPGage", {0, 1}, zone::kHpGauge, {200, 36}, "", {0, 0, 0, 0.6f}).gameObject();
+    b.nextCoin = &text(coinLine, "NextCoinTime", {1, 0.5f}, {-50, 0}, {100, 26}, 18);
+    b.nextCoin->gameObject().setActive(false);
+    b.stoneBG = &image(canvas, "StoneBG", {0, 1}, zone::kStoneCounter, {200, 64}, "stoneBG", {0, 0, 0, 0.45f}).gameObject();
+    image(*b.stoneBG, "Icon", {0, 0.5f}, {35, 0}, {50, 50}, "stone");
+    show.stoneCount = &text(*b.stoneBG, "StoneCount", {0.5f, 0.5f}, {25, 0}, {140, 60}, 36);
+    b.hpGage = &image(canvas, "HPGage", {0, 1}, zone::kHpGauge, {200, 36}, "", {0, 0, 0, 0.6f}).gameObject();
     for (bool red : {true, false}) {
-        engine::Image& g = image(hpGage, red ? "RedHP" : "GreenHP", {0.5f, 0.5f}, {0, 0}, {192, 28}, "",
+        engine::Image& g = image(*b.hpGage, red ? "RedHP" : "GreenHP", {0.5f, 0.5f}, {0, 0}, {192, 28}, "",
                                  red ? Color{0.9f, 0.15f, 0.1f, 1} : Color{0.3f, 0.85f, 0.35f, 1});
         g.type = engine::ImageType::Filled;
         g.fillMethod = engine::FillMethod::Horizontal;
         (red ? show.redHP : show.greenHP) = &g;
     }
-    show.HP = &text(hpGage, "HP", {0.5f, 0.5f}, {0, 0}, {190, 34}, 22);
-    GameObject& gageBG = element(canvas, "GageBG", {0, 0}, {110, 240}, {200, 120});
-    show.kickPower = &element(gageBG, "KickPower", {0.5f, 0.5f}, {0, -25}, {200, 50});
+    show.HP = &text(*b.hpGage, "HP", {0.5f, 0.5f}, {0, 0}, {190, 34}, 22);
+    b.gageBG = &element(canvas, "GageBG", {0, 0}, zone::kKickGauge, {200, 120});
+    show.kickPower = &element(*b.gageBG, "KickPower", {0.5f, 0.5f}, {0, -25}, {200, 50});
     text(*show.kickPower, "Text", {0.5f, 0.5f}, {0, 0}, {200, 50}, 30);
-    cpm.kickPowerEnchant = &text(gageBG, "KickPowerEnchant", {1, 0.5f}, {60, -25}, {90, 44}, 28).gameObject();
+    b.parts.cpm->kickPowerEnchant = &text(*b.gageBG, "KickPowerEnchant", {1, 0.5f}, {60, -25}, {90, 44}, 28).gameObject();
+}
 
-    GameObject& kickBase = element(canvas, "KickBase", {0.5f, 0}, {0, 0}, {720, 1});
-    engine::Button& kickButton = button(kickBase, "KickButton", {287, 75}, ja ? "キック" : "Kick");
-    show.kickButton = kickButton.gameObject().getComponent<engine::Image>();
+// --- the bottom row: the kick, bridge, push and item buttons
+void buildActionButtons(TableBuild& b) {
+    TableParts& p = b.parts;
+    GameObject& kickBase = element(*p.canvas, "KickBase", {0.5f, 0}, {0, 0}, {720, 1});
+    p.kickBase = &kickBase;
+    p.kickButton = &button(kickBase, "KickButton", zone::kKickButton, b.ja ? "キック" : "Kick");
+    p.show->kickButton = p.kickButton->gameObject().getComponent<engine::Image>();
     // While the kick charges, its percentage shows on the button itself, where
     // the other buttons show their stock.
-    show.kickEnergy = &element(kickButton.gameObject(), "KickEnergy", {0.5f, 0.5f}, {0, -25}, {150, 44});
-    text(*show.kickEnergy, "Text", {0.5f, 0.5f}, {0, 0}, {150, 44}, 30);
-    engine::Button& bridgeButton = button(kickBase, "BridgeButton", {-13, 75}, ja ? "ブリッジ" : "Bridge");
-    show.bridgeStock = &text(bridgeButton.gameObject(), "BridgeStock", {0.5f, 0.5f}, {0, -25}, {150, 44}, 30);
-    engine::Button& pushButton = button(kickBase, "PushButton", {137, 75}, ja ? "プッシュ" : "Push");
-    show.pushStock = &text(pushButton.gameObject(), "PushStock", {0.5f, 0.5f}, {0, -25}, {150, 44}, 30);
-    engine::Button& itemButton = button(kickBase, "ItemButton", {-255, 75}, ja ? "アイテム" : "Items");
-    engine::Button& homeButton = kit::labelledButton(canvas, "HomeButton", {0, 1}, zone::kHomeButton, {110, 64},
-                                                     {0.2f, 0.45f, 0.8f, 1}, ja ? "ホーム" : "Home", 26);
+    p.show->kickEnergy = &element(p.kickButton->gameObject(), "KickEnergy", {0.5f, 0.5f}, {0, -25}, {150, 44});
+    text(*p.show->kickEnergy, "Text", {0.5f, 0.5f}, {0, 0}, {150, 44}, 30);
+    p.bridgeButton = &button(kickBase, "BridgeButton", zone::kBridgeButton, b.ja ? "ブリッジ" : "Bridge");
+    p.show->bridgeStock = &text(p.bridgeButton->gameObject(), "BridgeStock", {0.5f, 0.5f}, {0, -25}, {150, 44}, 30);
+    p.pushButton = &button(kickBase, "PushButton", zone::kPushButton, b.ja ? "プッシュ" : "Push");
+    p.show->pushStock = &text(p.pushButton->gameObject(), "PushStock", {0.5f, 0.5f}, {0, -25}, {150, 44}, 30);
+    p.itemButton = &button(kickBase, "ItemButton", zone::kItemButton, b.ja ? "アイテム" : "Items");
+}
+
+// --- the way home and the music under the counters, the shop on the right
+void buildSideButtons(TableBuild& b) {
+    TableParts& p = b.parts;
+    GameObject& canvas = *p.canvas;
+    p.homeButton = &kit::labelledButton(canvas, "HomeButton", {0, 1}, zone::kHomeButton, {110, 64},
+                                        {0.2f, 0.45f, 0.8f, 1}, b.ja ? "ホーム" : "Home", 26);
     // The music selector: one button per table track.
     GameObject& musicPanel = element(canvas, "MusicButton", {0, 1}, zone::kMusicButtons, {110, 64});
     auto& music = musicPanel.addComponent<miru::MusicButton>();
-    music.audioSource = sounds.make(engine::AudioMixer::Music);
+    music.audioSource = b.sounds.make(engine::AudioMixer::Music);
     for (int i = 0; i < 2; ++i) {
         const std::string name = "Track" + std::to_string(i + 1);
         engine::Button& track = kit::labelledButton(musicPanel, name.c_str(), {0.5f, 0.5f}, {i == 0 ? -28.0f : 28.0f, 0},
                                                     {52, 64}, Color::white(), "♪" + std::to_string(i + 1), 26);
         track.onClick.AddListener([&music, i] { music.OnMusicChange(i); });
         music.musicButton.push_back(track.gameObject().getComponent<engine::Image>());
-        music.music.push_back(sounds.clip(i == 0 ? "music0" : "music1"));
+        music.music.push_back(b.sounds.clip(i == 0 ? "music0" : "music1"));
     }
-    music.reachBGM = sounds.clip("reachBGM");
-    music.atariBGM = sounds.clip("atariBGM");
-    engine::Button& shopButton = kit::labelledButton(canvas, "Shop", {1, 1}, {-70, -140}, {110, 64},
-                                                     {0.85f, 0.55f, 0.15f, 1}, ja ? "ショップ" : "Shop", 24);
+    music.reachBGM = b.sounds.clip("reachBGM");
+    music.atariBGM = b.sounds.clip("atariBGM");
+    p.music = &music;
+    p.musicPanel = &musicPanel;
+    p.shopButton = &kit::labelledButton(canvas, "Shop", {1, 1}, zone::kShopButton, {110, 64},
+                                        {0.85f, 0.55f, 0.15f, 1}, b.ja ? "ショップ" : "Shop", 24);
+}
 
-    GameObject& lamps = element(canvas, "ShotPower", {0.5f, 0}, {0, 170}, {200, 30});
-    std::vector<GameObject*> icons;
+// --- the shot-power lamps over the buttons
+void buildShotLamps(TableBuild& b) {
+    b.lamps = &element(*b.parts.canvas, "ShotPower", {0.5f, 0}, zone::kShotLamps, {200, 30});
     for (int i = 0; i < 5; ++i) {
         const std::string name = "Lamp" + std::to_string(i);
-        icons.push_back(&image(lamps, name.c_str(), {0.5f, 0.5f}, {-72.0f + 36.0f * static_cast<float>(i), 0}, {26, 26},
-                               "lamp", {1.0f, 0.85f, 0.3f, 1})
-                             .gameObject());
+        b.lampIcons.push_back(&image(*b.lamps, name.c_str(), {0.5f, 0.5f}, {-72.0f + 36.0f * static_cast<float>(i), 0},
+                                     {26, 26}, "lamp", {1.0f, 0.85f, 0.3f, 1})
+                                   .gameObject());
     }
+}
 
-    // The streak caption, the big-win total and the count-up.
+// --- the streak caption with "New record!", the big-win total and the count-up
+void buildStreak(TableBuild& b) {
+    TableParts& p = b.parts;
+    GameObject& canvas = *p.canvas;
     GameObject& streak = element(canvas, "TotalCoinGet", {0.5f, 0.5f}, zone::kStreak, {420, 120});
     streak.addComponent<engine::CanvasGroup>();
     auto& total = streak.addComponent<miru::TotalCoinGet>();
@@ -522,10 +640,12 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     total.text = &text(streak, "Text", {0.5f, 0.5f}, {40, 0}, {320, 118}, miru::TotalCoinGet::restFontSize, "+0");
     total.text->color = miru::TotalCoinGet::restColor;
     total.newRecord = &image(streak, "NewRecord", {0.5f, 0.5f}, zone::kNewRecordOverStreak, {260, 50}, "newRecord");
-    text(total.newRecord->gameObject(), "Label", {0.5f, 0.5f}, {0, 0}, {260, 50}, 30, ja ? "新記録！" : "New record!");
-    total.us = &use;
-    total.pct = &talk;
-    total.nekoAniMa = &neko;
+    text(total.newRecord->gameObject(), "Label", {0.5f, 0.5f}, {0, 0}, {260, 50}, 30, b.ja ? "新記録！" : "New record!");
+    total.us = p.use;
+    total.pct = p.talk;
+    total.nekoAniMa = p.neko;
+    b.streak = &streak;
+    b.total = &total;
     engine::Text& atariTotal = text(canvas, "AtariNowTotalCount", {0.5f, 0.5f}, zone::kBigWinTotal, {400, 72}, 48, "+0");
     auto& wave = atariTotal.gameObject().addComponent<miru::AtariTotalAnimation>();
     wave.text = &atariTotal;
@@ -533,103 +653,132 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     wave.animationSpeed = 6;
     wave.skip = 0.6f;
     atariTotal.gameObject().setActive(false);  // shown by the slot in its big-win mode
+    b.atariTotal = &atariTotal;
 
-    auto& countUp = s.createObject("CoinCountUpManager").addComponent<miru::CoinCountUpManager>();
-    countUp.coinText = show.coinCount;
-    countUp.nam = &neko;
-    countUp.pct = &talk;
-    countUp.seSource = sounds.make();
-    countUp.coinSE = sounds.clip("coinSE");
+    auto& countUp = b.s.createObject("CoinCountUpManager").addComponent<miru::CoinCountUpManager>();
+    countUp.coinText = p.show->coinCount;
+    countUp.nam = p.neko;
+    countUp.pct = p.talk;
+    countUp.seSource = b.sounds.make();
+    countUp.coinSE = b.sounds.clip("coinSE");
+    p.countUp = &countUp;
+}
 
-    // The coin pop-ups: a layer scaled down so that the pop-ups' own lengths
-    // (they start 2500 below its middle) fit the screen.
-    GameObject& popupLayer = canvas.createChild("CoinGetParent");
+// --- the coin pop-ups: a layer scaled down so that the pop-ups' own lengths
+// (they start 2500 below its middle) fit the screen.
+void buildCoinPopups(TableBuild& b) {
+    GameObject& popupLayer = b.parts.canvas->createChild("CoinGetParent");
     popupLayer.addComponent<engine::UIRect>().stretchToParent();
     popupLayer.transform().setLocalScale({0.2f, 0.2f, 1});
     engine::Text& popupText = text(popupLayer, "CoinGetTemplate", {0.5f, 0.5f}, {0, 0}, {600, 140}, 110, "+1");
     popupText.color = {1, 1, 1, 1};
     popupText.outlineWidth = 10;
     popupText.gameObject().setActive(false);
-    auto& popupPool = engine::PoolManager::create(s, kPopupPoolName);
-    opening.popupPool = &popupPool;
-    opening.popupTemplate = &popupText.gameObject();
+    b.popupPool = &engine::PoolManager::create(b.s, kPopupPoolName);
+    b.opening.popupPool = b.popupPool;
+    b.opening.popupTemplate = &popupText.gameObject();
+    b.popupLayer = &popupLayer;
+    b.popupText = &popupText;
+}
 
-    // The item-get panel: a dimmed screen with the item, its name and stars.
-    engine::Image& gray = image(canvas, "GrayPanel", {0.5f, 0.5f}, {0, 0}, {0, 0}, "", {0, 0, 0, 0.5f});
+// --- the item-get panel: a dimmed screen with the item, its name and stars
+void buildItemGetPanel(TableBuild& b) {
+    engine::Image& gray = image(*b.parts.canvas, "GrayPanel", {0.5f, 0.5f}, {0, 0}, {0, 0}, "", {0, 0, 0, 0.5f});
     gray.gameObject().getComponent<engine::UIRect>()->stretchToParent();
     gray.raycastTarget = true;
-    GameObject& getItem = image(gray.gameObject(), "GetItem", {0.5f, 0.5f}, {0, 40}, {300, 300}, "").gameObject();
-    auto& getItemAnimator = getItem.addComponent<engine::AnimatorComponent>(assets.itemGet);
+    GameObject& getItem = image(gray.gameObject(), "GetItem", {0.5f, 0.5f}, zone::kItemGet, {300, 300}, "").gameObject();
+    auto& getItemAnimator = getItem.addComponent<engine::AnimatorComponent>(b.assets.itemGet);
     getItemAnimator.SetUpdateMode(engine::AnimatorUpdateMode::Unscaled);
     getItem.addComponent<miru::GetItemMotion>().grayPanel = &gray;
-    engine::Text& itemName = text(gray.gameObject(), "ItemText", {0.5f, 0.5f}, {0, -190}, {640, 70}, 44);
-    std::array<GameObject*, 4> stars{};
+    b.itemName = &text(gray.gameObject(), "ItemText", {0.5f, 0.5f}, zone::kItemName, {640, 70}, 44);
     for (int i = 0; i < 4; ++i) {
         const std::string name = "Star" + std::to_string(i + 1);
-        stars[static_cast<size_t>(i)] =
-            &image(gray.gameObject(), name.c_str(), {0.5f, 0.5f}, {-135.0f + 90.0f * static_cast<float>(i), 250},
-                   {70, 70}, "star", {1.0f, 0.85f, 0.2f, 1})
+        b.stars[static_cast<size_t>(i)] =
+            &image(gray.gameObject(), name.c_str(), {0.5f, 0.5f},
+                   {-135.0f + 90.0f * static_cast<float>(i), zone::kItemStarsY}, {70, 70}, "star", {1.0f, 0.85f, 0.2f, 1})
                  .gameObject();
     }
     gray.gameObject().setActive(false);
+    b.gray = &gray;
+    b.getItem = &getItem;
+}
 
-    // --- the calendar and the offering box
+// --- the calendar and the offering box it widens
+void buildCalendar(TableBuild& b) {
+    TableParts& p = b.parts;
     miru::CalendarParts calendarParts;
-    calendarParts.kickButton = &kickButton;
-    if (setup.highRate) {
-        calendarParts.bridgeButton = &bridgeButton.gameObject();
-        calendarParts.pushButton = &pushButton.gameObject();
-        calendarParts.itemButton = &itemButton.gameObject();
+    calendarParts.kickButton = p.kickButton;
+    if (b.setup.highRate) {
+        calendarParts.bridgeButton = &p.bridgeButton->gameObject();
+        calendarParts.pushButton = &p.pushButton->gameObject();
+        calendarParts.itemButton = &p.itemButton->gameObject();
     }
-    calendarParts.aSource = sounds.make();
-    calendarParts.clips = sounds.clips();
-    miru::RokuyoSystem& rokuyo = miru::CalendarBuilder::Build(s, calendarParts);
+    calendarParts.aSource = b.sounds.make();
+    calendarParts.clips = b.sounds.clips();
+    miru::RokuyoSystem& rokuyo = miru::CalendarBuilder::Build(b.s, calendarParts);
     rokuyo.transform().setLocalPosition({-2.3f, kTop + 2.75f, 13.0f});
     rokuyo.transform().setLocalScale({1.1f, 1.4f, 1});
     // The box hangs from a holder that gives it its height and depth; the
     // calendar only ever changes its width.
-    GameObject& boxHolder = object(s, nullptr, "SaisenbakoHolder", kOfferingBoxAt);
+    GameObject& boxHolder = object(b.s, nullptr, "SaisenbakoHolder", kOfferingBoxAt);
     boxHolder.transform().setLocalScale(kOfferingBoxScale);
     GameObject& offeringBox = rokuyo.saisenbakoTransform->gameObject();
     offeringBox.setParent(&boxHolder);
     offeringBox.transform().setLocalPosition({});
     rokuyo.saisenCollider->size.y = rokuyo.saisenCollider->size.z = 1;
+    p.rokuyo = &rokuyo;
+    b.offeringBox = &offeringBox;
+}
 
-    // --- the table's settings and the slot
-    auto& pts = s.createObject("PlayTableSettings").addComponent<miru::PlayTableSettings>();
-    pts.coinRate = rate;
+// --- the table's settings and the slot's controller
+void buildSlotController(TableBuild& b) {
+    auto& pts = b.s.createObject("PlayTableSettings").addComponent<miru::PlayTableSettings>();
+    pts.coinRate = b.rate;
     pts.isRoulette = true;
-    auto& slot = s.createObject(miru::SlotController::objectName).addComponent<miru::SlotController>();
+    auto& slot = b.s.createObject(miru::SlotController::objectName).addComponent<miru::SlotController>();
     slot.pts = &pts;
-    countUp.sc = &slot;
+    b.parts.countUp->sc = &slot;
+    b.parts.pts = &pts;
+    b.parts.slot = &slot;
+}
 
-    // --- the pusher plate, its push bar and the slot pocket on its top
+// --- the pusher plate, its push bar and the slot pocket on its top
+void buildPusher(TableBuild& b) {
+    engine::Scene& s = b.s;
     GameObject& plate = object(s, nullptr, miru::Shooter::pusherName,
                                {0, kTop + kPusherGap + kPusherHeight / 2, kPusherFrontZ + kPusherDepth / 2});
     kinematic(plate);
     box(plate, {kTableWidth - 0.04f, kPusherHeight, kPusherDepth}, kPusherFriction);
-    mesh(plate, PrimitiveShape::Box, {kTableWidth - 0.04f, kPusherHeight, kPusherDepth}, steel);
+    mesh(plate, PrimitiveShape::Box, {kTableWidth - 0.04f, kPusherHeight, kPusherDepth}, b.looks.steel);
     plate.addComponent<miru::Pusher>();
     GameObject& pushBar = object(s, &plate, "PushBar", {0, -0.2f, kPushBarRestZ});
     kinematic(pushBar);
     box(pushBar, {kTableWidth - 0.1f, 0.5f, 1.0f}, kPusherFriction);
     mesh(pushBar, PrimitiveShape::Box, {kTableWidth - 0.1f, 0.5f, 1.0f}, pictured("PushBar", "pusher", 0.6f));
-    auto& pushAnimator = pushBar.addComponent<engine::AnimatorComponent>(assets.pushPlate);
+    b.pushBar = &pushBar;
+    b.pushAnimator = &pushBar.addComponent<engine::AnimatorComponent>(b.assets.pushPlate);
     GameObject& slotPocket =
         trigger(s, &plate, "SlotPocket", {0, kPusherHeight / 2 + 0.145f, -kPusherDepth / 2 + 0.45f},
                 {kSlotPocketSize.x, 0.25f, kSlotPocketSize.y});
-    mesh(slotPocket, PrimitiveShape::Box, {kSlotPocketSize.x, 0.01f, kSlotPocketSize.y}, black, {}, {0, -0.14f, 0});
+    mesh(slotPocket, PrimitiveShape::Box, {kSlotPocketSize.x, 0.01f, kSlotPocketSize.y}, b.looks.black, {},
+         {0, -0.14f, 0});
+    b.slotPocket = &slotPocket;
+}
 
-    // --- the bridge's rails and the lanterns
+// --- the bridge's rails, the lanterns and the straw rope, and the machine's
+// animation manager that moves them
+void buildRailsAndLanterns(TableBuild& b) {
+    engine::Scene& s = b.s;
+    miru::NekoAnimationManager& neko = *b.parts.neko;
     GameObject& rankan = s.createObject("Rankan");
-    auto& rankanAnimator = rankan.addComponent<engine::AnimatorComponent>(assets.rankan);
+    auto& rankanAnimator = rankan.addComponent<engine::AnimatorComponent>(b.assets.rankan);
     std::vector<engine::Transform*> rails;
     for (float side : {-1.0f, 1.0f}) {
         GameObject& rail =
-            object(s, &rankan, side < 0 ? "RankanL" : "RankanR", {side * wallX, kRailDownY, kRailLength / 2 - 0.2f});
+            object(s, &rankan, side < 0 ? "RankanL" : "RankanR", {side * kWallX, kRailDownY, kRailLength / 2 - 0.2f});
         kinematic(rail);
         box(rail, {kWallThickness, 0.6f, kRailLength}, kTableFriction);
-        mesh(rail, PrimitiveShape::Box, {kWallThickness, 0.6f, kRailLength}, gold);
+        mesh(rail, PrimitiveShape::Box, {kWallThickness, 0.6f, kRailLength}, b.looks.gold);
         rails.push_back(&rail.transform());
     }
     std::array<engine::AnimatorComponent*, 2> lanterns{};
@@ -637,12 +786,12 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     for (int i = 0; i < 2; ++i) {
         const float side = i == 0 ? -1.0f : 1.0f;
         GameObject& lantern = object(s, nullptr, i == 0 ? "ChochinL" : "ChochinR", {side * 3.3f, kTop + 4.3f, 14.6f});
-        lanterns[static_cast<size_t>(i)] = &lantern.addComponent<engine::AnimatorComponent>(assets.chochin);
+        lanterns[static_cast<size_t>(i)] = &lantern.addComponent<engine::AnimatorComponent>(b.assets.chochin);
         lanternGlow[static_cast<size_t>(i)] =
             &mesh(lantern, PrimitiveShape::Sphere, {1.0f, 1.3f, 1.0f}, material("Lantern", {0.95f, 0.22f, 0.14f, 1}, 0.1f))
                  .material();
-        mesh(lantern, PrimitiveShape::Cylinder, {0.55f, 0.06f, 0.55f}, black, {}, {0, 0.65f, 0});
-        mesh(lantern, PrimitiveShape::Cylinder, {0.55f, 0.06f, 0.55f}, black, {}, {0, -0.65f, 0});
+        mesh(lantern, PrimitiveShape::Cylinder, {0.55f, 0.06f, 0.55f}, b.looks.black, {}, {0, 0.65f, 0});
+        mesh(lantern, PrimitiveShape::Cylinder, {0.55f, 0.06f, 0.55f}, b.looks.black, {}, {0, -0.65f, 0});
         hung(lantern, {{0, 0.65f, 0}});
         neko.tyotinRoot.push_back(lantern.getComponent<engine::Rigidbody>());
     }
@@ -657,7 +806,7 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     neko.shimenawa = rope.getComponent<engine::Rigidbody>();
     auto& cmam = s.createObject("CoinMachineAnimationManager").addComponent<miru::CoinMachineAnimationManager>();
     cmam.rankan = &rankanAnimator;
-    cmam.pusher = &pushAnimator;
+    cmam.pusher = b.pushAnimator;
     cmam.chochinFlushL = lanterns[0];
     cmam.chochinFlushR = lanterns[1];
     cmam.chochinMatL = lanternGlow[0];
@@ -665,27 +814,35 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     cmam.rankanRails = rails;
     cmam.rankanDownY = kRailDownY;
     cmam.rankanUpY = kRailUpY;
-    cmam.pushBar = &pushBar.transform();
+    cmam.pushBar = &b.pushBar->transform();
     cmam.pushRestZ = kPushBarRestZ;
     cmam.pushReach = kPushBarReach;
-    cmam.aSource = sounds.make();
-    cmam.bridgeSE = sounds.clip("bridgeSE");
-    cmam.pushSE = sounds.clip("pushSE");
+    cmam.aSource = b.sounds.make();
+    cmam.bridgeSE = b.sounds.clip("bridgeSE");
+    cmam.pushSE = b.sounds.clip("pushSE");
+    b.parts.cmam = &cmam;
+}
 
-    // --- the purse, the stone award, the lucky chance
-    auto& purse = s.createObject("CandyHolder").addComponent<miru::CandyHolder>();
-    purse.useStatus = &use;
+// --- the purse, the stone award, the lucky chance
+void buildPurseAndAwards(TableBuild& b) {
+    TableParts& p = b.parts;
+    auto& purse = b.s.createObject("CandyHolder").addComponent<miru::CandyHolder>();
+    purse.useStatus = p.use;
     purse.DefaultCandyAmount = 30;
     purse.RecoverySecounds = 60;
-    purse.nextCoinText = &nextCoin;
-    auto& stones = s.createObject("StoneGetManager").addComponent<miru::StoneGetManager>();
-    stones.useStatus = &use;
-    stones.pct = &talk;
-    stones.soundSource = sounds.make();
-    stones.stoneGetSE = sounds.clip("stoneGetSE");
-    auto& lucky = s.createObject("LuckyChance").addComponent<miru::LuckyChance>();
+    purse.nextCoinText = b.nextCoin;
+    auto& stones = b.s.createObject("StoneGetManager").addComponent<miru::StoneGetManager>();
+    stones.useStatus = p.use;
+    stones.pct = p.talk;
+    stones.soundSource = b.sounds.make();
+    stones.stoneGetSE = b.sounds.clip("stoneGetSE");
+    p.purse = &purse;
+    p.stones = &stones;
+    p.lucky = &b.s.createObject("LuckyChance").addComponent<miru::LuckyChance>();
+}
 
-    // --- the collectors
+// The burst where a piece enters a pocket.
+engine::ParticleSystem& entryBurst(engine::Scene& s) {
     GameObject& effectObject = object(s, nullptr, "SlotEntryEffect", {});
     auto& entryEffect = effectObject.addComponent<engine::ParticleSystem>();
     entryEffect.playOnAwake = false;
@@ -702,79 +859,100 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     entryEffect.shapeRadius = 0.2f;
     entryEffect.setMaxParticles(120);
     entryEffect.setSharedMaterial(std::make_shared<Material>("Sparkle", "Particles/Additive"));
+    return entryEffect;
+}
 
-    auto* fanfare = sounds.make();
-    if (fanfare) fanfare->setClip(sounds.clip("fanfareSE"));
-    auto collector = [&](GameObject& o, int reward, bool isSlotPocket) -> miru::CandyDestroer& {
-        auto& cd = o.addComponent<miru::CandyDestroer>();
-        cd.reward = reward;
-        cd.isRoulette = isSlotPocket;
-        cd.effect = &entryEffect;
-        cd.effectRotation = Quat::euler({-90, 0, 0});  // the burst rises
-        cd.candyHolder = &purse;
-        cd.sc = &slot;
-        cd.im = &items;
-        cd.lc = &lucky;
-        cd.sgm = &stones;
-        cd.pct = &talk;
-        cd.nekoAniMa = &neko;
-        cd.cpm = &cpm;
-        cd.pool = &pool;
-        cd.itemGetSE = sounds.clip("itemGetSE");
-        cd.rouletteSE = sounds.clip("rouletteSE");
-        cd.coinGetSE = sounds.clip("coinGetSE");
-        cd.ballGetSE = sounds.clip("ballGetSE");
-        cd.getSound = sounds.make();
-        cd.getItemAudioSource = fanfare;
-        cd.grayPanel = &gray;
-        cd.GetItem = &getItem;
-        cd.itemText = &itemName;
-        cd.stars = stars;
-        cd.coinGetTemplate = &popupText.gameObject();
-        cd.coinGetParent = &popupLayer;
-        cd.popupPool = &popupPool;
-        cd.coinCount = &show.coinCount->gameObject();
-        cd.coinGetSumObject = &streak;
-        cd.totalCoinGet = &total;
-        cd.atariNowTotalCountText = &atariTotal;
-        return cd;
-    };
-    collector(trigger(s, nullptr, "FrontDrop", {0, kTop - 1.5f, -1.2f}, {kTableWidth + 1, 1.5f, 2.0f}), rate, false);
+// Makes `o` a collector: what falls in pays `reward` coins a piece, and the
+// slot pocket's pieces also feed the slot.
+miru::CandyDestroer& collector(TableBuild& b, GameObject& o, int reward, bool isSlotPocket) {
+    const TableParts& p = b.parts;
+    SoundSources& sounds = b.sounds;
+    auto& cd = o.addComponent<miru::CandyDestroer>();
+    cd.reward = reward;
+    cd.isRoulette = isSlotPocket;
+    cd.effect = b.entryEffect;
+    cd.effectRotation = Quat::euler({-90, 0, 0});  // the burst rises
+    cd.candyHolder = p.purse;
+    cd.sc = p.slot;
+    cd.im = p.items;
+    cd.lc = p.lucky;
+    cd.sgm = p.stones;
+    cd.pct = p.talk;
+    cd.nekoAniMa = p.neko;
+    cd.cpm = p.cpm;
+    cd.pool = p.pool;
+    cd.itemGetSE = sounds.clip("itemGetSE");
+    cd.rouletteSE = sounds.clip("rouletteSE");
+    cd.coinGetSE = sounds.clip("coinGetSE");
+    cd.ballGetSE = sounds.clip("ballGetSE");
+    cd.getSound = sounds.make();
+    cd.getItemAudioSource = b.fanfare;
+    cd.grayPanel = b.gray;
+    cd.GetItem = b.getItem;
+    cd.itemText = b.itemName;
+    cd.stars = b.stars;
+    cd.coinGetTemplate = &b.popupText->gameObject();
+    cd.coinGetParent = b.popupLayer;
+    cd.popupPool = b.popupPool;
+    cd.coinCount = &p.show->coinCount->gameObject();
+    cd.coinGetSumObject = b.streak;
+    cd.totalCoinGet = b.total;
+    cd.atariNowTotalCountText = b.atariTotal;
+    return cd;
+}
+
+// --- the collectors: the front drop, the gutters, the slot pocket, the box
+void buildCollectors(TableBuild& b) {
+    engine::Scene& s = b.s;
+    b.entryEffect = &entryBurst(s);
+    b.fanfare = b.sounds.make();
+    if (b.fanfare) b.fanfare->setClip(b.sounds.clip("fanfareSE"));
+    collector(b, trigger(s, nullptr, "FrontDrop", {0, kTop - 1.5f, -1.2f}, {kTableWidth + 1, 1.5f, 2.0f}), b.rate, false);
     // The gutters run under the open sides, from the front drop to the walls.
     const Vec3 gutterSize{2.0f, 1.5f, kSideWallStartZ + 2.0f};
     const float gutterZ = kSideWallStartZ / 2 - 0.5f;
     const float gutterX = kTableWidth / 2 + 1.2f;
-    collector(trigger(s, nullptr, "LeftGutter", {-gutterX, kTop - 1.5f, gutterZ}, gutterSize), 0, false);
-    collector(trigger(s, nullptr, "RightGutter", {gutterX, kTop - 1.5f, gutterZ}, gutterSize), 0, false);
+    collector(b, trigger(s, nullptr, "LeftGutter", {-gutterX, kTop - 1.5f, gutterZ}, gutterSize), 0, false);
+    collector(b, trigger(s, nullptr, "RightGutter", {gutterX, kTop - 1.5f, gutterZ}, gutterSize), 0, false);
     // The slot pocket pays like the front drop; what falls in also feeds the slot.
-    collector(slotPocket, rate, true);
-    collector(offeringBox, rate, false);
+    collector(b, *b.slotPocket, b.rate, true);
+    collector(b, *b.offeringBox, b.rate, false);
+}
 
-    // --- the shooter
-    GameObject& shooterObject = object(s, nullptr, "Shooter", {0, kTop + kShotHeight, kShotZ});
+// --- the shooter
+void buildShooter(TableBuild& b) {
+    TableParts& p = b.parts;
+    GameObject& shooterObject = object(b.s, nullptr, "Shooter", {0, kTop + kShotHeight, kShotZ});
     shooterObject.transform().setEulerAngles({0, 180, 0});  // shoots towards the player
     auto& shooter = shooterObject.addComponent<miru::Shooter>();
-    shooter.useStatus = &use;
-    shooter.sc = &slot;
-    shooter.rokuyoSystem = &rokuyo;
-    shooter.candyHolder = &purse;
-    shooter.cpm = &cpm;
-    shooter.pool = &pool;
-    shooter.spawnPool = &pieces;
-    shooter.coinTemplate = coins[0];
-    shooter.coinTemplate2 = coins[1];
-    shooter.coinTemplate5 = coins[2];
-    shooter.capsuleTemplate = &capsule;
-    shooter.shotSound = sounds.make();
-    shooter.shotSE = sounds.clip("shotSE");
-    shooter.icons = icons;
-    shooter.coinCounter = &coinBG;
-    shooter.powerLamps = &lamps;
-    shooter.refuseSE = sounds.clip("buttonSE");
+    shooter.useStatus = p.use;
+    shooter.sc = p.slot;
+    shooter.rokuyoSystem = p.rokuyo;
+    shooter.candyHolder = p.purse;
+    shooter.cpm = p.cpm;
+    shooter.pool = p.pool;
+    shooter.spawnPool = p.spawnPool;
+    shooter.coinTemplate = b.coins[0];
+    shooter.coinTemplate2 = b.coins[1];
+    shooter.coinTemplate5 = b.coins[2];
+    shooter.capsuleTemplate = b.capsule;
+    shooter.shotSound = b.sounds.make();
+    shooter.shotSE = b.sounds.clip("shotSE");
+    shooter.icons = b.lampIcons;
+    shooter.coinCounter = b.coinBG;
+    shooter.powerLamps = b.lamps;
+    shooter.refuseSE = b.sounds.clip("buttonSE");
     shooter.baseWidth = kTableWidth - 1.0f;
     shooter.shotTorque = 5.0f;
+    p.shooter = &shooter;
+}
 
-    // --- the slot's reels, gates and payout points
+// --- the slot's payout points, its gates and their effects, and the slot's
+// wiring to what it pays out and shows
+void buildSlot(TableBuild& b) {
+    engine::Scene& s = b.s;
+    TableParts& p = b.parts;
+    miru::SlotController& slot = *p.slot;
     GameObject& bonusPoint = object(s, nullptr, "CoinBonusPoint", {0, kTop + 3.0f, kPusherFrontZ + 2.0f});
     object(s, nullptr, "BonusPoint", {0, kTop + 2.5f, kPusherFrontZ + 2.0f});
     // Each gate is a red leaf hinged at its outer edge; it swings outwards,
@@ -782,7 +960,7 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     for (float side : {-1.0f, 1.0f}) {
         GameObject& point =
             object(s, nullptr, side < 0 ? "HidarimonPoint" : "MigimonPoint", {side * 2.6f, kTop + 2.0f, kPusherFrontZ + 2.5f});
-        point.addComponent<engine::AnimatorComponent>(assets.gate);
+        point.addComponent<engine::AnimatorComponent>(b.assets.gate);
         GameObject& hinge = object(s, &point, "Hinge", {side * kGateHalfWidth, 0, 0});
         mesh(hinge, PrimitiveShape::Box, {kGateHalfWidth * 2, 0.7f, 0.06f}, material("Gate", {0.78f, 0.12f, 0.1f, 1}, 0.3f),
              {}, {-side * kGateHalfWidth, 0, 0});
@@ -796,162 +974,144 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
         ps.looping = false;
         ps.duration = 2.0f;
     }
-    GameObject& redBall = ballTemplate(templates, "Akadama", "LuckyBall", 0.35f, "ball_red").gameObject();
+    GameObject& redBall = ballTemplate(*b.templates, "Akadama", "LuckyBall", 0.35f, "ball_red").gameObject();
     auto& gate = s.createObject("ItemFromGate").addComponent<miru::ItemFromGate>();
-    gate.capsuleTemplate_Normal = &capsule;
-    gate.capsuleTemplate_Rare = &rareCapsule;
-    gate.capsuleTemplate_SuperRare = &superCapsule;
-    gate.stoneTemplate = &stone;
-    gate.pool = &pool;
-    gate.spawnPool = &pieces;
-    slot.useStatus = &use;
-    slot.nekoAni = &neko;
-    slot.pmt = &talk;
-    slot.mvc = &voice;
-    slot.cpm = &cpm;
-    slot.cmam = &cmam;
+    gate.capsuleTemplate_Normal = b.capsule;
+    gate.capsuleTemplate_Rare = b.rareCapsule;
+    gate.capsuleTemplate_SuperRare = b.superCapsule;
+    gate.stoneTemplate = b.stone;
+    gate.pool = p.pool;
+    gate.spawnPool = p.spawnPool;
+    slot.useStatus = p.use;
+    slot.nekoAni = p.neko;
+    slot.pmt = p.talk;
+    slot.mvc = p.voice;
+    slot.cpm = p.cpm;
+    slot.cmam = p.cmam;
     slot.itemFromGate = &gate;
-    slot.pool = &pool;
-    slot.spawnPool = &pieces;
+    slot.pool = p.pool;
+    slot.spawnPool = p.spawnPool;
     slot.coinBonusPoint = &bonusPoint;
-    slot.coinBonus = coins[0];
-    slot.coinBonus2 = coins[1];
+    slot.coinBonus = b.coins[0];
+    slot.coinBonus2 = b.coins[1];
     slot.akadamaObj = &redBall;
     auto& seManager = s.createObject("SEManager").addComponent<miru::SEManager>();
-    seManager.aSource = sounds.make();
-    if (sounds.clips()) seManager.TakeClips(*sounds.clips());
+    seManager.aSource = b.sounds.make();
+    if (b.sounds.clips()) seManager.TakeClips(*b.sounds.clips());
     slot.seManager = &seManager;
-    slot.musicButton = &music;
-    slot.seSource = sounds.make();
-    slot.clips = sounds.clips();
-    const SlotDisplay slotDisplay = buildSlotDisplay(s, canvas, slot, sounds);
-    slot.bg = slotDisplay.slotMask->getComponent<engine::Image>();
-    slot.atariNowTotalCountText = &atariTotal;
+    slot.musicButton = p.music;
+    slot.seSource = b.sounds.make();
+    slot.clips = b.sounds.clips();
+    const SlotDisplay slotDisplay = buildSlotDisplay(s, *p.canvas, slot, b.sounds);
+    b.slotMask = slotDisplay.slotMask;
+    slot.bg = b.slotMask->getComponent<engine::Image>();
+    slot.atariNowTotalCountText = b.atariTotal;
     buildStockLanterns(s, slot, 0, kTop + 5.45f, 14.45f, miru::SlotController::maxStock);
-    // The slot's captions: what a spin won, the reach, the big-win timer.
-    engine::Text& bonusCaption = text(canvas, "SlotBonusText", {0.5f, 0.5f}, {0, 300}, {640, 90}, 56);
+}
+
+// --- the slot's captions (what a spin won, the reach, the big-win timer and
+// total after it), the roulette-sure marker and the roulette
+void buildSlotCaptions(TableBuild& b) {
+    TableParts& p = b.parts;
+    GameObject& canvas = *p.canvas;
+    miru::SlotController& slot = *p.slot;
+    engine::Text& bonusCaption = text(canvas, "SlotBonusText", {0.5f, 0.5f}, zone::kSlotBonusCaption, {640, 90}, 56);
     bonusCaption.color = {1.0f, 0.86f, 0.2f, 1};
     slot.slotBonusText = &bonusCaption;
     slot.slotBonusTextObj = &bonusCaption.gameObject();
     slot.bonusGlowMaterial = &bonusCaption.material();
     bonusCaption.gameObject().setActive(false);
-    engine::Text& reachCaption = text(canvas, "ReachText", {0.5f, 0.5f}, {0, 380}, {640, 90}, 60, ja ? "リーチ!" : "Reach!");
+    engine::Text& reachCaption =
+        text(canvas, "ReachText", {0.5f, 0.5f}, zone::kReachCaption, {640, 90}, 60, b.ja ? "リーチ!" : "Reach!");
     reachCaption.color = {1.0f, 0.3f, 0.3f, 1};
     slot.reachTextObj = &reachCaption.gameObject();
     slot.reachTextMaterial = &reachCaption.material();
     reachCaption.gameObject().setActive(false);
     // The roulette-sure marker with its count (from two), and the roulette's
     // panel while a roulette runs.
-    engine::Image& sure = image(canvas, "RouletteKakutei", {1, 1}, {-70, -300}, {120, 56}, "", {0.85f, 0.1f, 0.45f, 0.9f});
-    text(sure.gameObject(), "Label", {0.5f, 0.5f}, {0, 0}, {120, 52}, 17, ja ? "ルーレット\n確定" : "Roulette\nsure");
+    engine::Image& sure = image(canvas, "RouletteKakutei", {1, 1}, zone::kRouletteSure, {120, 56}, "", {0.85f, 0.1f, 0.45f, 0.9f});
+    text(sure.gameObject(), "Label", {0.5f, 0.5f}, {0, 0}, {120, 52}, 17, b.ja ? "ルーレット\n確定" : "Roulette\nsure");
     slot.rouletteKakuteiMarker = &sure.gameObject();
-    engine::Text& sureCount = text(canvas, "RouletteKakuteiCount", {1, 1}, {-70, -345}, {120, 36}, 28);
+    engine::Text& sureCount = text(canvas, "RouletteKakuteiCount", {1, 1}, zone::kRouletteSureCount, {120, 36}, 28);
     slot.rouletteKakuteiCount = &sureCount;
     slot.rouletteKakuteiCountObj = &sureCount.gameObject();
     RouletteSetup rouletteSetup;
     rouletteSetup.canvas = &canvas;
-    rouletteSetup.sounds = &sounds;
-    rouletteSetup.countUp = &countUp;
-    rouletteSetup.pts = &pts;
-    rouletteSetup.neko = &neko;
+    rouletteSetup.sounds = &b.sounds;
+    rouletteSetup.countUp = p.countUp;
+    rouletteSetup.pts = p.pts;
+    rouletteSetup.neko = p.neko;
     rouletteSetup.slot = &slot;
-    miru::RouletteManager& roulette = buildRoulette(s, rouletteSetup);
+    p.roulette = &buildRoulette(b.s, rouletteSetup);
     engine::Text& timer = text(canvas, "Atarityu", {0.5f, 0.5f}, zone::kBigWinTimer, {400, 70}, 44);
     slot.atarityuText = &timer;
     slot.atarityu = &timer.gameObject();
     timer.gameObject().setActive(false);
-    engine::Text& afterTotal = text(canvas, "AtariAfterCanvas", {0.5f, 0.5f}, {0, 200}, {640, 90}, 52);
+    engine::Text& afterTotal = text(canvas, "AtariAfterCanvas", {0.5f, 0.5f}, zone::kBigWinAfterTotal, {640, 90}, 52);
     slot.atariAfterTotalText = &afterTotal;
     slot.AtariAfterCanvas = &afterTotal.gameObject();
     afterTotal.gameObject().setActive(false);
+}
 
-    // --- the welcome check and the apology gift (none issued yet)
+// --- the welcome check and the apology gift (none issued yet)
+void buildContinuity(TableBuild& b) {
+    TableParts& p = b.parts;
     miru::ResumeParts resumeParts;
-    resumeParts.useStatus = &use;
-    resumeParts.nam = &neko;
-    resumeParts.itemManager = &items;
-    resumeParts.prefs = context.store;
-    resumeParts.aSource = sounds.make();
-    resumeParts.clips = sounds.clips();
+    resumeParts.useStatus = p.use;
+    resumeParts.nam = p.neko;
+    resumeParts.itemManager = p.items;
+    resumeParts.prefs = b.context.store;
+    resumeParts.aSource = b.sounds.make();
+    resumeParts.clips = b.sounds.clips();
     resumeParts.setCanShoot = [](bool on) { miru::Shooter::canShoot = on; };
-    opening.resume = &miru::ContinuityBuilder::BuildResume(s, resumeParts);
+    p.resume = b.opening.resume = &miru::ContinuityBuilder::BuildResume(b.s, resumeParts);
     miru::SorryParts sorryParts;
-    sorryParts.us = &use;
-    sorryParts.prefs = context.store;
-    sorryParts.pushSource = sounds.make();
-    sorryParts.clips = sounds.clips();
-    sorryParts.stoneNum = assets.sorryStones;
-    sorryParts.sorrySaveString = assets.sorryKey;
-    miru::ContinuityBuilder::BuildSorry(s, sorryParts);
+    sorryParts.us = p.use;
+    sorryParts.prefs = b.context.store;
+    sorryParts.pushSource = b.sounds.make();
+    sorryParts.clips = b.sounds.clips();
+    sorryParts.stoneNum = b.assets.sorryStones;
+    sorryParts.sorrySaveString = b.assets.sorryKey;
+    miru::ContinuityBuilder::BuildSorry(b.s, sorryParts);
+}
 
-    // --- the indicators wait off screen until Miru's entry ends
-    auto& indicators = canvas.addComponent<miru::IndicatorAnimation>();
-    indicators.coinCount = &coinBG;
-    indicators.stoneCount = &stoneBG;
-    indicators.ballGage = &gageBG;
-    indicators.homeButton = &homeButton.gameObject();
-    indicators.musicButton = &musicPanel;
-    indicators.HPGage = &hpGage;
-    indicators.itemButton = &itemButton.gameObject();
-    indicators.kickButton = &kickButton.gameObject();
-    indicators.bridgeButton = &bridgeButton.gameObject();
-    indicators.pushButton = &pushButton.gameObject();
-    indicators.shopIcon = &shopButton.gameObject();
-    indicators.slot = slotDisplay.slotMask;
+// --- the indicators wait off screen until Miru's entry ends
+void buildIndicators(TableBuild& b) {
+    TableParts& p = b.parts;
+    auto& indicators = p.canvas->addComponent<miru::IndicatorAnimation>();
+    indicators.coinCount = b.coinBG;
+    indicators.stoneCount = b.stoneBG;
+    indicators.ballGage = b.gageBG;
+    indicators.homeButton = &p.homeButton->gameObject();
+    indicators.musicButton = p.musicPanel;
+    indicators.HPGage = b.hpGage;
+    indicators.itemButton = &p.itemButton->gameObject();
+    indicators.kickButton = &p.kickButton->gameObject();
+    indicators.bridgeButton = &p.bridgeButton->gameObject();
+    indicators.pushButton = &p.pushButton->gameObject();
+    indicators.shopIcon = &p.shopButton->gameObject();
+    indicators.slot = b.slotMask;
+    p.indicators = &indicators;
+}
 
-    // --- the further parts: Miru, the controls and dialogs
-    GameObject& seat = object(s, nullptr, "MiruSeat", {0, kTop + 6.1f, 16.8f});
-    TableParts parts;
-    parts.context = &context;
-    parts.sceneName = setup.sceneName;
-    parts.coinRate = rate;
-    parts.highRate = setup.highRate;
-    parts.sounds = &sounds;
-    parts.camera = &camera;
-    parts.canvas = &canvas;
-    parts.catalogue = assets.catalogue.get();
-    parts.use = &use;
-    parts.show = &show;
-    parts.items = &items;
-    parts.trophies = &trophies;
-    parts.cpm = &cpm;
-    parts.neko = &neko;
-    parts.talk = &talk;
-    parts.voice = &voice;
-    parts.pts = &pts;
-    parts.slot = &slot;
-    parts.shooter = &shooter;
-    parts.cmam = &cmam;
-    parts.rokuyo = &rokuyo;
-    parts.lucky = &lucky;
-    parts.roulette = &roulette;
-    parts.purse = &purse;
-    parts.countUp = &countUp;
-    parts.stones = &stones;
-    parts.kickBase = &kickBase;
-    parts.resume = opening.resume;
-    parts.indicators = &indicators;
-    parts.pool = &pool;
-    parts.spawnPool = &pieces;
-    parts.seat = &seat;
-    parts.kickButton = &kickButton;
-    parts.bridgeButton = &bridgeButton;
-    parts.pushButton = &pushButton;
-    parts.itemButton = &itemButton;
-    parts.homeButton = &homeButton;
-    parts.music = &music;
-    parts.musicPanel = &musicPanel;
-    parts.shopButton = &shopButton;
+// --- Miru on the table, the buttons' squash, and the further parts: the
+// controls and dialogs, the lucky chance
+void buildMiruAndControls(TableBuild& b) {
+    engine::Scene& s = b.s;
+    TableParts& p = b.parts;
+    p.seat = &object(s, nullptr, "MiruSeat", {0, kTop + 6.1f, 16.8f});
     // The buttons' squash and the talk balloon's pop-in, on real time (a
     // button may pause the table as it is pressed).
+    const TableAssets& assets = b.assets;
     auto puni = [&assets](GameObject& o, std::array<miru::PuniScale::Motion, 2> motions) {
         o.addComponent<engine::AnimatorComponent>(assets.buttonPuni).SetUpdateMode(engine::AnimatorUpdateMode::Unscaled);
         o.addComponent<miru::PuniScale>().motions = motions;
     };
-    for (engine::Button* b : {&kickButton, &bridgeButton, &pushButton})
-        puni(b->gameObject(), {{{"SkillButtonPuni", miru::PuniScale::Curve::Squash}}});
-    puni(homeButton.gameObject(), {{{"ButtonPuni", miru::PuniScale::Curve::Squash}}});
-    buildMiruOnTable(s, parts);
+    for (engine::Button* button : {p.kickButton, p.bridgeButton, p.pushButton})
+        puni(button->gameObject(), {{{"SkillButtonPuni", miru::PuniScale::Curve::Squash}}});
+    puni(p.homeButton->gameObject(), {{{"ButtonPuni", miru::PuniScale::Curve::Squash}}});
+    buildMiruOnTable(s, p);
+    miru::PlayMiruTalk& talk = *p.talk;
     if (talk.fukidashi) {
         auto& talkAnimator = talk.gameObject().addComponent<engine::AnimatorComponent>(assets.miruTalk);
         talkAnimator.SetUpdateMode(engine::AnimatorUpdateMode::Unscaled);
@@ -960,13 +1120,39 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
         pop.motions[0] = {"Shrink", miru::PuniScale::Curve::PopIn};
     }
     // A press on her, on the slot window or on a balloon is not a shot.
-    shooter.miruModel = neko.renNeko;
-    std::vector<GameObject*> takesPresses{slotDisplay.slotMask, talk.fukidashi};
+    p.shooter->miruModel = p.neko->renNeko;
+    std::vector<GameObject*> takesPresses{b.slotMask, talk.fukidashi};
     if (auto* touch = s.findComponent<miru::RigHitTest>()) takesPresses.push_back(touch->fukidashi);
     for (GameObject* o : takesPresses)
         if (engine::Image* picture = o ? o->getComponent<engine::Image>() : nullptr) picture->raycastTarget = true;
-    buildTableControls(s, parts);
-    buildLuckyChance(s, parts);
+    buildTableControls(s, p);
+    buildLuckyChance(s, p);
+}
+
+void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& context, const TableAssets& assets) {
+    TableBuild b(s, setup, context, assets);
+    buildCabinet(b);
+    buildPieces(b);
+    buildStatus(b);
+    buildCounters(b);
+    buildActionButtons(b);
+    buildSideButtons(b);
+    buildShotLamps(b);
+    buildStreak(b);
+    buildCoinPopups(b);
+    buildItemGetPanel(b);
+    buildCalendar(b);
+    buildSlotController(b);
+    buildPusher(b);
+    buildRailsAndLanterns(b);
+    buildPurseAndAwards(b);
+    buildCollectors(b);
+    buildShooter(b);
+    buildSlot(b);
+    buildSlotCaptions(b);
+    buildContinuity(b);
+    buildIndicators(b);
+    buildMiruAndControls(b);
 }
 
 }  // namespace
