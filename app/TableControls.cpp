@@ -11,6 +11,8 @@
 #include "app/ItemListPanel.h"
 #include "app/SceneKit.h"
 #include "app/SoundSources.h"
+#include "calendar/CalendarRulePanel.h"
+#include "calendar/RokuyoSystem.h"
 #include "audio/VolumePanelBuilder.h"
 #include "audio/VolumeSettings.h"
 #include "companion/NekoAnimationManager.h"
@@ -31,6 +33,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIRect.h"
+#include "table/KickButtonState.h"
 #include "table/PlayEvents.h"
 #include "table/PuniScale.h"
 #include "table/Shooter.h"
@@ -245,6 +248,40 @@ public:
     }
 };
 
+// The calendar plate's press area with the day's name under it, and the
+// small panel with the day's rule that a press on it opens. Any press on the
+// open panel closes it.
+miru::CalendarRulePanel& buildCalendarRule(engine::Scene& s, TableParts& parts, const Texts& tr) {
+    GameObject& area = kit::element(*parts.canvas, miru::CalendarRulePanel::objectName, {0.5f, 0.5f}, {0, 0}, {100, 100});
+    engine::Image& press = area.addComponent<engine::Image>();
+    press.color = Color::clear();
+    press.raycastTarget = true;
+    auto& opener = area.addComponent<engine::Button>();
+    // The name under the plate (Miru's balloon may cover the space over it).
+    engine::Image& nameplate = kit::image(area, "DayName", {0.5f, 0}, {0, -20}, {140, 40}, "", {0.1f, 0.05f, 0.05f, 0.75f});
+    engine::Text& name = kit::text(nameplate.gameObject(), "Text", {0.5f, 0.5f}, {0, 0}, {134, 38}, 24);
+
+    Panel rulePanel = panel(s, "CalendarRuleDialog", {560, 300});
+    rulePanel.window->getComponent<engine::Image>()->raycastTarget = false;  // the dim under it takes the press
+    engine::Text& title = ink(*rulePanel.window, "Title", {0, 80}, {500, 64}, 40, "");
+    engine::Text& rule = ink(*rulePanel.window, "Rule", {0, -30}, {500, 140}, 30, "");
+
+    auto& rulePart = area.addComponent<miru::CalendarRulePanel>();
+    rulePart.camera = parts.camera;
+    rulePart.plate = parts.rokuyo ? parts.rokuyo->calendar : nullptr;
+    rulePart.pressArea = &area;
+    rulePart.plateName = &name;
+    rulePart.panel = rulePanel.root;
+    rulePart.title = &title;
+    rulePart.rule = &rule;
+    rulePart.japanese = tr.ja;
+    opener.onClick.AddListener([&rulePart] { rulePart.Open(); });
+    // The panel's first child is its dimming, under the window.
+    auto& closer = rulePanel.root->children().front()->addComponent<engine::Button>();
+    closer.onClick.AddListener([&rulePart] { rulePart.Close(); });
+    return rulePart;
+}
+
 }  // namespace
 
 miru::AdProvider& adProvider(engine::Engine& engine) {
@@ -376,6 +413,9 @@ void buildTableControls(engine::Scene& s, TableParts& parts) {
     for (GameObject* shop : {vendors.coin, vendors.skill, vendors.stone, pe.itemListCanvas})
         escape.closers.push_back({shop, [&pe, shop] { pe.ShopOut(shop); }});
     escape.closers.push_back({pe.homeDialog, [&pe] { pe.HomeDialogCancel(); }});
+    // The day's rule: a small panel over the table, closed first.
+    miru::CalendarRulePanel& calendarRule = buildCalendarRule(s, parts, tr);
+    escape.closers.insert(escape.closers.begin(), {calendarRule.panel, [&calendarRule] { calendarRule.Close(); }});
 
     // --- the fade and the loading screen on the way home
     {
@@ -393,7 +433,22 @@ void buildTableControls(engine::Scene& s, TableParts& parts) {
     }
 
     // --- the table's buttons
-    if (parts.kickButton) parts.kickButton->onClick.AddListener([&pe] { pe.Kick(); });
+    if (parts.kickButton) {
+        parts.kickButton->onClick.AddListener([&pe] { pe.Kick(); });
+        // Why a press would be refused, on a plate over the button (over the
+        // day's cross mark too, so it stays readable).
+        GameObject& kick = parts.kickButton->gameObject();
+        engine::Image& plate = kit::image(kick, "KickRefusal", {0.5f, 1}, {0, 30}, {150, 56}, "", {0.1f, 0.05f, 0.05f, 0.8f});
+        engine::Text& why = kit::text(plate.gameObject(), "Text", {0.5f, 0.5f}, {0, 0}, {144, 52}, 22);
+        why.wrap = true;
+        why.minFontSize = 14;
+        auto& state = kick.addComponent<miru::KickButtonState>();
+        state.kickButton = kick.getComponent<engine::Image>();
+        state.refusal = &plate.gameObject();
+        state.refusalText = &why;
+        state.pe = &pe;
+        state.japanese = tr.ja;
+    }
     if (parts.bridgeButton) parts.bridgeButton->onClick.AddListener([&pe] { pe.Bridge(false); });
     if (parts.pushButton) parts.pushButton->onClick.AddListener([&pe] { pe.Push(false); });
     if (parts.itemButton) parts.itemButton->onClick.AddListener([&pe] { pe.ItemListShow(); });

@@ -716,8 +716,10 @@ void buildCalendar(TableBuild& b) {
     calendarParts.aSource = b.sounds.make();
     calendarParts.clips = b.sounds.clips();
     miru::RokuyoSystem& rokuyo = miru::CalendarBuilder::Build(b.s, calendarParts);
-    rokuyo.transform().setLocalPosition({-2.3f, kTop + 2.75f, 13.0f});
-    rokuyo.transform().setLocalScale({1.1f, 1.4f, 1});
+    // On the beam's front, left of the offering box's sway: clear of the
+    // counters and the buttons at every screen shape.
+    rokuyo.transform().setLocalPosition({-2.1f, kTop + 2.05f, 12.3f});
+    rokuyo.transform().setLocalScale({1.3f, 1.65f, 1});
     // The box hangs from a holder that gives it its height and depth; the
     // calendar only ever changes its width.
     GameObject& boxHolder = object(b.s, nullptr, "SaisenbakoHolder", kOfferingBoxAt);
@@ -1006,7 +1008,8 @@ void buildSlot(TableBuild& b) {
     b.slotMask = slotDisplay.slotMask;
     slot.bg = b.slotMask->getComponent<engine::Image>();
     slot.atariNowTotalCountText = b.atariTotal;
-    buildStockLanterns(s, slot, 0, kTop + 5.45f, 14.45f, miru::SlotController::maxStock);
+    // Over the reel window's top edge, clear of it at every screen shape.
+    buildStockLanterns(s, slot, 0, kTop + 6.0f, 14.45f, miru::SlotController::maxStock);
 }
 
 // --- the slot's captions (what a spin won, the reach, the big-win timer and

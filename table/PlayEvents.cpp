@@ -199,26 +199,39 @@ void PlayEvents::updateReward() {
 
 int PlayEvents::coinRate() const { return sc && sc->pts ? sc->pts->coinRate : 1; }
 
-void PlayEvents::Kick() {
-    puni(kickButtonAni, "SkillButtonPuni");
+PlayEvents::KickReadiness PlayEvents::kickReadiness() const {
     // The lucky chance's kick is free: no HP, no kick energy.
-    if (LuckyChance::ls == LuckyChance::LuckyState::PLAY) {
-        if (pct) pct->MessageUpdate(Talk::Kick);
-        if (nam) nam->Funfun();
-        return;
-    }
+    if (LuckyChance::ls == LuckyChance::LuckyState::PLAY) return KickReadiness::Free;
     if (sc) {
         using State = SlotController::State;
         const State s = sc->state;
-        if (s == State::PlayingReach || s == State::Wait || s == State::Atari || s == State::Atari_Wait) return;
+        if (s == State::PlayingReach || s == State::Wait || s == State::Atari || s == State::Atari_Wait)
+            return KickReadiness::SlotBusy;
     }
-    if (RokuyoSystem::rokuyo == RokuyoSystem::butsumetsu) return;
-    if (!useStatus) return;
+    if (RokuyoSystem::rokuyo == RokuyoSystem::butsumetsu) return KickReadiness::RestDay;
+    if (!useStatus || !useStatus->playingStatus) return KickReadiness::Charging;
     const Status& status = *useStatus->playingStatus;
-    if (status.kickEnergy < kickEnergyFull) return;
-    if (status.HP < kickMinHP) {
+    if (status.kickEnergy < kickEnergyFull) return KickReadiness::Charging;
+    if (status.HP < kickMinHP) return KickReadiness::TooWeak;
+    return KickReadiness::Ready;
+}
+
+void PlayEvents::Kick() {
+    puni(kickButtonAni, "SkillButtonPuni");
+    switch (kickReadiness()) {
+    case KickReadiness::Free:
+        if (pct) pct->MessageUpdate(Talk::Kick);
+        if (nam) nam->Funfun();
+        return;
+    case KickReadiness::SlotBusy:
+    case KickReadiness::RestDay:
+    case KickReadiness::Charging:
+        return;
+    case KickReadiness::TooWeak:
         if (pct) pct->MessageUpdate(Talk::NotKick);
         return;
+    case KickReadiness::Ready:
+        break;
     }
     if (pct) pct->MessageUpdate(Talk::Kick);
     if (nam) nam->Funfun();

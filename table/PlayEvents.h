@@ -144,6 +144,12 @@ public:
     void requiredReferences(std::vector<RequiredReference>& out) const override;
     void Update() override;
 
+    /// What a press on the kick button does now, in the order the kick
+    /// checks it: the lucky chance's free kick, a refusal while the slot
+    /// shows a reach or a win or on a butsumetsu day, the energy still
+    /// charging, Miru too weak, or a kick.
+    enum class KickReadiness { Free, SlotBusy, RestDay, Charging, TooWeak, Ready };
+    KickReadiness kickReadiness() const;
     void Kick();
     /// `isItem`: an item triggers the skill, free of stock and cool time.
     void Bridge(bool isItem);

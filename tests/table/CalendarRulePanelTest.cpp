@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include "calendar/CalendarRulePanel.h"
+#include "calendar/RokuyoSystem.h"
+#include "platform/scene/Camera.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UIRect.h"
+#include "table/PlayEvents.h"
+#include "table/Shooter.h"
+#include "tests/table/TableTestScene.h"
+
+namespace {
+
+using Rokuyo = miru::RokuyoSystem;
+
+// The real table in English at a phone's shape: the plate takes presses
+// where it shows, opens the day's rule, and a press on it or on the panel is
+// never a shot; Escape closes the panel without asking to go home.
+TEST(CalendarRulePanel, APressOnThePlateShowsTheDaysRuleAndNeverShoots) {
+    table_test::TableTestScene t;
+    t.game.setLanguage(engine::SystemLanguage::English);
+    t.engine().setScreenSize(1080, 2400);
+    t.open();
+    Rokuyo::rokuyo = Rokuyo::butsumetsu;
+    t.game.stepSeconds(4);  // the interface has entered
+    auto* rule = t.find<miru::CalendarRulePanel>();
+    auto* pe = t.find<miru::PlayEvents>();
+    ASSERT_TRUE(rule && pe);
+    EXPECT_EQ(rule->plateName->text(), "Butsumetsu");
+
+    const engine::Camera& camera = *engine::Camera::main(t.engine());
+    const engine::Vec3 at = camera.worldToScreenPoint(rule->plate->transform().position(), 1080, 2400);
+    const engine::Vec2 plate{at.x, at.y};
+    ASSERT_TRUE(rule->pressArea->getComponent<engine::UIRect>()->containsScreenPoint(plate));
+
+    const int coins = t.status().coinCount, shots = t.shooter->shotCount;
+    t.game.tap(plate);
+    ASSERT_TRUE(rule->isOpen());
+    EXPECT_EQ(rule->title->text(), "Butsumetsu");
+    EXPECT_EQ(rule->rule->text(), "I can't kick in Butsumetsu...");
+    t.game.tap({540, 1200});  // on the panel's window
+    EXPECT_FALSE(rule->isOpen());
+    t.game.step(30);
+    EXPECT_EQ(t.status().coinCount, coins);
+    EXPECT_EQ(t.shooter->shotCount, shots);
+
+    // The day moves on: the plate's name follows, and the panel shows the new rule.
+    Rokuyo::rokuyo = Rokuyo::taian;
+    t.game.step();
+    EXPECT_EQ(rule->plateName->text(), "Taian");
+    t.game.tap(plate);
+    ASSERT_TRUE(rule->isOpen());
+    EXPECT_EQ(rule->rule->text(), "Coin box will be enlarged\nin Taian");
+    t.engine().input().keyPress("escape");
+    t.game.step();
+    t.engine().input().keyRelease("escape");
+    t.game.step();
+    EXPECT_FALSE(rule->isOpen());
+    EXPECT_FALSE(pe->homeDialog->activeSelf());
+    // Off the plate, the same tap shoots.
+    t.game.tap(t.laneScreen(0));
+    t.game.step(30);
+    EXPECT_GT(t.shooter->shotCount, shots);
+}
+
+}  // namespace
