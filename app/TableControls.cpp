@@ -258,8 +258,9 @@ miru::CalendarRulePanel& buildCalendarRule(engine::Scene& s, TableParts& parts, 
     press.raycastTarget = true;
     auto& opener = area.addComponent<engine::Button>();
     // The name under the plate (Miru's balloon may cover the space over it).
-    engine::Image& nameplate = kit::image(area, "DayName", {0.5f, 0}, {0, -20}, {140, 40}, "", {0.1f, 0.05f, 0.05f, 0.75f});
-    engine::Text& name = kit::text(nameplate.gameObject(), "Text", {0.5f, 0.5f}, {0, 0}, {134, 38}, 24);
+    engine::Image& nameplate = kit::image(area, "DayName", {0.5f, 0}, {0, -20}, {150, 40}, "", {0.1f, 0.05f, 0.05f, 0.75f});
+    engine::Text& name = kit::text(nameplate.gameObject(), "Text", {0.5f, 0.5f}, {0, 0}, {144, 38}, 24);
+    name.minFontSize = 16;
 
     Panel rulePanel = panel(s, "CalendarRuleDialog", {560, 300});
     rulePanel.window->getComponent<engine::Image>()->raycastTarget = false;  // the dim under it takes the press

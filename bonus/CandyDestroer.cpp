@@ -278,10 +278,12 @@ void CandyDestroer::showPopup(engine::Vec3 world, int add) {
     engine::Sequence seq = tweens->NewSequence();
     seq.Append(tweens->LocalMoveY(t, popupTopY, 0.5f).SetEase(engine::Ease::InOutSine));
     seq.AppendInterval(1.0f);
+    // It fades as it sets off for the counter, so it is gone before it could
+    // cover the coin or the stone counter.
     seq.Append(tweens->LocalMove(t, target, 0.5f).SetEase(engine::Ease::InOutSine));
     if (text)
-        seq.Append(tweens->Fade([text] { return text->color; }, [text](engine::Color c) { text->color = c; }, 0.0f, 0.3f)
-                       .SetEase(engine::Ease::InOutSine));
+        seq.Join(tweens->Fade([text] { return text->color; }, [text](engine::Color c) { text->color = c; }, 0.0f, 0.3f)
+                     .SetEase(engine::Ease::InOutSine));
     seq.InsertCallback(popupLife, release);
     seq.SetTarget(*popup);
 }

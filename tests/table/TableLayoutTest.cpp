@@ -13,7 +13,9 @@
 #include "player/UseStatus.h"
 #include "table/TotalCoinGet.h"
 #include "app/TableScenes.h"
+#include "platform/scene/Camera.h"
 #include "platform/scene/Engine.h"
+#include "platform/ui/UIRect.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/sdl/FontLibrary.h"
@@ -23,6 +25,9 @@
 #include "platform/ui/UISystem.h"
 #include "tests/support/TestGame.h"
 #include "tests/table/TableTestScene.h"
+#include "calendar/CalendarBuilder.h"
+#include "calendar/RokuyoSystem.h"
+#include "table/SlotController.h"
 
 namespace {
 
@@ -174,12 +179,93 @@ TEST(TableLayout, NoTwoVisibleTextsOverlapAndEachLiesInItsBox) {
                 game.stepSeconds(0.6);
                 expectLaidOut(ui, nullptr, "a big win with a record streak");
 
+                // The kick refused on a butsumetsu day: the reason on the button.
+                miru::RokuyoSystem::rokuyo = miru::RokuyoSystem::butsumetsu;
+                game.step();
+                expectLaidOut(ui, nullptr, "the kick refused");
+
                 for (engine::GameObject* panel : app::hiddenPanels(scene)) {
                     panel->setActive(true);
                     expectLaidOut(ui, panel, panel->name());
                     panel->setActive(false);
                 }
             }
+    engine::FontMetrics::setActive(nullptr);
+}
+
+bool apart(const engine::Rect& a, const engine::Rect& b) {
+    return a.xMax() <= b.xMin() || b.xMax() <= a.xMin() || a.yMax() <= b.yMin() || b.yMax() <= a.yMin();
+}
+
+// Where a drawn shape of `halfSize` (along the camera's right and up) about
+// a world point lands on the screen.
+engine::Rect onScreen(const engine::Camera& camera, engine::Vec3 world, engine::Vec2 halfSize, int w, int h) {
+    engine::Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
+    const engine::Transform& c = camera.transform();
+    for (float x : {-1.0f, 1.0f})
+        for (float y : {-1.0f, 1.0f}) {
+            const engine::Vec3 s = camera.worldToScreenPoint(
+                world + c.right() * (x * halfSize.x) + c.up() * (y * halfSize.y), w, h);
+            lo = {std::min(lo.x, s.x), std::min(lo.y, s.y)};
+            hi = {std::max(hi.x, s.x), std::max(hi.y, s.y)};
+        }
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+// Both tables at the three screen shapes: every stock lantern shows whole,
+// clear of the reel window, and no "+N" pop-up, from a coin anywhere across
+// the front or in the offering box, ever covers the coin or stone counter.
+TEST(TableLayout, TheStockLanternsAndTheCountersAreNeverCovered) {
+    engine::FontMetrics::setActive(&fonts());
+    struct Shape {
+        int w, h;
+    } shapes[] = {{720, 1280}, {1080, 2400}, {1536, 2048}};
+    for (bool high : {false, true})
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE(testing::Message() << (high ? "high" : "normal") << " " << shape.w << "x" << shape.h);
+            table_test::TableTestScene t(high);
+            t.game.setLanguage(engine::SystemLanguage::English);
+            t.engine().setScreenSize(shape.w, shape.h);
+            t.open();
+            t.game.stepSeconds(4);  // the interface has entered
+            const engine::Camera& camera = *engine::Camera::main(t.engine());
+            const engine::Rect window = t.scene->find("IndicatorCanvas")->require("SlotMask").getComponent<engine::UIRect>()->screenRect();
+            const engine::Rect screen{0, 0, static_cast<float>(shape.w), static_cast<float>(shape.h)};
+            int lanterns = 0;
+            for (const auto& lamp : t.scene->find("StockLanterns")->children()) {
+                // Each lamp's globe is 0.26 across and 0.32 high.
+                const engine::Rect r = onScreen(camera, lamp->transform().position(), {0.13f, 0.16f}, shape.w, shape.h);
+                EXPECT_TRUE(apart(r, window)) << lamp->name() << " under the reel window";
+                EXPECT_TRUE(screen.contains(r.min()) && screen.contains(r.max())) << lamp->name() << " off the screen";
+                ++lanterns;
+            }
+            EXPECT_EQ(lanterns, miru::SlotController::maxStock);
+
+            const engine::Rect counters[] = {
+                t.scene->find("IndicatorCanvas")->require("CoinCountBG").getComponent<engine::UIRect>()->screenRect(),
+                t.scene->find("IndicatorCanvas")->require("StoneBG").getComponent<engine::UIRect>()->screenRect(),
+            };
+            for (float x : {-3.8f, -1.5f, 0.0f, 2.0f, 3.8f}) t.drop(t.spawn("Coin", {x, 0, 1}), t.collector("FrontDrop"));
+            t.drop(t.spawn("Coin", {-1.2f, 0, 11}), t.collector(miru::CalendarBuilder::boxName));
+            const auto& ui = *t.engine().subsystem<engine::UISystem>();
+            int seen = 0;
+            for (int frame = 0; frame < 160; ++frame) {
+                for (const Drawn& d : visibleTexts(ui)) {
+                    if (d.object->name() != "CoinGetTemplate" || d.object->parent()->name() != "CoinGetParent") continue;
+                    ++seen;
+                    engine::Vec2 lo = d.corners[0], hi = d.corners[0];
+                    for (const engine::Vec2& c : d.corners) {
+                        lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
+                        hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
+                    }
+                    const engine::Rect r{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+                    for (const engine::Rect& counter : counters)
+                        EXPECT_TRUE(apart(r, counter)) << "a pop-up over a counter at frame " << frame;
+                }
+                t.game.step();
+            }
+            EXPECT_GT(seen, 0);
+        }
     engine::FontMetrics::setActive(nullptr);
 }
 
