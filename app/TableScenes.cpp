@@ -174,6 +174,18 @@ constexpr float kItemStarsY = 250;
 constexpr Vec2 kItemName{0, -190};
 }  // namespace zone
 
+// Each table's own colours, so that the high-rate table reads as itself at
+// a glance: its cabinet's lacquer, the tint over the playfield's wood, the
+// gold of its rails and the tint over the night behind the machine.
+struct TableColours {
+    const char* cabinet;
+    Color playfieldTint, trim, backgroundTint;
+};
+constexpr TableColours kNormalColours{"cabinet_lacquer", {1, 1, 1, 1}, {0.95f, 0.78f, 0.32f, 1}, {1, 1, 1, 1}};
+// Black lacquer and pale gold over a dark cherry playfield, under a crimson night.
+constexpr TableColours kHighRateColours{"cabinet_lacquer_high", {0.78f, 0.58f, 0.62f, 1}, {1.0f, 0.88f, 0.52f, 1},
+                                        {1.0f, 0.62f, 0.58f, 1}};
+
 // Seconds after the table starts until the welcome check runs.
 constexpr double kWelcomeDelay = 0.5;
 
@@ -446,13 +458,15 @@ void buildCabinet(TableBuild& b) {
     engine::Camera& camera = kit::mainCamera(s, {0, kTop + 12.5f, -6.0f}, {47.0f, 0, 0});
     b.parts.camera = &camera;
 
+    const TableColours& colours = b.setup.highRate ? kHighRateColours : kNormalColours;
     TableLooks& looks = b.looks;
     looks.wood = pictured("Wood", "playfield_wood", 0.3f, {2, 3});
-    looks.lacquer = pictured("Lacquer", "cabinet_lacquer", 0.35f);
+    looks.wood->setColor(colours.playfieldTint);
+    looks.lacquer = pictured("Lacquer", colours.cabinet, 0.35f);
     looks.black = material("Black", {0.12f, 0.10f, 0.10f, 1}, 0.2f);
     looks.steel = material("Steel", {0.66f, 0.69f, 0.74f, 1}, 0.6f);
     looks.glass = material("Glass", {0.75f, 0.88f, 1.0f, 0.16f}, 0.8f, "Transparent");
-    looks.gold = material("Gold", {0.95f, 0.78f, 0.32f, 1}, 0.7f);
+    looks.gold = material("Gold", colours.trim, 0.7f);
 
     GameObject& machine = s.createObject("Machine");
     solidBox(s, &machine, "Table", {0, kTop - kTableThickness / 2, kTableLength / 2},
@@ -473,6 +487,7 @@ void buildCabinet(TableBuild& b) {
     night.transform().setRotation(camera.transform().rotation());
     auto nightPicture = kit::pictured("NightShrine", "bg_night_shrine", 0);
     nightPicture->setShader("Unlit");
+    nightPicture->setColor(colours.backgroundTint);
     mesh(night, PrimitiveShape::Quad, {62, 78, 1}, nightPicture);
     GameObject& back = object(s, &machine, "Back", {0, kTop + 3.0f, 17.4f});
     mesh(back, PrimitiveShape::Box, {kTableWidth + 1.6f, 6.0f, 1.2f}, looks.lacquer);

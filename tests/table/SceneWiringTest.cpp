@@ -19,6 +19,7 @@
 #include "continuity/SorrySetting.h"
 #include "platform/core/Check.h"
 #include "platform/data/DataLoader.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/scene/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -212,6 +213,34 @@ TEST(SceneWiring, EscapeOnTheHomeScreenAsksWhetherToQuit) {
     dialog->require("Window/QuitButton").getComponent<engine::Button>()->onClick.Invoke();
     EXPECT_TRUE(game.engine().quitRequested());
     EXPECT_FALSE(game.store().hasUnsavedChanges());
+}
+
+// The high-rate table reads as itself at a glance: its cabinet wears its own
+// lacquer (a picture that exists), and its playfield, rails and night sky
+// their own tints.
+TEST(SceneWiring, TheHighRateTableWearsItsOwnColours) {
+    struct Look {
+        std::string cabinet;
+        engine::Color playfield, rail, night;
+    };
+    auto lookOf = [](bool high) {
+        table_test::TableTestScene t(high);
+        t.build();
+        auto drawn = [&t](const char* path) -> engine::Material& {
+            engine::GameObject* o = t.scene->findIncludingInactive(path);
+            EXPECT_NE(o, nullptr) << path;
+            return o->getComponentInChildren<engine::MeshRenderer>(true)->material();
+        };
+        return Look{drawn("Back").mainTexture(), drawn("Table").color(), drawn("RankanL").color(),
+                    drawn("NightShrine").color()};
+    };
+    const Look normal = lookOf(false), high = lookOf(true);
+    EXPECT_NE(normal.cabinet, high.cabinet);
+    EXPECT_TRUE(std::filesystem::exists(engine::DataLoader::builtInRoot() / "art" / (high.cabinet + ".svg")))
+        << high.cabinet;
+    EXPECT_NE(normal.playfield, high.playfield);
+    EXPECT_NE(normal.rail, high.rail);
+    EXPECT_NE(normal.night, high.night);
 }
 
 }  // namespace
