@@ -15,6 +15,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UIRect.h"
 #include "progression/Mission.h"
 #include "progression/MissionListManager.h"
 #include "progression/MissionManager.h"
@@ -39,6 +40,9 @@ const char* panelSprite() {
 
 // Over every scene's own interface and dialogs, under the screen fades.
 constexpr int kStampOrder = 800;
+constexpr engine::Vec2 kBannerSize{640, 150};
+// The home screen's stamp: under the coin and stone counters.
+constexpr float kHomeBannerTop = -610;
 
 }  // namespace
 
@@ -47,11 +51,16 @@ std::shared_ptr<const miru::Mission> loadMissions(const GameContext& context) {
     return std::make_shared<const miru::Mission>(miru::Mission::load(loader));
 }
 
-void addMissionManager(engine::Scene& s, const GameContext& context, std::shared_ptr<const miru::Mission> missions) {
+void addMissionManager(engine::Scene& s, const GameContext& context, std::shared_ptr<const miru::Mission> missions,
+                       float bannerTop) {
+    // The stamp's place is the scene's, whichever scene brought the manager.
+    const engine::Vec2 bannerAt{0, bannerTop - kBannerSize.y / 2};
+    if (miru::MissionManager* live = miru::MissionManager::Instance(); live && live->missionCompPanel)
+        if (auto* rect = live->missionCompPanel->getComponent<engine::UIRect>()) rect->setAnchoredPosition(bannerAt);
     GameObject& root = s.createObject("MissionManager");
     GameObject& canvas = root.createChild("Canvas");
     canvas.addComponent<engine::Canvas>().sortingOrder = kStampOrder;
-    engine::Image& bg = kit::image(canvas, "MissionCompPanel", {0.5f, 1}, {0, -330}, {640, 150}, panelSprite(),
+    engine::Image& bg = kit::image(canvas, "MissionCompPanel", {0.5f, 1}, bannerAt, kBannerSize, panelSprite(),
                                    {0.12f, 0.06f, 0.16f, 0.9f});
     GameObject& panel = bg.gameObject();
     panel.addComponent<engine::CanvasGroup>().blocksRaycasts = false;
@@ -179,7 +188,8 @@ void addHomeProgression(engine::Scene& s, GameObject& canvas, const GameContext&
                         SoundSources& sounds, std::shared_ptr<const miru::Mission> missions,
                         std::shared_ptr<const miru::TrophyTable> trophies) {
     const bool ja = s.engine().device().isJapanese();
-    addMissionManager(s, context, std::move(missions));
+    // Under the counters, over Miru.
+    addMissionManager(s, context, std::move(missions), kHomeBannerTop);
     auto& tm = s.createObject("TrophyManager").addComponent<miru::TrophyManager>();
     wireTrophyManager(s, tm, context, std::move(trophies), sounds);
     s.createObject("HomeMission").addComponent<HomeMission>();

@@ -29,9 +29,12 @@ class SoundSources;
 std::shared_ptr<const miru::Mission> loadMissions(const GameContext& context);
 
 /// The object "MissionManager" with its stamp panel ("Canvas/MissionCompPanel"
-/// holding "CompImage" and "MissionCompText"). When a mission manager already
-/// lives, the new object destroys itself as the scene starts.
-void addMissionManager(engine::Scene& s, const GameContext& context, std::shared_ptr<const miru::Mission> missions);
+/// holding "CompImage" and "MissionCompText"), its top edge `bannerTop` below
+/// the screen's top, where the scene has room for it. When a mission manager
+/// already lives, the new object destroys itself as the scene starts, and the
+/// living one's stamp moves to this scene's place.
+void addMissionManager(engine::Scene& s, const GameContext& context, std::shared_ptr<const miru::Mission> missions,
+                       float bannerTop);
 
 /// The mission screen under `canvas`, hidden; `open` shows it.
 miru::MissionListManager& buildMissionScreen(engine::GameObject& canvas, miru::StatusManager& status,

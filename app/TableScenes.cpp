@@ -172,6 +172,8 @@ constexpr Vec2 kNewRecordOverStreak{0, 85};
 constexpr Vec2 kItemGet{0, 40};
 constexpr float kItemStarsY = 250;
 constexpr Vec2 kItemName{0, -190};
+// A mission's stamp, from the screen's top: its top edge.
+constexpr float kMissionBannerTop = -255;
 }  // namespace zone
 
 // Each table's own colours, so that the high-rate table reads as itself at
@@ -531,7 +533,7 @@ void buildStatus(TableBuild& b) {
     GameObject& system = s.createObject("StatusSystem");
     p.trophies = &system.addComponent<miru::TrophyManager>();
     wireTrophyManager(s, *p.trophies, b.context, b.assets.trophies, b.sounds);
-    addMissionManager(s, b.context, b.assets.missions);
+    addMissionManager(s, b.context, b.assets.missions, zone::kMissionBannerTop);
     p.cpm->prefs = b.context.store;
     auto& use = system.addComponent<miru::UseStatus>();
     auto& items = system.addComponent<miru::ItemManager>();
@@ -973,10 +975,11 @@ void buildSlot(TableBuild& b) {
     GameObject& bonusPoint = object(s, nullptr, "CoinBonusPoint", {0, kTop + 3.0f, kPusherFrontZ + 2.0f});
     object(s, nullptr, "BonusPoint", {0, kTop + 2.5f, kPusherFrontZ + 2.0f});
     // Each gate is a red leaf hinged at its outer edge; it swings outwards,
-    // away from the slot, as its animator opens it.
+    // away from the slot, as its animator opens it. The two flank the point
+    // the items come out at, between the calendar and Miru.
     for (float side : {-1.0f, 1.0f}) {
-        GameObject& point =
-            object(s, nullptr, side < 0 ? "HidarimonPoint" : "MigimonPoint", {side * 2.6f, kTop + 2.0f, kPusherFrontZ + 2.5f});
+        GameObject& point = object(s, nullptr, side < 0 ? "HidarimonPoint" : "MigimonPoint",
+                                   {side * 1.05f, kTop + 2.0f, kPusherFrontZ + 2.5f});
         point.addComponent<engine::AnimatorComponent>(b.assets.gate);
         GameObject& hinge = object(s, &point, "Hinge", {side * kGateHalfWidth, 0, 0});
         mesh(hinge, PrimitiveShape::Box, {kGateHalfWidth * 2, 0.7f, 0.06f}, material("Gate", {0.78f, 0.12f, 0.1f, 1}, 0.3f),

@@ -141,6 +141,44 @@ TEST(ProgressionScenes, TheTableAnnouncesTrophiesAndStampsMissions) {
     EXPECT_EQ(textOf(*mm->missionCompPanel, "MissionCompText"), mm->find(8)->description_En);
 }
 
+// The stamp never covers the coin and stone counters: on the home screen
+// (whose own mission stamps as it opens) and on the table after it, where the
+// manager that came from home moves its stamp to the table's place.
+TEST(ProgressionScenes, TheMissionStampLeavesTheCountersInSight) {
+    auto expectClear = [](engine::Scene& scene, const engine::GameObject& stamp, const char* where) {
+        SCOPED_TRACE(where);
+        const engine::Rect s = stamp.getComponent<engine::UIRect>()->screenRect();
+        for (const char* counter : {"CoinCountBG", "StoneBG"}) {
+            const engine::Rect c = scene.findIncludingInactive(counter)->getComponent<engine::UIRect>()->screenRect();
+            EXPECT_TRUE(s.yMax() <= c.yMin() || c.yMax() <= s.yMin()) << counter;
+        }
+    };
+    auto stampRect = [] { return MissionManager::Instance()->missionCompPanel->getComponent<engine::UIRect>()->screenRect(); };
+    engine::Rect fromHome;
+    {
+        TableTestScene t;
+        t.game.setLanguage(engine::SystemLanguage::English);
+        app::GameContext context;
+        context.store = &t.store();
+        app::registerHomeScene(t.engine(), context);
+        engine::Scene& home = t.game.load(app::kHomeScene);
+        t.game.step();
+        MissionManager* mm = MissionManager::Instance();
+        ASSERT_TRUE(mm && mm->missionCompPanel);
+        EXPECT_TRUE(mm->missionCompPanel->activeSelf()) << "opening home completes mission 5";
+        expectClear(home, *mm->missionCompPanel, "home");
+
+        t.open();
+        ASSERT_EQ(MissionManager::Instance(), mm) << "the manager from home lives on";
+        expectClear(*t.scene, *mm->missionCompPanel, "table");
+        fromHome = stampRect();
+    }
+    // Where a table opened first puts its own stamp.
+    TableTestScene alone;
+    alone.open();
+    EXPECT_EQ(stampRect(), fromHome);
+}
+
 TEST(ProgressionScenes, TheWhiteChinaDressAddsKickPowerOnTheTable) {
     const struct {
         const char* costume;
