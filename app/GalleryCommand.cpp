@@ -11,6 +11,7 @@
 #include "app/FrontEnd.h"
 #include "app/GameApp.h"
 #include "app/ScreenshotCommand.h"
+#include "bonus/RouletteManager.h"
 #include "continuity/ResumeProcess.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/PackedDate.h"
@@ -23,6 +24,7 @@
 #include "platform/audio/ClipLibrary.h"
 #include "platform/sdl/Picture.h"
 #include "platform/sdl/SvgPictures.h"
+#include "platform/tween/TweenManager.h"
 
 namespace app {
 
@@ -182,8 +184,13 @@ int writeScreens(const std::filesystem::path& outFolder, std::ostream& out, std:
                 engine::Scene* s = engine.activeScene();
                 if (!s) return;
                 int index = 0;
+                auto* tweens = engine.subsystem<engine::TweenManager>();
                 for (engine::GameObject* panel : hiddenPanels(*s)) {
                     panel->setActive(true);
+                    // The roulette's screen as the slot opens it: its wheel slides in. A
+                    // panel that slides in is shown where it comes to rest.
+                    if (auto* roulette = panel->getComponent<miru::RouletteManager>()) roulette->StartRoulette();
+                    if (tweens) tweens->KillAll(true);
                     engine::Picture p;
                     if (draw(p)) write(p, std::to_string(++index) + "-" + fileSafe(panel->name()));
                     panel->setActive(false);

@@ -252,7 +252,9 @@ public:
 // small panel with the day's rule that a press on it opens. Any press on the
 // open panel closes it.
 miru::CalendarRulePanel& buildCalendarRule(engine::Scene& s, TableParts& parts, const Texts& tr) {
-    GameObject& area = kit::element(*parts.canvas, miru::CalendarRulePanel::objectName, {0.5f, 0.5f}, {0, 0}, {100, 100});
+    GameObject& area = parts.calendarPlate ? *parts.calendarPlate
+                                           : kit::element(*parts.canvas, miru::CalendarRulePanel::objectName,
+                                                          {0.5f, 0.5f}, {0, 0}, {100, 100});
     engine::Image& press = area.addComponent<engine::Image>();
     press.color = Color::clear();
     press.raycastTarget = true;

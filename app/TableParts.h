@@ -94,6 +94,9 @@ struct TableParts {
     /// The music selector "MusicButton" with its track buttons.
     engine::GameObject* musicPanel = nullptr;
     engine::Button* shopButton = nullptr;
+    /// The calendar plate's press area on the canvas, made early so that the
+    /// table's own panels (the item-get screen, the roulette) lie over it.
+    engine::GameObject* calendarPlate = nullptr;
 };
 
 }  // namespace app

@@ -24,6 +24,7 @@
 #include "bonus/LuckyChance.h"
 #include "bonus/StoneGetManager.h"
 #include "calendar/CalendarBuilder.h"
+#include "calendar/CalendarRulePanel.h"
 #include "calendar/RokuyoSystem.h"
 #include "companion/MiruVoiceController.h"
 #include "companion/NekoAnimationManager.h"
@@ -589,6 +590,8 @@ void buildCounters(TableBuild& b) {
     show.kickPower = &element(*b.gageBG, "KickPower", {0.5f, 0.5f}, {0, -25}, {200, 50});
     text(*show.kickPower, "Text", {0.5f, 0.5f}, {0, 0}, {200, 50}, 30);
     b.parts.cpm->kickPowerEnchant = &text(*b.gageBG, "KickPowerEnchant", {1, 0.5f}, {60, -25}, {90, 44}, 28).gameObject();
+    // The calendar plate's press area: the controls keep it over the plate.
+    b.parts.calendarPlate = &element(canvas, miru::CalendarRulePanel::objectName, {0.5f, 0.5f}, {0, 0}, {100, 100});
 }
 
 // --- the bottom row: the kick, bridge, push and item buttons

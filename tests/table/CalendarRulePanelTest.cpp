@@ -2,6 +2,7 @@
 
 #include "calendar/CalendarRulePanel.h"
 #include "calendar/RokuyoSystem.h"
+#include "companion/PlayMiruTalk.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -35,6 +36,9 @@ TEST(CalendarRulePanel, APressOnThePlateShowsTheDaysRuleAndNeverShoots) {
     const engine::Vec2 plate{at.x, at.y};
     ASSERT_TRUE(rule->pressArea->getComponent<engine::UIRect>()->containsScreenPoint(plate));
 
+    // Miru's balloon, while she talks, may lie over the plate and take the
+    // press where it shows; here she is quiet.
+    if (auto* talk = t.find<miru::PlayMiruTalk>(); talk && talk->fukidashi) talk->fukidashi->setActive(false);
     const int coins = t.status().coinCount, shots = t.shooter->shotCount;
     t.game.tap(plate);
     ASSERT_TRUE(rule->isOpen());
@@ -59,6 +63,13 @@ TEST(CalendarRulePanel, APressOnThePlateShowsTheDaysRuleAndNeverShoots) {
     t.game.step();
     EXPECT_FALSE(rule->isOpen());
     EXPECT_FALSE(pe->homeDialog->activeSelf());
+    // The table's own screens lie over the plate: the item-get screen takes the press.
+    engine::GameObject* itemGet = t.scene->findIncludingInactive("GrayPanel");
+    ASSERT_NE(itemGet, nullptr);
+    itemGet->setActive(true);
+    t.game.tap(plate);
+    EXPECT_FALSE(rule->isOpen());
+    itemGet->setActive(false);
     // Off the plate, the same tap shoots.
     t.game.tap(t.laneScreen(0));
     t.game.step(30);
