@@ -9,7 +9,7 @@ namespace miru {
 const char* KickButtonState::reason(PlayEvents::KickReadiness readiness, bool ja) {
     using R = PlayEvents::KickReadiness;
     switch (readiness) {
-    case R::SlotBusy: return ja ? "スロット中はキック不可" : "Not while the slot runs";
+    case R::SlotBusy: return ja ? "スロット中はキック不可" : "Wait for the slot";
     case R::RestDay: return ja ? "仏滅はキック不可" : "No kick on Butsumetsu";
     case R::TooWeak: return ja ? "HPが足りない" : "Too little HP";
     case R::Free:

@@ -47,8 +47,8 @@ TEST(KickButtonState, TheButtonShowsWhyAPressIsRefusedAndNothingWhenItKicks) {
         {"too weak", Lucky::STOP, SlotState::Stay, Rokuyo::sensyo, 100, 5, "Too little HP", false},
         {"butsumetsu, full energy", Lucky::STOP, SlotState::Stay, Rokuyo::butsumetsu, 100, 80, "No kick on Butsumetsu",
          false},
-        {"reach", Lucky::STOP, SlotState::PlayingReach, Rokuyo::sensyo, 100, 80, "Not while the slot runs", false},
-        {"big win", Lucky::STOP, SlotState::Atari, Rokuyo::sensyo, 100, 80, "Not while the slot runs", false},
+        {"reach", Lucky::STOP, SlotState::PlayingReach, Rokuyo::sensyo, 100, 80, "Wait for the slot", false},
+        {"big win", Lucky::STOP, SlotState::Atari, Rokuyo::sensyo, 100, 80, "Wait for the slot", false},
         {"lucky chance beats the day", Lucky::PLAY, SlotState::Stay, Rokuyo::butsumetsu, 0, 3, nullptr, true},
     };
     table_test::TableTestScene t;
