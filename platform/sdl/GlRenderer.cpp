@@ -683,10 +683,10 @@ void GlRenderer::render(Engine& engine) {
                     gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
                     gl.DepthMask(GL_FALSE);
                 }
-                size_t first = 0;
-                for (const MeshBatch& b : m.batcher.meshBatches()) {
+                for (const size_t i : m.batcher.drawOrder()) {
+                    const MeshBatch& b = m.batcher.meshBatches()[i];
                     const size_t count = b.instances.size();
-                    if (count > 0 && b.transparent == transparent) {
+                    if (b.transparent == transparent) {
                         const GLuint tex = b.texture.empty() ? 0 : m.textures.find(b.texture);
                         const GLuint use = m.meshPrograms[b.lit ? 1 : 0][tex ? 1 : 0].program.id();
                         if (use != program) gl.UseProgram(program = use);
@@ -694,13 +694,12 @@ void GlRenderer::render(Engine& engine) {
                         const GpuMesh& mesh = m.meshes[static_cast<int>(b.shape)];
                         gl.BindVertexArray(mesh.vao);
                         gl.BindBuffer(GL_ARRAY_BUFFER, m.instanceBuffer);
-                        m.pointInstances(first);
+                        m.pointInstances(m.batcher.firstInstance(i));
                         gl.DrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
                                                  static_cast<GLsizei>(count));
                         ++stats_.drawCalls;
                         ++stats_.meshBatches;
                     }
-                    first += count;
                 }
             }
             stats_.meshInstances = static_cast<int>(total);
@@ -814,6 +813,9 @@ void GlRenderer::render(Engine& engine) {
     if (finish_) gl.Finish();
     stats_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     stats_.threadSeconds = threadProcessorSeconds() - threadStarted;
+    if (framesDrawn_ == 0)
+        LOG_DEBUG("first frame drawn in ", stats_.seconds, " s: ", m.textures.made(), " pictures made in ",
+                  m.textures.makingSeconds(), " s; the rest is mostly the driver's first use of each state");
     ++framesDrawn_;
 }
 
