@@ -1,5 +1,7 @@
 #include "app/FrontEnd.h"
 
+#include <chrono>
+
 #include "platform/core/Logger.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataLoader.h"
@@ -32,13 +34,18 @@ bool FrontEnd::openWindow(const engine::SdlWindow::Options& options, std::string
 }
 
 bool FrontEnd::attach(engine::Engine& engine, std::string& error) {
+    const auto started = std::chrono::steady_clock::now();
+    auto seconds = [](auto from) { return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count(); };
     std::string fontError;
     if (fonts_->open(fontError)) engine::FontMetrics::setActive(fonts_.get());
     else LOG_ERROR("no text will be drawn: ", fontError);
+    const double fonts = seconds(started);
 
     if (!engine.subsystem<engine::UISystem>()) engine.addSubsystem<engine::UISystem>();
     renderer_ = &engine.addSubsystem<engine::GlRenderer>(window_.gl(), fonts_.get());
     if (!renderer_->initialize(error)) return false;
+    LOG_DEBUG("front end: fonts found and opened in ", fonts, " s, the renderer's programs and meshes made in ",
+              seconds(started) - fonts, " s");
     // Mesa's software renderers pay for every pixel on the processor: there the 3D pass may draw smaller.
     const std::string gl = window_.glDescription();
     renderer_->scaler().setAdaptive(gl.find("llvmpipe") != std::string::npos ||

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <thread>
 
@@ -22,10 +23,34 @@ namespace app {
 namespace {
 // Taken while the program starts, before main: the launch the first frame is timed from.
 const std::chrono::steady_clock::time_point kLaunched = std::chrono::steady_clock::now();
+
+double sinceLaunch() { return std::chrono::duration<double>(std::chrono::steady_clock::now() - kLaunched).count(); }
+
+// The main thread's processor time so far: unlike the time since launch, it hardly grows with other work on the machine.
+double mainThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The steps of the start, each at the debug level with the time it took, so a slow start shows where it went.
+class StartupSteps {
+public:
+    void done(const char* step) {
+        const double now = sinceLaunch();
+        LOG_DEBUG("start-up: ", step, " ", now - last_, " s, ", now, " s after launch");
+        last_ = now;
+    }
+
+private:
+    double last_ = 0;
+};
 }  // namespace
 
 WindowOutcome runWindow(engine::Engine& engine, engine::PreferenceStore& store, const std::string& sceneName,
                         std::ostream& out, std::ostream& err) {
+    StartupSteps steps;
+    steps.done("program loaded, save opened");
     FrontEnd front;
     engine::SdlWindow::Options options;
     options.title = engine.device().isJapanese() ? "みるプッシャー" : "Miru Pusher";
@@ -39,10 +64,12 @@ WindowOutcome runWindow(engine::Engine& engine, engine::PreferenceStore& store, 
         out << "No display to open the window on (SDL's video driver is '" << front.window().videoDriver() << "').\n";
         return WindowOutcome::NoDisplay;
     }
+    steps.done("window opened");
     if (!front.attach(engine, error)) {
         err << "miru-pusher: the window cannot draw: " << error << "\n";
         return WindowOutcome::Failed;
     }
+    steps.done("fonts and renderer ready");
 
     // Sound: a machine without a device plays muted, and that is not an
     // error. The engine's sound system pauses itself with the application.
@@ -59,6 +86,7 @@ WindowOutcome runWindow(engine::Engine& engine, engine::PreferenceStore& store, 
     // Clips from earlier runs are read back; the rest render on workers while the first screen shows.
     if (const auto cache = engine::ClipCache::DefaultFolder(); !cache.empty()) clips.setDiskCache(cache / "clips");
     clips.renderInBackground(std::clamp(std::thread::hardware_concurrency(), 2u, 5u) - 1);
+    steps.done("sound started, clip recipes read");
     engine::AudioSource effects(sound->audio());
     effects.setOutputGroup(engine::AudioMixer::Effects);
 
@@ -75,6 +103,7 @@ WindowOutcome runWindow(engine::Engine& engine, engine::PreferenceStore& store, 
         return WindowOutcome::Failed;
     }
     engine.loadScene(sceneName);
+    steps.done("scene registered");
 
     engine::SdlInput input;
     auto resize = [&] {
@@ -107,13 +136,18 @@ WindowOutcome runWindow(engine::Engine& engine, engine::PreferenceStore& store, 
         }
         const auto frameStart = std::chrono::steady_clock::now();
         engine.frame(pacer.step());
+        if (frames == 0) {
+            const double drawing = front.renderer().lastFrame().seconds;
+            LOG_DEBUG("start-up: first frame's scene building and update ",
+                      std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count() - drawing,
+                      " s, its drawing ", drawing, " s");
+        }
         front.window().swap();
         if (scaler.observe(std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count()))
             LOG_DEBUG("the 3D pass now draws at ", scaler.scale(), " of the resolution");
         if (frames == 0)
-            LOG_DEBUG("first frame shown ",
-                      std::chrono::duration<double>(std::chrono::steady_clock::now() - kLaunched).count(),
-                      " s after launch");
+            LOG_DEBUG("first frame shown ", sinceLaunch(), " s after launch (", mainThreadSeconds(),
+                      " s of the main thread's processor time)");
         pacer.waitForNextFrame();
         ++frames;
     }

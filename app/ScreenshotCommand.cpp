@@ -99,7 +99,9 @@ bool takeScreenshot(engine::Engine& engine, const ScreenshotRequest& request, Sc
 
     const int frames = std::max(1, static_cast<int>(std::lround(request.seconds * 60)));
     renderer.setFinishEachFrame(request.measure);
+    renderer.setTimePasses(request.measure && request.passTimes);
     double total = 0, drawing = 0, stepping = 0, worst = 0;
+    FramePhases passes;
     for (int i = 0; i < frames; ++i) {
         renderer.setDrawing(request.measure || i == frames - 1);
         const double physicsBefore = physics ? physics->seconds : 0;
@@ -114,7 +116,13 @@ bool takeScreenshot(engine::Engine& engine, const ScreenshotRequest& request, Sc
         // The first frames build the scene and fill the glyph atlas: not a steady frame.
         if (i >= 10 || frames <= 10) {
             total += ms;
-            drawing += renderer.lastFrame().seconds * 1000.0;
+            const engine::GlRenderer::FrameStats& drawn = renderer.lastFrame();
+            drawing += drawn.seconds * 1000.0;
+            passes.meshes += drawn.meshSeconds * 1000.0;
+            passes.models += drawn.modelSeconds * 1000.0;
+            passes.particles += drawn.particleSeconds * 1000.0;
+            passes.interface += drawn.interfaceSeconds * 1000.0;
+            passes.drawingThread += drawn.threadSeconds * 1000.0;
             stepping += physics ? (physics->seconds - physicsBefore) * 1000.0 : 0;
             worst = std::max(worst, ms);
         }
@@ -140,6 +148,11 @@ bool takeScreenshot(engine::Engine& engine, const ScreenshotRequest& request, Sc
         shot.phases.physics = stepping / counted;
         shot.phases.logic = total / counted - shot.phases.drawing - shot.phases.physics;
         shot.phases.worstFrame = worst;
+        shot.phases.meshes = passes.meshes / counted;
+        shot.phases.models = passes.models / counted;
+        shot.phases.particles = passes.particles / counted;
+        shot.phases.interface = passes.interface / counted;
+        shot.phases.drawingThread = passes.drawingThread / counted;
         shot.phases.drawCalls = renderer.lastFrame().drawCalls;
         shot.phases.meshInstances = renderer.lastFrame().meshInstances;
     }
@@ -190,6 +203,7 @@ int runScreenshot(const ParsedCommandLine& cl, std::ostream& out, std::ostream& 
         if (request.scene != kDemoSceneName) request.tableBodies = static_cast<size_t>(coins);
     }
     request.measure = cl.has("--stats");
+    request.passTimes = cl.has("--pass-times");
     if (cl.has("--render-scale")) {
         const std::string& text = cl.get("--render-scale");
         char* end = nullptr;
@@ -232,7 +246,11 @@ int runScreenshot(const ParsedCommandLine& cl, std::ostream& out, std::ostream& 
             << " steady frames): logic " << p.logic << " ms, physics " << p.physics << " ms, drawing " << p.drawing
             << " ms (the GPU's work included); worst frame " << p.worstFrame << " ms; " << p.drawCalls << " draw calls, "
             << p.meshInstances << " meshes; the 3D pass at " << std::setprecision(2) << request.renderScale
-            << " of the resolution.\n";
+            << " of the resolution; the drawing took " << p.drawingThread
+            << " ms of this thread's processor time (all of it with LP_NUM_THREADS=0).\n";
+        if (request.passTimes)
+            out << "Drawing by pass: meshes " << p.meshes << " ms, 2D models " << p.models << " ms, particles "
+                << p.particles << " ms, interface " << p.interface << " ms.\n";
     }
     game.quit();
     return 0;

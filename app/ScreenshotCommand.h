@@ -27,6 +27,8 @@ struct ScreenshotRequest {
     size_t tableBodies = 0;
     /// Draw and time every frame (otherwise only the last one is drawn).
     bool measure = false;
+    /// While measuring, time each drawing pass too.
+    bool passTimes = false;
     /// The 3D pass's share of the resolution (the interface always draws at full).
     float renderScale = 1;
     /// The save and sound for the game's scenes; none: only the demonstration.
@@ -40,6 +42,10 @@ struct ScreenshotRequest {
 
 struct FramePhases {
     double logic = 0, physics = 0, drawing = 0;  ///< mean milliseconds per frame
+    /// The drawing's passes (with passTimes), mean milliseconds per frame: the 3D meshes (with the
+    /// clear), the 2D models, the particles (with the stretch of a smaller 3D picture), the interface.
+    double meshes = 0, models = 0, particles = 0, interface = 0;
+    double drawingThread = 0;  ///< the drawing's processor time on the calling thread, mean ms per frame
     double worstFrame = 0;                       ///< milliseconds
     int drawCalls = 0;                           ///< in the last frame
     int meshInstances = 0;

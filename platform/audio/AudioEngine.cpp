@@ -167,6 +167,8 @@ int AudioEngine::pickSlot() const {
 AudioEngine::VoiceHandle AudioEngine::startVoice(int owner, std::shared_ptr<const AudioClip> clip,
                                                  const VoiceSettings& settings, bool oneShot, float volumeScale) {
     if (!clip) return {};
+    // A clip made when first needed is made here, on the playing thread, not by the mixing thread.
+    clip->settle();
     VoiceHandle handle;
     std::shared_ptr<const AudioClip> previous;
     {

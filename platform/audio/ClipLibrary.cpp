@@ -226,33 +226,26 @@ std::shared_ptr<const AudioClip> ClipLibrary::get(std::string_view name) {
         return nullptr;
     }
     const std::string key(name);
-    if (!workers_.empty()) {
-        std::unique_lock lock(mutex_);
-        // A worker that has it in hand is quicker to wait for than to start over.
-        finishedOne_.wait(lock, [&] { return rendering_.count(key) == 0; });
-        if (const auto done = finished_.find(key); done != finished_.end()) {
-            std::shared_ptr<const AudioClip> clip = std::move(done->second);
-            finished_.erase(done);
-            cache_.emplace(key, clip);
-            return clip;
-        }
-        claimed_.insert(key);
-    }
     std::shared_ptr<const AudioClip> clip = produce(key, *r);
+    clip->settle();  // not handed to the workers: made now, as asked
     cache_.emplace(key, clip);
     return clip;
 }
 
 std::shared_ptr<const AudioClip> ClipLibrary::produce(const std::string& name, const SoundRecipe& recipe) const {
     const auto key = keys_.find(name);
-    if (disk_ && key != keys_.end()) {
-        if (auto samples = disk_->load(key->second, synth_.sampleRate()))
-            return std::make_shared<AudioClip>(name, std::move(*samples), synth_.sampleRate());
-        std::vector<float> samples = synth_.renderSamples(recipe);
-        disk_->store(key->second, synth_.sampleRate(), samples);
-        return std::make_shared<AudioClip>(name, std::move(samples), synth_.sampleRate());
-    }
-    return synth_.render(recipe);
+    std::optional<ClipCache> disk;
+    if (disk_ && key != keys_.end()) disk = disk_;
+    return std::make_shared<AudioClip>(
+        name,
+        [synth = synth_, disk = std::move(disk), key = key != keys_.end() ? key->second : 0, recipe]() {
+            if (!disk) return synth.renderSamples(recipe);
+            if (auto samples = disk->load(key, synth.sampleRate())) return std::move(*samples);
+            std::vector<float> samples = synth.renderSamples(recipe);
+            disk->store(key, synth.sampleRate(), samples);
+            return samples;
+        },
+        synth_.sampleRate());
 }
 
 void ClipLibrary::setDiskCache(const std::filesystem::path& folder) {
@@ -269,7 +262,7 @@ uint64_t ClipLibrary::contentKey(std::string_view name) const {
 }
 
 void ClipLibrary::renderInBackground(unsigned threads) {
-    if (!workers_.empty() || threads == 0) return;
+    if (!workers_.empty()) return;
     std::vector<std::pair<float, std::string>> order;
     for (const auto& [name, recipe] : recipes_)
         if (cache_.find(name) == cache_.end()) order.emplace_back(synth_.length(recipe), name);
@@ -277,45 +270,35 @@ void ClipLibrary::renderInBackground(unsigned threads) {
     std::sort(order.begin(), order.end());
     std::lock_guard lock(mutex_);
     queue_.clear();
-    for (auto& entry : order) queue_.push_back(std::move(entry.second));
+    for (const auto& [length, name] : order) {
+        auto clip = produce(name, recipes_.find(name)->second);
+        cache_.emplace(name, clip);
+        queue_.push_back(std::move(clip));
+    }
     nextJob_ = 0;
-    claimed_.clear();
     stop_ = false;
     threads = std::min<unsigned>(threads, static_cast<unsigned>(queue_.size()));
     for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
-    LOG_DEBUG("ClipLibrary: ", queue_.size(), " clips rendering on ", threads, " threads");
+    LOG_DEBUG("ClipLibrary: ", queue_.size(), " clips made when first needed, ", threads, " threads making them");
+    if (workers_.empty()) queue_.clear();
 }
 
 void ClipLibrary::work() {
     for (;;) {
-        std::string name;
+        std::shared_ptr<const AudioClip> clip;
         {
             std::lock_guard lock(mutex_);
-            while (nextJob_ < queue_.size() && claimed_.count(queue_[nextJob_]) != 0) ++nextJob_;
             if (stop_ || nextJob_ >= queue_.size()) return;
-            name = queue_[nextJob_++];
-            claimed_.insert(name);
-            rendering_.insert(name);
+            clip = queue_[nextJob_++];
         }
-        auto clip = produce(name, recipes_.find(name)->second);
-        {
-            std::lock_guard lock(mutex_);
-            finished_.emplace(name, std::move(clip));
-            rendering_.erase(name);
-        }
-        finishedOne_.notify_all();
+        clip->settle();  // waits instead when the thread that plays it is making it
     }
 }
 
 void ClipLibrary::waitForBackground() {
     for (auto& worker : workers_) worker.join();
     workers_.clear();
-    // What the workers made becomes the library's own.
     std::lock_guard lock(mutex_);
-    for (auto& [name, clip] : finished_) cache_.emplace(name, std::move(clip));
-    finished_.clear();
-    claimed_.clear();
-    rendering_.clear();
     queue_.clear();
 }
 
@@ -335,8 +318,7 @@ std::vector<std::string> ClipLibrary::unresolvedListEntries() const {
 
 void ClipLibrary::prerender() {
     waitForBackground();
-    for (const auto& [name, recipe] : recipes_)
-        if (cache_.find(name) == cache_.end()) get(name);
+    for (const auto& [name, recipe] : recipes_) get(name)->settle();
 }
 
 }  // namespace engine

@@ -2,13 +2,14 @@
 // Every sound of the program by name. The recipes come from JSON files (see
 // data/sounds/README.md); a clip is rendered the first time it is asked for
 // and then kept. With a disk cache a clip rendered in an earlier run is read
-// back instead. renderInBackground() renders the clips on worker threads
-// while the game starts; a clip asked for before a worker reached it renders
-// at once on the asking thread (one a worker is rendering just then is waited
-// for). Called from the main thread only; the workers see nothing but the
-// recipes, which stay fixed while they run.
+// back instead. renderInBackground() hands out every clip not yet rendered
+// as one made when first needed (see AudioClip) and renders them on worker
+// threads while the game starts: a scene that takes its clips while it is
+// built waits for none of them, and a clip played before a worker reached it
+// is made by the thread that plays it (one a worker is making just then is
+// waited for). Called from the main thread only; the workers see nothing but
+// the clips of their queue, each of which carries copies of what it needs.
 
-#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -16,7 +17,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -63,8 +63,9 @@ public:
     const ClipCache* diskCache() const { return disk_ ? &*disk_ : nullptr; }
     /// The key of the clip's recipe in the disk cache; 0 when unknown.
     uint64_t contentKey(std::string_view name) const;
-    /// Starts `threads` workers rendering every clip not yet rendered, the
-    /// shortest first; nothing when they already run.
+    /// Hands out every clip not yet rendered as one made when first needed,
+    /// and starts `threads` workers (none: each clip is made when first
+    /// needed) making them, the shortest first; nothing when they already run.
     void renderInBackground(unsigned threads);
     /// Waits until the workers have finished.
     void waitForBackground();
@@ -74,7 +75,8 @@ public:
     std::size_t cachedClips() const { return cache_.size(); }
 
 private:
-    /// The clip from the disk cache, else rendered (and stored there). Safe on any thread.
+    /// The clip from the disk cache, else rendered (and stored there), made
+    /// when first needed; it holds copies of what it needs, so it may outlive the library.
     std::shared_ptr<const AudioClip> produce(const std::string& name, const SoundRecipe& recipe) const;
     void work();
 
@@ -85,15 +87,11 @@ private:
     std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> cache_;
     std::map<std::string, std::vector<std::string>, std::less<>> lists_;
 
-    // The workers' share, under mutex_.
+    // The workers' share, under mutex_: the clips to make, and the next one to take.
     std::vector<std::thread> workers_;
     std::mutex mutex_;
-    std::condition_variable finishedOne_;
-    std::vector<std::string> queue_;
+    std::vector<std::shared_ptr<const AudioClip>> queue_;
     std::size_t nextJob_ = 0;
-    std::set<std::string, std::less<>> claimed_;    // taken by a worker or the main thread
-    std::set<std::string, std::less<>> rendering_;  // in a worker's hands now
-    std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> finished_;
     bool stop_ = false;
 };
 

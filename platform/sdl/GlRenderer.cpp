@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <ctime>
 
 #include "platform/core/Logger.h"
 #include "platform/model2d/Model2DRenderer.h"
@@ -55,6 +56,10 @@ void main() {
 }
 )";
 
+// One source, four programs: lit or not, sampling a texture or not. A
+// surface without a picture would sample a white texel (exactly 1), and an
+// unlit one would skip the lighting: leaving out what does nothing saves a
+// software renderer its work per pixel and draws the same pixels.
 constexpr const char* kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -62,26 +67,29 @@ in vec2 vUv;
 in vec4 vColor;
 in vec4 vEmission;
 uniform sampler2D uTexture;
-uniform int uLit;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uEye;
 layout(location = 0) out vec4 fragColor;
 void main() {
+#if TEXTURED
     vec4 base = texture(uTexture, vUv) * vColor;
+#else
+    vec4 base = vColor;
+#endif
     vec3 rgb = base.rgb;
-    if (uLit != 0) {
-        vec3 n = normalize(vNormal);
-        float diffuse = max(dot(n, uToLight), 0.0);
-        float gloss = vEmission.a;
-        float specular = 0.0;
-        if (gloss > 0.0) {
-            vec3 h = normalize(uToLight + normalize(uEye - vWorld));
-            specular = pow(max(dot(n, h), 0.0), 8.0 + 120.0 * gloss) * gloss;
-        }
-        rgb = base.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * specular;
+#if LIT
+    vec3 n = normalize(vNormal);
+    float diffuse = max(dot(n, uToLight), 0.0);
+    float gloss = vEmission.a;
+    float specular = 0.0;
+    if (gloss > 0.0) {
+        vec3 h = normalize(uToLight + normalize(uEye - vWorld));
+        specular = pow(max(dot(n, h), 0.0), 8.0 + 120.0 * gloss) * gloss;
     }
+    rgb = base.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * specular;
+#endif
     fragColor = vec4(rgb + vEmission.rgb, base.a);
 }
 )";
@@ -173,6 +181,12 @@ struct ModelRun {
     GLsizei count;
 };
 
+double threadProcessorSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 uint8_t toByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 struct GpuMesh {
@@ -206,9 +220,13 @@ struct GlRenderer::Impl {
     UiMeshBuilder ui;
     SceneBatcher batcher;
 
-    GlProgram meshProgram, particleProgram, uiProgram, modelProgram;
-    GLint meshViewProjection = -1, meshTexture = -1, meshLit = -1, meshToLight = -1, meshLightColor = -1,
-          meshAmbient = -1, meshEye = -1;
+    // The mesh programs by kind of batch: [lit][textured].
+    struct MeshProgram {
+        GlProgram program;
+        GLint viewProjection = -1, texture = -1, toLight = -1, lightColor = -1, ambient = -1, eye = -1;
+    };
+    MeshProgram meshPrograms[2][2];
+    GlProgram particleProgram, uiProgram, modelProgram;
     GLint particleViewProjection = -1, particleTexture = -1, particleRight = -1, particleUp = -1;
     GLint uiScreen = -1, uiTexture = -1, uiCoverage = -1;
     GLint modelViewProjection = -1, modelTexture = -1;
@@ -417,19 +435,24 @@ void GlRenderer::setPictureProvider(std::function<bool(std::string_view name, Pi
 bool GlRenderer::initialize(std::string& error) {
     Impl& m = *impl_;
     const GlApi& gl = m.gl;
-    if (!m.meshProgram.build(gl, "mesh", kMeshVertex, kMeshFragment, error) ||
-        !m.particleProgram.build(gl, "particles", kParticleVertex, kParticleFragment, error) ||
+    for (int lit = 0; lit < 2; ++lit)
+        for (int textured = 0; textured < 2; ++textured) {
+            Impl::MeshProgram& p = m.meshPrograms[lit][textured];
+            const std::string fragment = std::string("#define LIT ") + (lit ? "1" : "0") + "\n#define TEXTURED " +
+                                         (textured ? "1" : "0") + "\n" + kMeshFragment;
+            if (!p.program.build(gl, "mesh", kMeshVertex, fragment, error)) return false;
+            const GLuint id = p.program.id();
+            p.viewProjection = gl.GetUniformLocation(id, "uViewProjection");
+            p.texture = gl.GetUniformLocation(id, "uTexture");
+            p.toLight = gl.GetUniformLocation(id, "uToLight");
+            p.lightColor = gl.GetUniformLocation(id, "uLightColor");
+            p.ambient = gl.GetUniformLocation(id, "uAmbient");
+            p.eye = gl.GetUniformLocation(id, "uEye");
+        }
+    if (!m.particleProgram.build(gl, "particles", kParticleVertex, kParticleFragment, error) ||
         !m.uiProgram.build(gl, "interface", kUiVertex, kUiFragment, error) ||
         !m.modelProgram.build(gl, "models", kModelVertex, kModelFragment, error))
         return false;
-    GLuint mp = m.meshProgram.id();
-    m.meshViewProjection = gl.GetUniformLocation(mp, "uViewProjection");
-    m.meshTexture = gl.GetUniformLocation(mp, "uTexture");
-    m.meshLit = gl.GetUniformLocation(mp, "uLit");
-    m.meshToLight = gl.GetUniformLocation(mp, "uToLight");
-    m.meshLightColor = gl.GetUniformLocation(mp, "uLightColor");
-    m.meshAmbient = gl.GetUniformLocation(mp, "uAmbient");
-    m.meshEye = gl.GetUniformLocation(mp, "uEye");
     GLuint pp = m.particleProgram.id();
     m.particleViewProjection = gl.GetUniformLocation(pp, "uViewProjection");
     m.particleTexture = gl.GetUniformLocation(pp, "uTexture");
@@ -517,7 +540,8 @@ void GlRenderer::release() {
     Impl& m = *impl_;
     if (!m.ready) return;
     const GlApi& gl = m.gl;
-    m.meshProgram.destroy(gl);
+    for (auto& row : m.meshPrograms)
+        for (Impl::MeshProgram& p : row) p.program.destroy(gl);
     m.particleProgram.destroy(gl);
     m.uiProgram.destroy(gl);
     m.modelProgram.destroy(gl);
@@ -583,7 +607,17 @@ void GlRenderer::render(Engine& engine) {
     if (!m.ready || !drawing_) return;
     const GlApi& gl = m.gl;
     const auto started = std::chrono::steady_clock::now();
+    const double threadStarted = threadProcessorSeconds();
     stats_ = {};
+    // Timing the passes waits for the GPU after each, so each pass's share is its own.
+    auto lap = started;
+    auto endPass = [&](double& seconds) {
+        if (!timePasses_) return;
+        gl.Finish();
+        const auto now = std::chrono::steady_clock::now();
+        seconds = std::chrono::duration<double>(now - lap).count();
+        lap = now;
+    };
     const int width = std::max(1, engine.screenWidth()), height = std::max(1, engine.screenHeight());
 
     const Camera* camera = Camera::main(engine);
@@ -625,14 +659,18 @@ void GlRenderer::render(Engine& engine) {
                 at += b.instances.size();
             }
 
-            gl.UseProgram(m.meshProgram.id());
-            gl.UniformMatrix4fv(m.meshViewProjection, 1, GL_FALSE, viewProjection.m);
-            gl.Uniform1i(m.meshTexture, 0);
             const Vec3 l = lighting.toLight.normalized();
-            gl.Uniform3f(m.meshToLight, l.x, l.y, l.z);
-            gl.Uniform3f(m.meshLightColor, lighting.light.r, lighting.light.g, lighting.light.b);
-            gl.Uniform3f(m.meshAmbient, lighting.ambient.r, lighting.ambient.g, lighting.ambient.b);
-            gl.Uniform3f(m.meshEye, eye.x, eye.y, eye.z);
+            for (auto& row : m.meshPrograms)
+                for (Impl::MeshProgram& p : row) {
+                    gl.UseProgram(p.program.id());
+                    gl.UniformMatrix4fv(p.viewProjection, 1, GL_FALSE, viewProjection.m);
+                    gl.Uniform1i(p.texture, 0);
+                    gl.Uniform3f(p.toLight, l.x, l.y, l.z);
+                    gl.Uniform3f(p.lightColor, lighting.light.r, lighting.light.g, lighting.light.b);
+                    gl.Uniform3f(p.ambient, lighting.ambient.r, lighting.ambient.g, lighting.ambient.b);
+                    gl.Uniform3f(p.eye, eye.x, eye.y, eye.z);
+                }
+            GLuint program = 0;
             gl.Enable(GL_DEPTH_TEST);
             gl.DepthFunc(GL_LEQUAL);
             gl.Enable(GL_CULL_FACE);
@@ -645,30 +683,32 @@ void GlRenderer::render(Engine& engine) {
                     gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
                     gl.DepthMask(GL_FALSE);
                 }
-                size_t first = 0;
-                for (const MeshBatch& b : m.batcher.meshBatches()) {
+                for (const size_t i : m.batcher.drawOrder()) {
+                    const MeshBatch& b = m.batcher.meshBatches()[i];
                     const size_t count = b.instances.size();
-                    if (count > 0 && b.transparent == transparent) {
-                        GLuint tex = b.texture.empty() ? 0 : m.textures.find(b.texture);
-                        gl.BindTexture(GL_TEXTURE_2D, tex ? tex : m.textures.white());
-                        gl.Uniform1i(m.meshLit, b.lit ? 1 : 0);
+                    if (b.transparent == transparent) {
+                        const GLuint tex = b.texture.empty() ? 0 : m.textures.find(b.texture);
+                        const GLuint use = m.meshPrograms[b.lit ? 1 : 0][tex ? 1 : 0].program.id();
+                        if (use != program) gl.UseProgram(program = use);
+                        if (tex) gl.BindTexture(GL_TEXTURE_2D, tex);
                         const GpuMesh& mesh = m.meshes[static_cast<int>(b.shape)];
                         gl.BindVertexArray(mesh.vao);
                         gl.BindBuffer(GL_ARRAY_BUFFER, m.instanceBuffer);
-                        m.pointInstances(first);
+                        m.pointInstances(m.batcher.firstInstance(i));
                         gl.DrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
                                                  static_cast<GLsizei>(count));
                         ++stats_.drawCalls;
                         ++stats_.meshBatches;
                     }
-                    first += count;
                 }
             }
             stats_.meshInstances = static_cast<int>(total);
         }
+        endPass(stats_.meshSeconds);
 
         // 2D models: over the opaque meshes, under the particles.
         m.drawModels(viewProjection, stats_);
+        endPass(stats_.modelSeconds);
 
         // Particles: over the meshes, tested against their depth, not written to it.
         size_t particles = m.batcher.particleCount();
@@ -716,6 +756,7 @@ void GlRenderer::render(Engine& engine) {
         gl.BindFramebuffer(GL_FRAMEBUFFER, m.framebuffer);
         gl.Viewport(0, 0, width, height);
     }
+    endPass(stats_.particleSeconds);
 
     // The interface, on top of everything.
     if (const UISystem* ui = engine.subsystem<UISystem>()) {
@@ -768,8 +809,13 @@ void GlRenderer::render(Engine& engine) {
     }
     gl.BindVertexArray(0);
     gl.DepthMask(GL_TRUE);
+    endPass(stats_.interfaceSeconds);
     if (finish_) gl.Finish();
     stats_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    stats_.threadSeconds = threadProcessorSeconds() - threadStarted;
+    if (framesDrawn_ == 0)
+        LOG_DEBUG("first frame drawn in ", stats_.seconds, " s: ", m.textures.made(), " pictures made in ",
+                  m.textures.makingSeconds(), " s; the rest is mostly the driver's first use of each state");
     ++framesDrawn_;
 }
 

@@ -64,6 +64,12 @@ public:
         int interfaceRuns = 0;
         int glyphQuads = 0;
         double seconds = 0;  ///< wall-clock time of render(), the GPU's included when finishing each frame
+        /// The calling thread's processor time in render(): with Mesa's LP_NUM_THREADS=0 the software
+        /// renderer draws on it, and this is then the whole cost, little disturbed by other work on the machine.
+        double threadSeconds = 0;
+        /// Seconds of each pass, measured only while timing passes: the 3D meshes (with the clear), the
+        /// 2D models, the particles (with the stretch of a smaller 3D picture), the interface.
+        double meshSeconds = 0, modelSeconds = 0, particleSeconds = 0, interfaceSeconds = 0;
         float sceneScale = 1;  ///< the 3D pass's share of the resolution
     };
 
@@ -94,6 +100,8 @@ public:
     bool drawing() const { return drawing_; }
     /// Waits for the GPU at the end of each frame, so a frame's cost is measured whole.
     void setFinishEachFrame(bool finish) { finish_ = finish; }
+    /// Waits for the GPU after each pass too and times the passes (FrameStats); the waits cost time of their own.
+    void setTimePasses(bool time) { timePasses_ = time; }
 
     /// Draws into an offscreen picture of this size instead of the window.
     bool useOffscreenTarget(int width, int height, std::string& error);
@@ -111,6 +119,7 @@ private:
     std::unique_ptr<Impl> impl_;
     bool drawing_ = true;
     bool finish_ = false;
+    bool timePasses_ = false;
     FrameStats stats_;
     RenderScaler scaler_;
     unsigned long framesDrawn_ = 0;

@@ -4,6 +4,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace engine {
@@ -51,6 +52,35 @@ void Picture::flipVertically() {
         std::memcpy(a, b, row);
         std::memcpy(b, tmp.data(), row);
     }
+}
+
+Picture Picture::nextMipLevel() const {
+    Picture out(std::max(1, width / 2), std::max(1, height / 2));
+    // The two pixels of one side a centre falls between, and its weight on the second.
+    auto taps = [](int at, int from, int to, int& first, int& second, float& weight) {
+        const float f = (static_cast<float>(at) + 0.5f) * static_cast<float>(from) / static_cast<float>(to) - 0.5f;
+        const float whole = std::floor(f);
+        weight = f - whole;
+        first = std::clamp(static_cast<int>(whole), 0, from - 1);
+        second = std::clamp(static_cast<int>(whole) + 1, 0, from - 1);
+    };
+    for (int y = 0; y < out.height; ++y) {
+        int y0 = 0, y1 = 0;
+        float ty = 0;
+        taps(y, height, out.height, y0, y1, ty);
+        for (int x = 0; x < out.width; ++x) {
+            int x0 = 0, x1 = 0;
+            float tx = 0;
+            taps(x, width, out.width, x0, x1, tx);
+            const uint8_t *a = pixel(x0, y0), *b = pixel(x1, y0), *c = pixel(x0, y1), *d = pixel(x1, y1);
+            uint8_t* o = out.pixel(x, y);
+            for (int k = 0; k < 4; ++k) {
+                const float top = a[k] + (b[k] - a[k]) * tx, bottom = c[k] + (d[k] - c[k]) * tx;
+                o[k] = static_cast<uint8_t>(std::clamp(top + (bottom - top) * ty + 0.5f, 0.0f, 255.0f));
+            }
+        }
+    }
+    return out;
 }
 
 bool Picture::load(const std::filesystem::path& file, Picture& out, std::string& error) {

@@ -28,6 +28,11 @@ struct Picture {
     /// Every alpha to 255.
     void makeOpaque();
     void flipVertically();
+    /// The next level of a mip chain (max(1, width / 2) x max(1, height / 2)),
+    /// as GL's own generation makes it: each pixel is the bilinear sample of
+    /// this picture at its centre, rounded, so an even side averages pairs of
+    /// pixels and an odd one weighs three.
+    Picture nextMipLevel() const;
 
     /// Reads a PNG (or any format the image reader knows) as RGBA.
     static bool load(const std::filesystem::path& file, Picture& out, std::string& error);

@@ -51,6 +51,23 @@ void SceneBatcher::collect(const Engine& engine, Vec3 eye, Vec3 forward) {
             std::sort(b.instances.begin(), b.instances.end(),
                       [](const MeshInstance& x, const MeshInstance& y) { return x.depth < y.depth; });
     }
+    order_.clear();
+    first_.clear();
+    size_t first = 0;
+    for (size_t i = 0; i < meshes_.size(); ++i) {
+        first_.push_back(first);
+        first += meshes_[i].instances.size();
+        if (!meshes_[i].instances.empty()) order_.push_back(i);
+    }
+    // Opaque batches first, nearest first: their instances are sorted, so the nearest is the first.
+    // An insertion sort: stable, a few dozen batches, and std::stable_sort would allocate every frame.
+    auto before = [this](size_t x, size_t y) {
+        const MeshBatch &a = meshes_[x], &b = meshes_[y];
+        if (a.transparent != b.transparent) return b.transparent;
+        return !a.transparent && a.instances.front().depth < b.instances.front().depth;
+    };
+    for (size_t i = 1; i < order_.size(); ++i)
+        for (size_t j = i; j > 0 && before(order_[j], order_[j - 1]); --j) std::swap(order_[j], order_[j - 1]);
 }
 
 void SceneBatcher::visit(const GameObject& object) {

@@ -7,7 +7,10 @@
 // colour, the emission (with the "_EMISSION" keyword), the glossiness and
 // the texture's scale and offset, so materials that differ only in those
 // share a batch. Within a batch, opaque instances come nearest first and
-// transparent ones farthest first. Every enabled Model2DRenderer of an active
+// transparent ones farthest first. The opaque batches are drawn nearest
+// first too (by their nearest instance), so a pile of coins hides the
+// playfield under it before the playfield is shaded; the transparent ones
+// follow in first-met order. Every enabled Model2DRenderer of an active
 // object is gathered too, in drawing order (Model2DRenderer::sortForDrawing).
 //
 // The storage of batches and instances is kept from frame to frame: once a
@@ -66,6 +69,13 @@ public:
     /// Batches in first-met order; some may be empty this frame.
     const std::vector<MeshBatch>& meshBatches() const { return meshes_; }
     const std::vector<ParticleBatch>& particleBatches() const { return particles_; }
+    /// The batches with instances this frame, as they are drawn: the opaque
+    /// ones by their nearest instance, nearest first (ties keep first-met
+    /// order), then the transparent ones in first-met order. Indexes of meshBatches().
+    const std::vector<size_t>& drawOrder() const { return order_; }
+    /// Where a batch's instances start when every batch's instances are laid
+    /// one after the other in meshBatches() order.
+    size_t firstInstance(size_t batch) const { return first_[batch]; }
     size_t meshInstanceCount() const { return meshInstanceCount_; }
     size_t particleCount() const { return particleCount_; }
     /// The 2D models, in the order they are drawn.
@@ -79,6 +89,7 @@ private:
     std::vector<MeshBatch> meshes_;
     std::vector<ParticleBatch> particles_;
     std::vector<const Model2DRenderer*> models_;
+    std::vector<size_t> order_, first_;
     Vec3 eye_, forward_;
     size_t meshInstanceCount_ = 0, particleCount_ = 0;
 };

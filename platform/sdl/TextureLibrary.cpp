@@ -1,7 +1,6 @@
 #include "platform/sdl/TextureLibrary.h"
 
-#include <cstring>
-#include <vector>
+#include <chrono>
 
 #include "platform/core/Logger.h"
 #include "platform/sdl/GlApi.h"
@@ -14,14 +13,18 @@ uint32_t TextureLibrary::upload(const Picture& picture, uint32_t reuse) {
     if (!id) gl_.GenTextures(1, &id);
     gl_.BindTexture(GL_TEXTURE_2D, id);
     // GL's rows run from the bottom: flip, so (0, 0) is the picture's bottom left.
-    const size_t row = static_cast<size_t>(picture.width) * 4;
-    std::vector<uint8_t> flipped(picture.rgba.size());
-    for (int y = 0; y < picture.height; ++y)
-        std::memcpy(&flipped[(picture.height - 1 - y) * row], &picture.rgba[y * row], row);
+    // The mip levels are made here: a software renderer's glGenerateMipmap
+    // first compiles a drawing program of its own, which took a large share
+    // of the start. Halving commutes with the flip.
     gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture.width, picture.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                   flipped.data());
-    gl_.GenerateMipmap(GL_TEXTURE_2D);
+    Picture level = picture;
+    level.flipVertically();
+    for (GLint n = 0;; ++n) {
+        gl_.TexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                       level.rgba.data());
+        if (level.width == 1 && level.height == 1) break;
+        level = level.nextMipLevel();
+    }
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -39,6 +42,7 @@ void TextureLibrary::add(const std::string& name, const Picture& picture) {
 uint32_t TextureLibrary::find(std::string_view name, int* width, int* height) {
     auto it = entries_.find(name);
     if (it == entries_.end()) {
+        const auto started = std::chrono::steady_clock::now();
         Entry e;
         std::error_code ec;
         const std::filesystem::path file = folder_ / (std::string(name) + ".png");
@@ -55,6 +59,8 @@ uint32_t TextureLibrary::find(std::string_view name, int* width, int* height) {
                      "; drawn plain");
         }
         it = entries_.emplace(std::string(name), e).first;  // a miss is remembered, and reported once
+        makingSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        ++made_;
     }
     if (width) *width = it->second.width;
     if (height) *height = it->second.height;

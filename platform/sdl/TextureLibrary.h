@@ -45,6 +45,10 @@ public:
 
     bool sprite(const std::string& name, uint32_t& texture, int& width, int& height) override;
 
+    /// Time spent making pictures met for the first time (rendering, reading, uploading), and their number.
+    double makingSeconds() const { return makingSeconds_; }
+    int made() const { return made_; }
+
     /// Deletes every texture (while the context is still current).
     void release();
 
@@ -60,6 +64,8 @@ private:
     Provider provider_;
     std::map<std::string, Entry, std::less<>> entries_;
     uint32_t white_ = 0;
+    double makingSeconds_ = 0;
+    int made_ = 0;
 };
 
 }  // namespace engine

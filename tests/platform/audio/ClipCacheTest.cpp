@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "platform/audio/AudioEngine.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/audio/ClipLibrary.h"
 
 namespace engine {
@@ -58,6 +60,30 @@ TEST_F(ClipCacheTest, ASecondRunReadsTheClipBackAndAChangedRecipeRendersAgain) {
     EXPECT_NE(louder, marker);
     // Another sample rate is another file's business.
     EXPECT_FALSE(cache.load(oldKey, 22050));
+}
+
+// While clips are made in the background, a scene that takes its clips as
+// it is built waits for none: a clip is made when first played, on the
+// playing thread, even once its library is gone, and kept for the next run.
+TEST_F(ClipCacheTest, AClipTakenBeforeItIsNeededIsMadeWhenFirstPlayed) {
+    const std::vector<float> plain = render(kBeep, false);
+    std::shared_ptr<const AudioClip> early;
+    {
+        ClipLibrary library;
+        ASSERT_TRUE(library.loadText(kBeep, "test"));
+        library.setDiskCache(folder);
+        library.renderInBackground(0);  // no workers: every clip waits until it is needed
+        early = library.get("beep");
+        EXPECT_EQ(library.get("beep"), early);
+        EXPECT_FALSE(early->settled());
+    }
+    EXPECT_FALSE(ClipCache(folder).load(key, AudioClip::kDefaultSampleRate));
+    AudioEngine engine({AudioClip::kDefaultSampleRate, 2, 8});
+    AudioSource se(engine);
+    se.PlayOneShot(early);
+    EXPECT_TRUE(early->settled());
+    EXPECT_EQ(std::vector<float>(early->samples().begin(), early->samples().end()), plain);
+    EXPECT_TRUE(ClipCache(folder).load(key, AudioClip::kDefaultSampleRate));
 }
 
 TEST_F(ClipCacheTest, ADamagedFileIsIgnoredAndRewritten) {
@@ -131,7 +157,7 @@ TEST(ClipLibraryBackground, WorkersRenderTheSameSamplesAsTheMainThread) {
     ASSERT_TRUE(onWorkers.loadFolder(MIRU_SOURCE_DATA_DIR "/sounds"));
     const auto names = onWorkers.names();
     onWorkers.renderInBackground(3);
-    // Asked for while the workers run: some are taken from them, some rendered here.
+    // Taken while the workers run: none is made here; the workers make them all.
     std::vector<std::shared_ptr<const AudioClip>> early;
     for (std::size_t i = 0; i < names.size(); i += 7) early.push_back(onWorkers.get(names[i]));
     onWorkers.waitForBackground();

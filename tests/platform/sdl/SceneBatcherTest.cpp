@@ -103,6 +103,29 @@ TEST_F(SceneBatcherTest, TransparentInstancesComeBackToFrontAndOpaqueOnesFrontTo
     }
 }
 
+// Whole batches too: the opaque ones nearest first (the pile before the
+// playfield under it), then the transparent ones as met; a batch left empty
+// this frame is not drawn, and each batch's instances start where the ones
+// before it in the batch list end.
+TEST_F(SceneBatcherTest, OpaqueBatchesAreDrawnNearestFirstThenTransparentOnesAsMet) {
+    auto glass = std::make_shared<Material>("Glass", "Transparent");
+    auto wood = std::make_shared<Material>("Wood");
+    wood->setMainTexture("Wood");
+    auto coin = std::make_shared<Material>("Coin");
+    coin->setMainTexture("Coin");
+    mesh(PrimitiveShape::Box, wood, {0, 0, 8});                                // 0: the far playfield
+    mesh(PrimitiveShape::Quad, glass, {0, 0, 1});                              // 1: near, but transparent
+    engine::GameObject& gone = mesh(PrimitiveShape::Sphere, nullptr, {0, 0, 1});  // 2: empty next frame
+    for (float z : {6.0f, 3.0f}) mesh(PrimitiveShape::Cylinder, coin, {0, 0, z});  // 3: the pile
+    mesh(PrimitiveShape::Box, glass, {0, 0, 9});                               // 4: far and transparent
+    batcher.collect(engine, {0, 0, 0}, {0, 0, 1});
+    gone.setActive(false);
+    batcher.collect(engine, {0, 0, 0}, {0, 0, 1});
+    EXPECT_EQ(batcher.drawOrder(), (std::vector<size_t>{3, 0, 1, 4}));
+    EXPECT_EQ(batcher.firstInstance(3), 2u);
+    EXPECT_EQ(batcher.firstInstance(4), 4u);
+}
+
 // Normals follow the inverse transpose: a box flattened along y keeps its top
 // face's normal straight up, not tilted by the squash.
 TEST_F(SceneBatcherTest, NormalMatrixUndoesNonUniformScale) {
