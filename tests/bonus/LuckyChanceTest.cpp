@@ -9,6 +9,7 @@
 #include "bonus/ChallengeBallDestroy.h"
 #include "bonus/LuckyBallPitcherMove.h"
 #include "bonus/LuckyPakkun.h"
+#include "platform/anim/AnimatorComponent.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIRect.h"
@@ -162,6 +163,29 @@ TEST(LuckyChance, AwardsPayTheMultipliedBonus) {
     EXPECT_FLOAT_EQ(s.kickPower, 1.4f);
     EXPECT_EQ(s.stoneCount, stones + 2);
     EXPECT_EQ(l.lc->stats.awards, 6);
+}
+
+// The triggers an award sends reach Miru's own animator on the table, and
+// her motion for each plays.
+TEST(LuckyChance, HealthAndEnergyAwardsPlayMirusMotionOnTheTable) {
+    const struct {
+        Type type;
+        const char* state;
+    } cases[] = {{Type::HP, "Atariso"}, {Type::EN, "Kasegu"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        LuckyTable l;
+        l.toPlay();
+        ASSERT_EQ(LuckyChance::ls, LState::PLAY);
+        ASSERT_NE(l.lc->nam, nullptr);
+        EXPECT_EQ(l.lc->nam->gameObject().name(), "nekoパーツ") << "her reactions, not a stand-in's";
+        engine::AnimatorComponent* ani = l.lc->nam->nekoAni;
+        ASSERT_NE(ani, nullptr);
+        l.lc->setBonus(0, {c.type, 1});
+        l.lc->TotalBonusText(0);
+        l.t.game.step(20);
+        EXPECT_EQ(ani->GetCurrentStateName(0), c.state);
+    }
 }
 
 TEST(LuckyChance, FullGaugeWaitsForTheIdleSlotThenRunsItsPhases) {
