@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "bonus/LuckyBallPitcherMove.h"
 #include "bonus/LuckyPakkun.h"
 #include "platform/anim/AnimatorComponent.h"
+#include "platform/scene/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIRect.h"
@@ -185,6 +188,35 @@ TEST(LuckyChance, HealthAndEnergyAwardsPlayMirusMotionOnTheTable) {
         l.lc->TotalBonusText(0);
         l.t.game.step(20);
         EXPECT_EQ(ani->GetCurrentStateName(0), c.state);
+    }
+}
+
+// Seen from the board camera, each label sits on the pocket whose bonus it
+// names, within that pocket's width.
+TEST(LuckyChance, EachLabelSitsOnItsPocketInTheBoardView) {
+    LuckyTable l;
+    l.toPlay();
+    ASSERT_EQ(LuckyChance::ls, LState::PLAY);
+    std::vector<miru::ChallengeBallDestroy*> pockets;
+    l.t.scene->findComponents(pockets, true);
+    ASSERT_EQ(pockets.size(), static_cast<size_t>(LuckyChance::labelCount));
+    const int w = l.t.engine().screenWidth(), h = l.t.engine().screenHeight();
+    auto screenX = [&](engine::Vec3 p) { return l.lc->mainCamera->worldToScreenPoint(p, w, h).x; };
+    float spacing = 0;
+    for (const miru::ChallengeBallDestroy* p : pockets)
+        spacing = std::max(spacing, std::abs(p->transform().position().x - pockets[0]->transform().position().x));
+    spacing /= LuckyChance::labelCount - 1;
+    for (const miru::ChallengeBallDestroy* p : pockets) {
+        SCOPED_TRACE(p->i);
+        const engine::Vec3 at = p->transform().position();
+        const float left = screenX(at - engine::Vec3{spacing / 2, 0, 0});
+        const float right = screenX(at + engine::Vec3{spacing / 2, 0, 0});
+        const engine::Rect label =
+            l.lc->bonusText[static_cast<size_t>(p->i)]->gameObject().getComponent<engine::UIRect>()->screenRect();
+        EXPECT_GE(label.xMin(), std::min(left, right));
+        EXPECT_LE(label.xMax(), std::max(left, right));
+        EXPECT_GE(label.xMin(), 0);
+        EXPECT_LE(label.xMax(), static_cast<float>(w));
     }
 }
 
