@@ -12,6 +12,7 @@
 #include "items/ItemManager.h"
 #include "platform/anim/AnimatorComponent.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundReference.h"
 #include "platform/core/Logger.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Collider.h"
@@ -287,7 +288,8 @@ void CandyDestroer::showPopup(engine::Vec3 world, int add) {
 }
 
 void CandyDestroer::requiredReferences(std::vector<RequiredReference>& out) const {
-    out.insert(out.end(), {REQUIRED_REF(candyHolder), REQUIRED_REF(sc), REQUIRED_REF(im), REQUIRED_REF(lc), REQUIRED_REF(sgm), REQUIRED_REF(pct), REQUIRED_REF(nekoAniMa), REQUIRED_REF(cpm), REQUIRED_REF(grayPanel), REQUIRED_REF(GetItem), REQUIRED_REF(itemText), REQUIRED_REF(coinGetTemplate), REQUIRED_REF(coinGetParent), REQUIRED_REF(coinCount), REQUIRED_REF(coinGetSumObject), REQUIRED_REF(totalCoinGet), REQUIRED_REF(atariNowTotalCountText)});
+    out.insert(out.end(), {REQUIRED_REF(candyHolder), REQUIRED_REF(sc), REQUIRED_REF(im), REQUIRED_REF(lc), REQUIRED_REF(sgm), REQUIRED_REF(pct), REQUIRED_REF(nekoAniMa), REQUIRED_REF(cpm), REQUIRED_REF(grayPanel), REQUIRED_REF(GetItem), REQUIRED_REF(itemText), REQUIRED_REF(coinGetTemplate), REQUIRED_REF(coinGetParent), REQUIRED_REF(coinCount), REQUIRED_REF(coinGetSumObject), REQUIRED_REF(totalCoinGet), REQUIRED_REF(atariNowTotalCountText),
+                           REQUIRED_SOUND(itemGetSE), REQUIRED_SOUND(rouletteSE), REQUIRED_SOUND(coinGetSE), REQUIRED_SOUND(ballGetSE), REQUIRED_SOUND(getSound), REQUIRED_SOUND(getItemAudioSource)});
 }
 
 }  // namespace miru

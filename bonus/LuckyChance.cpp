@@ -9,6 +9,7 @@
 #include "companion/NekoAnimationManager.h"
 #include "platform/anim/AnimatorComponent.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundReference.h"
 #include "platform/core/Device.h"
 #include "platform/core/Logger.h"
 #include "platform/core/Random.h"
@@ -548,7 +549,8 @@ void LuckyChance::HideBoard() {
 }
 
 void LuckyChance::requiredReferences(std::vector<RequiredReference>& out) const {
-    out.insert(out.end(), {REQUIRED_REF(mainCamera), REQUIRED_REF(luckyBoard), REQUIRED_REF(luckyBoardFace), REQUIRED_REF(luckyBoardLayer), REQUIRED_REF(bgm), REQUIRED_REF(challengeBall), REQUIRED_REF(challengeBallParent), REQUIRED_REF(sc), REQUIRED_REF(pushButtonObj), REQUIRED_REF(pushButton), REQUIRED_REF(pushButtonImg), REQUIRED_REF(cvc), REQUIRED_REF(ballPitcher), REQUIRED_REF(otoshidamaObj), REQUIRED_REF(chanceObj), REQUIRED_REF(totalBonusGetObj), REQUIRED_REF(totalBonusGetText), REQUIRED_REF(waitObj), REQUIRED_REF(kickBase), REQUIRED_REF(timeLimitObj), REQUIRED_REF(timeLimitText), REQUIRED_REF(resultDispObj), REQUIRED_REF(resultDispText), REQUIRED_REF(syuryoObj), REQUIRED_REF(ballGageCanvas), REQUIRED_REF(coinIcon), REQUIRED_REF(stoneIcon), REQUIRED_REF(powerIcon), REQUIRED_REF(coinCountObj), REQUIRED_REF(stoneCountObj), REQUIRED_REF(hpPosObj), REQUIRED_REF(kickPosObj), REQUIRED_REF(roulettePosObj), REQUIRED_REF(ccum), REQUIRED_REF(sgm), REQUIRED_REF(nam), REQUIRED_REF(useStatus), REQUIRED_REF(kickEnergyEffect), REQUIRED_REF(kickPowerEffect), REQUIRED_REF(pts)});
+    out.insert(out.end(), {REQUIRED_REF(mainCamera), REQUIRED_REF(luckyBoard), REQUIRED_REF(luckyBoardFace), REQUIRED_REF(luckyBoardLayer), REQUIRED_REF(bgm), REQUIRED_REF(challengeBall), REQUIRED_REF(challengeBallParent), REQUIRED_REF(sc), REQUIRED_REF(pushButtonObj), REQUIRED_REF(pushButton), REQUIRED_REF(pushButtonImg), REQUIRED_REF(cvc), REQUIRED_REF(ballPitcher), REQUIRED_REF(otoshidamaObj), REQUIRED_REF(chanceObj), REQUIRED_REF(totalBonusGetObj), REQUIRED_REF(totalBonusGetText), REQUIRED_REF(waitObj), REQUIRED_REF(kickBase), REQUIRED_REF(timeLimitObj), REQUIRED_REF(timeLimitText), REQUIRED_REF(resultDispObj), REQUIRED_REF(resultDispText), REQUIRED_REF(syuryoObj), REQUIRED_REF(ballGageCanvas), REQUIRED_REF(coinIcon), REQUIRED_REF(stoneIcon), REQUIRED_REF(powerIcon), REQUIRED_REF(coinCountObj), REQUIRED_REF(stoneCountObj), REQUIRED_REF(hpPosObj), REQUIRED_REF(kickPosObj), REQUIRED_REF(roulettePosObj), REQUIRED_REF(ccum), REQUIRED_REF(sgm), REQUIRED_REF(nam), REQUIRED_REF(useStatus), REQUIRED_REF(kickEnergyEffect), REQUIRED_REF(kickPowerEffect), REQUIRED_REF(pts),
+                           REQUIRED_SOUND(se), REQUIRED_SOUND(mainBGMSource), REQUIRED_SOUND(luckyBGMSource), REQUIRED_SOUND(luckyBGM), REQUIRED_SOUND(shuffleSE), REQUIRED_SOUND(donSE), REQUIRED_SOUND(resultSE), REQUIRED_SOUND(energySE), REQUIRED_SOUND(weaponSE)});
 }
 
 }  // namespace miru

@@ -5,6 +5,7 @@
 
 #include "companion/NekoAnimationManager.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundReference.h"
 #include "platform/core/Logger.h"
 #include "platform/core/Random.h"
 #include "platform/render/Material.h"
@@ -263,7 +264,8 @@ void RouletteManager::finishResult() {
 }
 
 void RouletteManager::requiredReferences(std::vector<RequiredReference>& out) const {
-    out.insert(out.end(), {REQUIRED_REF(rouletteCanvas), REQUIRED_REF(rouletteMatObj), REQUIRED_REF(rouletteMatImage), REQUIRED_REF(rouletteWrapperObj), REQUIRED_REF(rouletteCaption), REQUIRED_REF(rouletteCaptionMaterial), REQUIRED_REF(rouletteWinMaterial), REQUIRED_REF(rouletteWinObj), REQUIRED_REF(rouletteWin), REQUIRED_REF(kickButton), REQUIRED_REF(ccum), REQUIRED_REF(pts), REQUIRED_REF(nam), REQUIRED_REF(sc)});
+    out.insert(out.end(), {REQUIRED_REF(rouletteCanvas), REQUIRED_REF(rouletteMatObj), REQUIRED_REF(rouletteMatImage), REQUIRED_REF(rouletteWrapperObj), REQUIRED_REF(rouletteCaption), REQUIRED_REF(rouletteCaptionMaterial), REQUIRED_REF(rouletteWinMaterial), REQUIRED_REF(rouletteWinObj), REQUIRED_REF(rouletteWin), REQUIRED_REF(kickButton), REQUIRED_REF(ccum), REQUIRED_REF(pts), REQUIRED_REF(nam), REQUIRED_REF(sc),
+                           REQUIRED_SOUND(seSource), REQUIRED_SOUND(drumSE), REQUIRED_SOUND(fanfareSE), REQUIRED_SOUND(kickSE)});
 }
 
 }  // namespace miru

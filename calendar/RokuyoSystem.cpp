@@ -2,6 +2,7 @@
 
 #include "platform/anim/AnimatorComponent.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundReference.h"
 #include "platform/core/Logger.h"
 #include "platform/core/Random.h"
 #include "platform/physics/BoxCollider.h"
@@ -157,6 +158,10 @@ void RokuyoSystem::showMarks(bool show) {
 
 void RokuyoSystem::playOnce(const std::shared_ptr<const engine::AudioClip>& clip) {
     if (aSource && clip) aSource->PlayOneShot(clip);
+}
+
+void RokuyoSystem::requiredReferences(std::vector<RequiredReference>& out) const {
+    out.insert(out.end(), {REQUIRED_SOUND(pageSE), REQUIRED_SOUND(saisenChangeSE), REQUIRED_SOUND(batsuSE), REQUIRED_SOUND(aSource)});
 }
 
 }  // namespace miru

@@ -12,6 +12,7 @@
 #include "items/ItemManager.h"
 #include "platform/anim/AnimatorComponent.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundReference.h"
 #include "platform/core/Logger.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Rigidbody.h"
@@ -454,7 +455,8 @@ int ItemUseManager::BadgeCount() const {
 }
 
 void ItemUseManager::requiredReferences(std::vector<RequiredReference>& out) const {
-    out.insert(out.end(), {REQUIRED_REF(itemListCanvas), REQUIRED_REF(useButton), REQUIRED_REF(useStatus), REQUIRED_REF(itemManager), REQUIRED_REF(nekoAni), REQUIRED_REF(nam), REQUIRED_REF(pct), REQUIRED_REF(mm), REQUIRED_REF(cpm), REQUIRED_REF(sc), REQUIRED_REF(ht), REQUIRED_REF(st), REQUIRED_REF(pe), REQUIRED_REF(kickEngergyEffect), REQUIRED_REF(kickPowerEffect), REQUIRED_REF(emitter), REQUIRED_REF(itemImage), REQUIRED_REF(throwItemCanvasGroup), REQUIRED_REF(itemNowWorkPanel), REQUIRED_REF(itemNowWorkPref), REQUIRED_REF(grayPanel), REQUIRED_REF(GetItem), REQUIRED_REF(itemText), REQUIRED_REF(spawnPool)});
+    out.insert(out.end(), {REQUIRED_REF(itemListCanvas), REQUIRED_REF(useButton), REQUIRED_REF(useStatus), REQUIRED_REF(itemManager), REQUIRED_REF(nekoAni), REQUIRED_REF(nam), REQUIRED_REF(pct), REQUIRED_REF(mm), REQUIRED_REF(cpm), REQUIRED_REF(sc), REQUIRED_REF(ht), REQUIRED_REF(st), REQUIRED_REF(pe), REQUIRED_REF(kickEngergyEffect), REQUIRED_REF(kickPowerEffect), REQUIRED_REF(emitter), REQUIRED_REF(itemImage), REQUIRED_REF(throwItemCanvasGroup), REQUIRED_REF(itemNowWorkPanel), REQUIRED_REF(itemNowWorkPref), REQUIRED_REF(grayPanel), REQUIRED_REF(GetItem), REQUIRED_REF(itemText), REQUIRED_REF(spawnPool),
+                           REQUIRED_SOUND(foodSE), REQUIRED_SOUND(drinkSE), REQUIRED_SOUND(energySE), REQUIRED_SOUND(goldSE), REQUIRED_SOUND(weaponSE), REQUIRED_SOUND(normalSE), REQUIRED_SOUND(stockSE), REQUIRED_SOUND(selectSE), REQUIRED_SOUND(itemGetSE), REQUIRED_SOUND(aSource), REQUIRED_SOUND(aSource2), REQUIRED_SOUND(getItemAudioSource)});
 }
 
 }  // namespace miru

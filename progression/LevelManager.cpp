@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundReference.h"
 #include "platform/core/Logger.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/Engine.h"
@@ -132,6 +133,10 @@ void LevelManager::HPExpUp(int add) {
     UpdateStatusIndicator();
     if (psHP) psHP->Play();
     save(false);
+}
+
+void LevelManager::requiredReferences(std::vector<RequiredReference>& out) const {
+    out.insert(out.end(), {REQUIRED_SOUND(seSource), REQUIRED_SOUND(levelUpSE)});
 }
 
 }  // namespace miru

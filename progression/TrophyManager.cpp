@@ -4,6 +4,7 @@
 
 #include "home/HanabiEmitter.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundReference.h"
 #include "platform/core/Logger.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -121,7 +122,8 @@ void TrophyManager::CongratulationStop() {
 }
 
 void TrophyManager::requiredReferences(std::vector<RequiredReference>& out) const {
-    out.insert(out.end(), {REQUIRED_REF(prefs), REQUIRED_REF(trophyDisp), REQUIRED_REF(tTitle), REQUIRED_REF(tDesc)});
+    out.insert(out.end(), {REQUIRED_REF(prefs), REQUIRED_REF(trophyDisp), REQUIRED_REF(tTitle), REQUIRED_REF(tDesc),
+                           REQUIRED_SOUND(tAS)});
 }
 
 }  // namespace miru

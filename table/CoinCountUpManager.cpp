@@ -6,6 +6,7 @@
 #include "companion/NekoAnimationManager.h"
 #include "companion/PlayMiruTalk.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundReference.h"
 #include "platform/core/Logger.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Text.h"
@@ -55,6 +56,10 @@ void CoinCountUpManager::Update() {
     }
     isCoinCount = false;
     if (coinText) coinText->setText(std::to_string(playingStatus->coinCount));
+}
+
+void CoinCountUpManager::requiredReferences(std::vector<RequiredReference>& out) const {
+    out.insert(out.end(), {REQUIRED_SOUND(seSource), REQUIRED_SOUND(coinSE)});
 }
 
 }  // namespace miru

@@ -44,6 +44,8 @@ public:
 
     CoinCountUpManager();
 
+    void requiredReferences(std::vector<RequiredReference>& out) const override;
+
     void Update() override;
 
     /// Credits `add` coins at once and counts the display up to the new total.

@@ -15,6 +15,7 @@
 #include "platform/anim/AnimatorComponent.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/SoundReference.h"
 #include "platform/core/Logger.h"
 #include "platform/model2d/EyeBlink.h"
 #include "platform/scene/Engine.h"
@@ -462,7 +463,8 @@ void PlayEvents::setHelpAdLabel(const char* ja, const char* en) {
 }
 
 void PlayEvents::requiredReferences(std::vector<RequiredReference>& out) const {
-    out.insert(out.end(), {REQUIRED_REF(fadePostProcess), REQUIRED_REF(useStatus), REQUIRED_REF(miruVoiceController), REQUIRED_REF(pct), REQUIRED_REF(itemListCanvas), REQUIRED_REF(loadingUi), REQUIRED_REF(homeDialog), REQUIRED_REF(homeDialog2), REQUIRED_REF(helpDialog), REQUIRED_REF(stoneVendorCanvas), REQUIRED_REF(volumeCanvas), REQUIRED_REF(cmam), REQUIRED_REF(nam), REQUIRED_REF(nekoAni), REQUIRED_REF(kickButtonAni), REQUIRED_REF(bridgeButtonAni), REQUIRED_REF(pushButtonAni), REQUIRED_REF(musicButtonAni), REQUIRED_REF(sc), REQUIRED_REF(adInterstitial), REQUIRED_REF(grayPanel), REQUIRED_REF(getItem), REQUIRED_REF(itemText), REQUIRED_REF(insert), REQUIRED_REF(benefit), REQUIRED_REF(total), REQUIRED_REF(insertHelp), REQUIRED_REF(benefitHelp), REQUIRED_REF(totalHelp), REQUIRED_REF(helpViewAdButton), REQUIRED_REF(prefs)});
+    out.insert(out.end(), {REQUIRED_REF(fadePostProcess), REQUIRED_REF(useStatus), REQUIRED_REF(miruVoiceController), REQUIRED_REF(pct), REQUIRED_REF(itemListCanvas), REQUIRED_REF(loadingUi), REQUIRED_REF(homeDialog), REQUIRED_REF(homeDialog2), REQUIRED_REF(helpDialog), REQUIRED_REF(stoneVendorCanvas), REQUIRED_REF(volumeCanvas), REQUIRED_REF(cmam), REQUIRED_REF(nam), REQUIRED_REF(nekoAni), REQUIRED_REF(kickButtonAni), REQUIRED_REF(bridgeButtonAni), REQUIRED_REF(pushButtonAni), REQUIRED_REF(musicButtonAni), REQUIRED_REF(sc), REQUIRED_REF(adInterstitial), REQUIRED_REF(grayPanel), REQUIRED_REF(getItem), REQUIRED_REF(itemText), REQUIRED_REF(insert), REQUIRED_REF(benefit), REQUIRED_REF(total), REQUIRED_REF(insertHelp), REQUIRED_REF(benefitHelp), REQUIRED_REF(totalHelp), REQUIRED_REF(helpViewAdButton), REQUIRED_REF(prefs),
+                           REQUIRED_SOUND(audioSource), REQUIRED_SOUND(audioHomeSE), REQUIRED_SOUND(stoneGetSE), REQUIRED_SOUND(eatSE), REQUIRED_SOUND(energySE)});
 }
 
 }  // namespace miru
