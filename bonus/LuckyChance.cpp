@@ -11,6 +11,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SoundReference.h"
 #include "platform/core/Device.h"
+#include "platform/core/Check.h"
 #include "platform/core/Logger.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Rigidbody.h"
@@ -384,35 +385,39 @@ void LuckyChance::TotalBonusText(int i) {
 }
 
 void LuckyChance::award(Bonus b) {
+    // A bonus with nowhere to go would be lost without a word. (The sounds
+    // stay optional: a silent scene makes none.)
+    CHECK_OR_RETURN(ccum && useStatus && sc && sgm && nam,
+                    "LuckyChance needs the count-up, status, slot, stones and Miru");
     const auto g = static_cast<size_t>(b.grade);
     const int m = nowMultiplier;
     LOG_DEBUG("ラッキーチャンス ボーナス: ", LabelText(b));
     switch (b.type) {
         case Type::COIN:
-            if (ccum) ccum->StartCoinCount(coinRate() * m * coinGrade[g]);
+            ccum->StartCoinCount(coinRate() * m * coinGrade[g]);
             break;
         case Type::HP:
-            if (useStatus) useStatus->HPChange(m * hpGrade[g], false);
+            useStatus->HPChange(m * hpGrade[g], false);
             if (se && energySE) se->PlayOneShot(energySE);
             miruTrigger("Atariso");
             break;
         case Type::ROULETTE:
-            if (sc) sc->RouletteKakuteiAdd(1);
+            sc->RouletteKakuteiAdd(1);
             break;
         case Type::EN:
-            if (useStatus) useStatus->KickEnergyChange(m * kickENGrade[g], false);
+            useStatus->KickEnergyChange(m * kickENGrade[g], false);
             if (kickEnergyEffect) kickEnergyEffect->Play();
             if (se && energySE) se->PlayOneShot(energySE);
             miruTrigger("Kasegu");
             break;
         case Type::POWER:
-            if (useStatus) useStatus->KickPowerChange(static_cast<float>(m * kickPowGrade[g]) * 0.1f, false);
+            useStatus->KickPowerChange(static_cast<float>(m * kickPowGrade[g]) * 0.1f, false);
             if (kickPowerEffect) kickPowerEffect->Play();
             if (se && weaponSE) se->PlayOneShot(weaponSE);
-            if (nam) nam->Dondon();
+            nam->Dondon();
             break;
         case Type::STONE:
-            if (sgm) sgm->StoneGet(m * stoneGrade[g], true);
+            sgm->StoneGet(m * stoneGrade[g], true);
             break;
     }
 }
