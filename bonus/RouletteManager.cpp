@@ -6,6 +6,7 @@
 #include "companion/NekoAnimationManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SoundReference.h"
+#include "platform/core/Check.h"
 #include "platform/core/Logger.h"
 #include "platform/core/Random.h"
 #include "platform/render/Material.h"
@@ -260,7 +261,8 @@ void RouletteManager::finishResult() {
     rouletteStatus = RouletteStatus::END;
     ++stats.roulettes;
     stats.coins += totalCoins;
-    if (ccum) ccum->StartCoinCount(totalCoins);
+    CHECK_OR_RETURN(ccum != nullptr, "RouletteManager has no count-up: the win is not paid");
+    ccum->StartCoinCount(totalCoins);
 }
 
 void RouletteManager::requiredReferences(std::vector<RequiredReference>& out) const {

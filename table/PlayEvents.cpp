@@ -16,6 +16,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SoundReference.h"
+#include "platform/core/Check.h"
 #include "platform/core/Logger.h"
 #include "platform/model2d/EyeBlink.h"
 #include "platform/scene/Engine.h"
@@ -178,7 +179,8 @@ void PlayEvents::updateReward() {
                     itemText->setText(engine().device().isJapanese() ? "紫魂石 ×1" : "Soul stone ×1");
                     itemText->color = engine::Color::white();
                 }
-                if (useStatus) useStatus->StoneChange(1);
+                CHECK_OR_RETURN(useStatus != nullptr, "PlayEvents has no status: the vendor's stone is lost");
+                useStatus->StoneChange(1);
             }
             break;
         case RewardState::NotFinished:
@@ -407,8 +409,13 @@ engine::Routine PlayEvents::WaitForHome(std::shared_ptr<engine::SceneLoadOperati
 
 engine::Routine PlayEvents::PlayEnergySE(float delay, int power) {
     co_await engine::WaitForSeconds{delay};
-    if (useStatus) useStatus->HPChange(power, false);
     nowGoHome = false;
+    // A routine cannot return through the check macro: the same report by hand.
+    if (useStatus == nullptr)
+        engine::reportCheckFailure(__FILE__, __LINE__, "useStatus != nullptr",
+                                   "PlayEvents has no status: Miru's meal gives no HP");
+    else
+        useStatus->HPChange(power, false);
     play(energySE);
 }
 
