@@ -50,6 +50,9 @@ public:
 
     /// Credits `add` coins at once and counts the display up to the new total.
     void StartCoinCount(int add);
+
+private:
+    bool wired() const;
 };
 
 }  // namespace miru
