@@ -16,11 +16,13 @@
 #include "home/MusicButton.h"
 #include "items/ItemUseManager.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Math.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/Camera.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
@@ -85,7 +87,12 @@ constexpr float kBallRadius = 0.3f;
 constexpr float kBoardGap = 2 * kBallRadius + 0.1f;
 constexpr float kPanelThickness = 0.2f;
 constexpr float kPocketHeight = 0.8f;
-constexpr Vec3 kBoardCamera{30, 0, -6.5f};
+// The camera looks straight at the board from this far off: its frame then
+// just fills the width of the 720 by 1280 screen, so the pockets are wide
+// enough for their labels.
+constexpr float kBoardCameraDistance = 11.5f;
+constexpr Vec3 kBoardCamera{kBoardAt.x, kBoardAt.y, kBoardAt.z - kBoardCameraDistance};
+constexpr float kScreenHeight = 1280;
 constexpr int kGateMultiplier = 2;
 constexpr float kPinSpacing = 1.2f;
 
@@ -295,12 +302,12 @@ void buildLuckyChance(engine::Scene& s, const TableParts& parts) {
     auto& bgm = gage.addComponent<miru::BallGageManager>();
     bgm.prefs = parts.context->store;
     bgm.sc = parts.slot;
-    bgm.greenBallSpr = "lamp";
-    bgm.emptyBallSpr = "";
+    bgm.greenBallSpr = "ball_gauge_full";
+    bgm.emptyBallSpr = "ball_gauge_empty";
     for (int i = 0; i < miru::BallGageManager::places; ++i) {
         const std::string name = "Ball" + std::to_string(i);
         engine::Image& place = image(gage, name.c_str(), {0.5f, 0.5f}, {-80.0f + 32.0f * static_cast<float>(i), 0},
-                                     {28, 28}, "", {0.3f, 0.95f, 0.4f, 1});
+                                     {28, 28}, "ball_gauge_empty", Color::white());
         bgm.ballSlot.push_back(&place);
         auto& burst = place.gameObject().addComponent<engine::ParticleSystem>();
         burst.playOnAwake = false;
@@ -331,11 +338,17 @@ void buildLuckyChance(engine::Scene& s, const TableParts& parts) {
 
     // --- the mode's interface over the board
     GameObject& layer = element(canvas, "LuckyChanceCanvas", {0.5f, 0.5f}, {0, 0}, {720, 1280});
-    GameObject& labels = element(layer, "BonusLabels", {0.5f, 0}, {0, 230}, {720, 60});
+    // Each label sits on its pocket, as the board camera shows it.
+    const float pixelsPerUnit =
+        kScreenHeight / 2 / (kBoardCameraDistance * std::tan(parts.camera->fieldOfView * 0.5f * engine::kDeg2Rad));
+    const float pocketW = kBoardWidth / miru::LuckyChance::labelCount;
+    GameObject& labels = element(layer, "BonusLabels", {0.5f, 0.5f}, {0, 0}, {720, 1280});
     for (int i = 0; i < miru::LuckyChance::labelCount; ++i) {
         const std::string name = "BonusText" + std::to_string(i);
-        engine::Text& t = text(labels, name.c_str(), {0.5f, 0.5f}, {-315.0f + 90.0f * static_cast<float>(i), 0},
-                               {88, 56}, 18);
+        const Vec2 at{(-kBoardWidth / 2 + pocketW * (static_cast<float>(i) + 0.5f)) * pixelsPerUnit,
+                      (-kBoardHeight / 2 + kPocketHeight / 2) * pixelsPerUnit};
+        engine::Text& t = text(labels, name.c_str(), {0.5f, 0.5f}, at, {pocketW * pixelsPerUnit - 6, 56}, 18);
+        t.minFontSize = 12;
         t.color = {1.0f, 0.95f, 0.6f, 1};
         lc.bonusText[static_cast<size_t>(i)] = &t;
         board.gate->lowerBonusTextObjs[static_cast<size_t>(i)] = &t.gameObject();
@@ -407,6 +420,18 @@ void buildLuckyChance(engine::Scene& s, const TableParts& parts) {
         auto* group = parts.kickBase->getComponent<engine::CanvasGroup>();
         lc.kickBase = group ? group : &parts.kickBase->addComponent<engine::CanvasGroup>();
     }
+}
+
+void forceBonusGames(engine::Engine& engine, bool roulette, bool lucky) {
+    auto* slot = engine.findComponent<miru::SlotController>(true);
+    if (roulette && slot) {
+        slot->RouletteKakuteiAdd(1);
+        slot->specialReelEffect = miru::SlotController::SpecialReelEffect::ALL_SEVEN_ALWAYS;
+        slot->specialReelEffectRemaining = 1;
+    }
+    auto* gage = engine.findComponent<miru::BallGageManager>(true);
+    if (lucky && gage)
+        while (gage->now_ball < miru::BallGageManager::places) gage->BallSet();
 }
 
 }  // namespace app

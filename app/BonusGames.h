@@ -5,6 +5,7 @@
 // gauge's save key differ.
 
 namespace engine {
+class Engine;
 class GameObject;
 class Scene;
 }  // namespace engine
@@ -40,5 +41,11 @@ miru::RouletteManager& buildRoulette(engine::Scene& s, const RouletteSetup& setu
 /// the gauge, the board with its pockets, gate and pitcher, and the mode's
 /// captions, and wires the collectors' red balls to it.
 void buildLuckyChance(engine::Scene& s, const TableParts& parts);
+
+/// For headless runs (`sim`, `screenshot`): `roulette` makes the loaded
+/// table's next spin a big win that surely ends in the roulette; `lucky` fills
+/// the gauge, so the lucky chance opens when the slot is next idle. Nothing
+/// happens on a scene without a slot or gauge.
+void forceBonusGames(engine::Engine& engine, bool roulette, bool lucky);
 
 }  // namespace app

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <iomanip>
 
+#include "app/BonusGames.h"
 #include "app/Commands.h"
 #include "app/FrontEnd.h"
 #include "app/GameApp.h"
@@ -21,11 +22,16 @@
 #include "platform/core/Random.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/sdl/GlRenderer.h"
+#include "table/PlayTableSettings.h"
+#include "table/SlotController.h"
 
 namespace app {
 namespace {
 
 constexpr uint64_t kScreenshotSeed = 1;
+// Half a second in, the welcome screens are closed.
+constexpr int kBonusStartFrame = 30;
+constexpr float kShortBigWinSeconds = 3;
 
 // The physics world, timed: the seconds its steps took.
 class TimedPhysicsWorld : public engine::PhysicsWorld {
@@ -56,6 +62,20 @@ std::string unwritableReason(const std::filesystem::path& file) {
         if (::access(file.c_str(), W_OK) != 0) return std::string("no permission to write it (") + std::strerror(errno) + ")";
     }
     return {};
+}
+
+// The frames of a picture of a bonus game: the welcome screens closed as a
+// player would, then the mode started at the slot's first chance.
+void startBonusGames(engine::Engine& engine, const ScreenshotRequest& request, int frame) {
+    if (frame < 120) closeWelcomeScreens(engine);
+    if (frame != kBonusStartFrame) return;
+    forceBonusGames(engine, request.forceRoulette, request.forceLucky);
+    auto* slot = engine.findComponent<miru::SlotController>(true);
+    if (!request.forceRoulette || slot == nullptr) return;
+    // No coin is shot here: the spin starts by itself, and a picture need
+    // not wait the big-win mode's hundred seconds.
+    slot->pts->ooatariTime = kShortBigWinSeconds;
+    slot->Play();
 }
 
 }  // namespace
@@ -112,6 +132,7 @@ bool takeScreenshot(engine::Engine& engine, const ScreenshotRequest& request, Sc
             if (i == 0) layTablePile(engine, request.tableBodies);
             if (i < 120) closeWelcomeScreens(engine);
         }
+        if (request.forceRoulette || request.forceLucky) startBonusGames(engine, request, i);
         double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         // The first frames build the scene and fill the glyph atlas: not a steady frame.
         if (i >= 10 || frames <= 10) {
@@ -204,6 +225,14 @@ int runScreenshot(const ParsedCommandLine& cl, std::ostream& out, std::ostream& 
     }
     request.measure = cl.has("--stats");
     request.passTimes = cl.has("--pass-times");
+    request.forceRoulette = cl.has("--force-roulette");
+    request.forceLucky = cl.has("--force-lucky");
+    if ((request.forceRoulette || request.forceLucky) && request.scene != kGameMainScene &&
+        request.scene != kGameMainHighScene) {
+        err << "miru-pusher: --force-roulette and --force-lucky need a table (--scene " << kGameMainScene << " or "
+            << kGameMainHighScene << ")\n";
+        return 2;
+    }
     if (cl.has("--render-scale")) {
         const std::string& text = cl.get("--render-scale");
         char* end = nullptr;

@@ -25,6 +25,10 @@ struct ScreenshotRequest {
     DemoOptions demo;
     /// --coins on a table: bodies to pile on it after its first frame (0: none).
     size_t tableBodies = 0;
+    /// On a table: the first spin ends in the roulette (its big-win mode cut
+    /// short, so the wheel shows about 35 s in), or the lucky chance opens at
+    /// once (it plays about 13 s in).
+    bool forceRoulette = false, forceLucky = false;
     /// Draw and time every frame (otherwise only the last one is drawn).
     bool measure = false;
     /// While measuring, time each drawing pass too.

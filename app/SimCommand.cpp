@@ -9,11 +9,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/BonusGames.h"
 #include "app/Commands.h"
 #include "app/GameApp.h"
 #include "app/SimBalance.h"
 #include "app/TableScenes.h"
-#include "bonus/BallGageManager.h"
 #include "bonus/ChallengeBallDestroy.h"
 #include "bonus/CandyDestroer.h"
 #include "bonus/LuckyChance.h"
@@ -414,19 +414,6 @@ void startAfresh() {
     miru::ItemUseManager::resetForTests();
 }
 
-// The options that start a bonus game at its next chance.
-void forceBonusGames(engine::Engine& engine, const SimOptions& options) {
-    auto* slot = engine.findComponent<miru::SlotController>(true);
-    if (options.forceRoulette && slot) {
-        slot->RouletteKakuteiAdd(1);
-        slot->specialReelEffect = miru::SlotController::SpecialReelEffect::ALL_SEVEN_ALWAYS;
-        slot->specialReelEffectRemaining = 1;
-    }
-    auto* gage = engine.findComponent<miru::BallGageManager>(true);
-    if (options.forceLucky && gage)
-        while (gage->now_ball < miru::BallGageManager::places) gage->BallSet();
-}
-
 bool parseNumber(const std::string& option, const std::string& text, double max, double& out, std::ostream& err) {
     errno = 0;
     char* end = nullptr;
@@ -490,7 +477,7 @@ SimReport runSimulation(engine::Engine& engine, engine::PreferenceStore& store, 
         itemUser.aroundFrame(false);
         // After the first frame: the slot's start clears any promise.
         if (f == 0) {
-            forceBonusGames(engine, options);
+            forceBonusGames(engine, options.forceRoulette, options.forceLucky);
             if (options.startHP) miru::Status::playing().HP = *options.startHP;
         }
         if (world && engine.time().physicsStepCount > 0) {

@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/ClipLibrary.h"
+#include "platform/audio/SoundReference.h"
 
 namespace miru {
 
@@ -30,5 +31,9 @@ void SEManager::PlayAtariSE() { play(atariSE); }
 void SEManager::PlayCoinGetSE() { play(coinGetSE); }
 void SEManager::PlayCapsuleGetSE() { play(capsuleGetSE); }
 void SEManager::TotalAtariSE() { play(totalAtariSE); }
+
+void SEManager::requiredReferences(std::vector<RequiredReference>& out) const {
+    out.insert(out.end(), {REQUIRED_SOUND(reachSE), REQUIRED_SOUND(atariSE), REQUIRED_SOUND(coinGetSE), REQUIRED_SOUND(capsuleGetSE), REQUIRED_SOUND(totalAtariSE), REQUIRED_SOUND(aSource)});
+}
 
 }  // namespace miru

@@ -23,6 +23,8 @@ public:
     std::shared_ptr<const engine::AudioClip> totalAtariSE;
     engine::AudioSource* aSource = nullptr;
 
+    void requiredReferences(std::vector<RequiredReference>& out) const override;
+
     SEManager();
 
     /// The five clips from the library, each under its field's name.

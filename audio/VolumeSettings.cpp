@@ -6,6 +6,7 @@
 #include "companion/MiruVoiceController.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundReference.h"
 #include "platform/core/Logger.h"
 #include "platform/scene/GameObject.h"
 #include "platform/store/PreferenceStore.h"
@@ -87,6 +88,14 @@ void VolumeSettings::VoiceTest() {
 
 void VolumeSettings::SETest() {
     if (audioSource && seClip) audioSource->PlayOneShot(seClip);
+}
+
+void VolumeSettings::requiredReferences(std::vector<RequiredReference>& out) const {
+    // Without its panel (the home screen, the demonstration) it only applies
+    // the stored volumes, and no test sound plays.
+    if (volumePanel == nullptr) return;
+    out.insert(out.end(), {REQUIRED_REF(voiceSlider), REQUIRED_REF(seSlider), REQUIRED_REF(bgmSlider),
+                           REQUIRED_REF(prefs), REQUIRED_SOUND(seClip), REQUIRED_SOUND(audioSource)});
 }
 
 }  // namespace miru

@@ -78,6 +78,7 @@ public:
     VolumeSettings();
 
     /// Applies the stored volumes (or the defaults) and shows them on the sliders.
+    void requiredReferences(std::vector<RequiredReference>& out) const override;
     void Start() override;
 
     // Bound to the sliders' change events.

@@ -12,6 +12,8 @@
 #include "items/ItemManager.h"
 #include "platform/anim/AnimatorComponent.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundReference.h"
+#include "platform/core/Check.h"
 #include "platform/core/Logger.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Collider.h"
@@ -80,6 +82,12 @@ void CandyDestroer::Start() {
 
 int CandyDestroer::coinRate() const { return sc && sc->pts ? sc->pts->coinRate : 1; }
 
+bool CandyDestroer::wired() const {
+    return candyHolder && sc && im && lc && sgm && pct && nekoAniMa && cpm && grayPanel && GetItem && itemText &&
+           coinGetTemplate && coinGetParent && coinCount && coinGetSumObject && totalCoinGet && atariNowTotalCountText;
+}
+
+// The sounds stay optional: a silent scene makes none.
 void CandyDestroer::play(const std::shared_ptr<const engine::AudioClip>& clip) {
     if (getSound && clip) getSound->PlayOneShot(clip);
 }
@@ -100,6 +108,7 @@ void CandyDestroer::OnTriggerEnter(engine::Collider& other) {
     else if (tag == "Stone") ++collected_.stones;
     else if (tag == "LuckyBall") ++collected_.redBalls;
     else if (tag == "ChallengeBall") ++collected_.challengeBalls;
+    CHECK_OR_RETURN(wired(), "CandyDestroer on " + gameObject().path() + " is missing a reference: nothing is paid");
 
     // 1. The lucky chance pays nothing.
     if (LuckyChance::ls != LuckyChance::LuckyState::STOP) {
@@ -114,10 +123,10 @@ void CandyDestroer::OnTriggerEnter(engine::Collider& other) {
         collectCapsule(piece);
     } else if (tag == "Stone") {
         despawn(piece);
-        if (reward >= 1 && sgm) sgm->StoneGet(1, true);
+        if (reward >= 1) sgm->StoneGet(1, true);
     } else if (tag == "LuckyBall") {
         if (reward > 0) {
-            if (lc) lc->BallSet();
+            lc->BallSet();
             play(ballGetSE);
         }
         engine().destroy(piece);
@@ -131,28 +140,27 @@ void CandyDestroer::collectCoin(engine::GameObject& piece, int value) {
     const engine::Vec3 at = piece.transform().position();
 
     // a, b. The big-win total and the visit's winnings count every coin.
-    if (sc && sc->isOoAtari) {
+    if (sc->isOoAtari) {
         sc->atariTotalCount += add;
-        if (atariNowTotalCountText) atariNowTotalCountText->setText("+" + std::to_string(sc->atariTotalCount));
+        atariNowTotalCountText->setText("+" + std::to_string(sc->atariTotalCount));
     }
-    if (sc) sc->benefit += add;
+    sc->benefit += add;
 
     // c. A paying collector credits the player.
     if (reward > 0) {
-        if (candyHolder) candyHolder->AddCoin(add);
+        candyHolder->AddCoin(add);
         collected_.coinsPaid += add;
         showPopup(at, add);
-        if (totalCoinGet && coinGetSumObject && coinGetSumObject->activeInHierarchy()) totalCoinGet->CoinAdd(add);
-        if (add <= kSmallCredit && pct && pct->elapsedTime <= 0) {
+        if (coinGetSumObject->activeInHierarchy()) totalCoinGet->CoinAdd(add);
+        if (add <= kSmallCredit && pct->elapsedTime <= 0) {
             pct->MessageUpdate(PlayMiruTalk::TalkIndex::CoinGet);
-            if (nekoAniMa) nekoAniMa->Egao();
+            nekoAniMa->Egao();
         }
     }
 
     // d.
-    const State before = sc ? sc->state : State::Start;
+    const State before = sc->state;
     despawn(piece);
-    if (sc == nullptr) return;
 
     // e. The slot pocket feeds the slot, except in the big-win mode.
     if (isRoulette && !sc->isOoAtari) {
@@ -168,14 +176,14 @@ void CandyDestroer::collectCoin(engine::GameObject& piece, int value) {
                 effect->transform().setRotation(effectRotation);
                 effect->EmitAt(at, kEffectParticles);
             }
-            if (nekoAniMa) nekoAniMa->Dondon();
+            nekoAniMa->Dondon();
             play(rouletteSE);
         }
         return;
     }
 
     // f. Miru is annoyed now and then at a coin lost while the slot waits.
-    if (isIdle(before) && reward == 0 && engine::Random::Range(0, 2) == 0 && nekoAniMa) nekoAniMa->OkoriEgao();
+    if (isIdle(before) && reward == 0 && engine::Random::Range(0, 2) == 0) nekoAniMa->OkoriEgao();
     play(coinGetSE);
 }
 
@@ -184,18 +192,16 @@ void CandyDestroer::collectCapsule(engine::GameObject& piece) {
     if (auto* p = piece.getComponent<CapsuleParameter>()) rarity = p->isRare;
     despawn(piece);
     if (reward < 1) {
-        if (pct && pct->elapsedTime <= 0) pct->MessageUpdate(PlayMiruTalk::TalkIndex::Anger);
-        if (nekoAniMa) nekoAniMa->Mottainai();
+        if (pct->elapsedTime <= 0) pct->MessageUpdate(PlayMiruTalk::TalkIndex::Anger);
+        nekoAniMa->Mottainai();
         return;
     }
 
     // a, b. The mission, and the game stands still under the get panel until
     // its animation ends.
     if (mm) mm->DirectMissionComplete(capsuleMission);
-    if (grayPanel) {
-        grayPanel->color = kGrayPanel;
-        grayPanel->gameObject().setActive(true);
-    }
+    grayPanel->color = kGrayPanel;
+    grayPanel->gameObject().setActive(true);
     if (getSound) {
         getSound->setClip(itemGetSE);
         getSound->Stop();
@@ -205,35 +211,29 @@ void CandyDestroer::collectCapsule(engine::GameObject& piece) {
 
     // c, d. The level by the rarity, and the costume's chance.
     int level = CapsuleParameter::LevelFor(rarity, engine::Random::Range(0, CapsuleParameter::levelRollEnd));
-    if (level == 1 && cpm && cpm->nowCostume == luckyCostume) level = CostumeLevel(level, true, engine::Random::Range(0, 10));
+    if (level == 1 && cpm->nowCostume == luckyCostume) level = CostumeLevel(level, true, engine::Random::Range(0, 10));
 
     // e, f.
     showItem(level);
-    if (pct)
-        pct->MessageUpdate(level <= 2 ? PlayMiruTalk::TalkIndex::ItemGet : PlayMiruTalk::TalkIndex::RareItemGet);
+    pct->MessageUpdate(level <= 2 ? PlayMiruTalk::TalkIndex::ItemGet : PlayMiruTalk::TalkIndex::RareItemGet);
 }
 
 void CandyDestroer::showItem(int level) {
-    const Item* item = im ? im->GetRandomItemAndAdd(level) : nullptr;
+    const Item* item = im->GetRandomItemAndAdd(level);
     if (item == nullptr) {
         LOG_WARN("CandyDestroer: no item of level ", level);
         return;
     }
     LOG_DEBUG("カプセル: ", item->itemCodeName, " (レベル", level, ")");
-    if (GetItem) {
-        if (auto* icon = GetItem->getComponent<engine::Image>()) icon->sprite = item->GetIcon();
-        if (auto* ani = GetItem->getComponent<engine::AnimatorComponent>()) ani->Play("ItemGet");
-    }
-    if (itemText) {
-        itemText->setText(item->GetItemName(engine().device().isJapanese()));
-        itemText->color = engine::Color::white();
-    }
+    if (auto* icon = GetItem->getComponent<engine::Image>()) icon->sprite = item->GetIcon();
+    if (auto* ani = GetItem->getComponent<engine::AnimatorComponent>()) ani->Play("ItemGet");
+    itemText->setText(item->GetItemName(engine().device().isJapanese()));
+    itemText->color = engine::Color::white();
     for (size_t i = 0; i < stars.size(); ++i)
         if (stars[i]) stars[i]->setActive(level > static_cast<int>(i));
 }
 
 void CandyDestroer::showPopup(engine::Vec3 world, int add) {
-    if (coinGetTemplate == nullptr || coinGetParent == nullptr) return;
     engine::GameObject* popup = popupPool ? &popupPool->Spawn(*coinGetTemplate, {}, engine::Quat::identity(), coinGetParent)
                                           : &engine().instantiate(*coinGetTemplate, coinGetParent);
     ++popups_;
@@ -248,7 +248,7 @@ void CandyDestroer::showPopup(engine::Vec3 world, int add) {
         engine::Vec3 s = cam->worldToScreenPoint(world, engine().screenWidth(), engine().screenHeight());
         if (parentRect->screenToLocalPoint({s.x, s.y}, local)) start.x = local.x;
     }
-    if (parentRect && coinCount)
+    if (parentRect)
         if (auto* counterRect = coinCount->getComponent<engine::UIRect>())
             if (parentRect->screenToLocalPoint(counterRect->screenPosition(), local))
                 target = {local.x, local.y - popupBelowCounter, 0};
@@ -289,7 +289,8 @@ void CandyDestroer::showPopup(engine::Vec3 world, int add) {
 }
 
 void CandyDestroer::requiredReferences(std::vector<RequiredReference>& out) const {
-    out.insert(out.end(), {REQUIRED_REF(candyHolder), REQUIRED_REF(sc), REQUIRED_REF(im), REQUIRED_REF(lc), REQUIRED_REF(sgm), REQUIRED_REF(pct), REQUIRED_REF(nekoAniMa), REQUIRED_REF(cpm), REQUIRED_REF(grayPanel), REQUIRED_REF(GetItem), REQUIRED_REF(itemText), REQUIRED_REF(coinGetTemplate), REQUIRED_REF(coinGetParent), REQUIRED_REF(coinCount), REQUIRED_REF(coinGetSumObject), REQUIRED_REF(totalCoinGet), REQUIRED_REF(atariNowTotalCountText)});
+    out.insert(out.end(), {REQUIRED_REF(candyHolder), REQUIRED_REF(sc), REQUIRED_REF(im), REQUIRED_REF(lc), REQUIRED_REF(sgm), REQUIRED_REF(pct), REQUIRED_REF(nekoAniMa), REQUIRED_REF(cpm), REQUIRED_REF(grayPanel), REQUIRED_REF(GetItem), REQUIRED_REF(itemText), REQUIRED_REF(coinGetTemplate), REQUIRED_REF(coinGetParent), REQUIRED_REF(coinCount), REQUIRED_REF(coinGetSumObject), REQUIRED_REF(totalCoinGet), REQUIRED_REF(atariNowTotalCountText),
+                           REQUIRED_SOUND(itemGetSE), REQUIRED_SOUND(rouletteSE), REQUIRED_SOUND(coinGetSE), REQUIRED_SOUND(ballGetSE), REQUIRED_SOUND(getSound), REQUIRED_SOUND(getItemAudioSource)});
 }
 
 }  // namespace miru

@@ -2,6 +2,7 @@
 
 #include "bonus/LuckyChance.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundReference.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -18,6 +19,10 @@ void ChallengeBallDestroy::take(engine::Collider& other) {
         lc->BallOut();
         lc->TotalBonusText(i);
     }
+}
+
+void ChallengeBallDestroy::requiredReferences(std::vector<RequiredReference>& out) const {
+    out.insert(out.end(), {REQUIRED_SOUND(se), REQUIRED_SOUND(destroySE)});
 }
 
 }  // namespace miru

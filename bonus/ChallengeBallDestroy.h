@@ -27,6 +27,8 @@ public:
     LuckyChance* lc = nullptr;
     engine::AudioSource* se = nullptr;
     std::shared_ptr<const engine::AudioClip> destroySE;
+
+    void requiredReferences(std::vector<RequiredReference>& out) const override;
     /// The label this pocket pays, 0..7.
     int i = 0;
 

@@ -3,6 +3,7 @@
 #include "bonus/LuckyChance.h"
 #include "companion/MiruVoiceController.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundReference.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/Engine.h"
@@ -66,6 +67,10 @@ void ChallengeBallPakkunDestroy::flyLabels() {
         seq.AppendCallback([this, &copy] { engine().destroy(copy); });
         seq.SetTarget(copy);
     }
+}
+
+void ChallengeBallPakkunDestroy::requiredReferences(std::vector<RequiredReference>& out) const {
+    out.insert(out.end(), {REQUIRED_SOUND(se), REQUIRED_SOUND(destroySE)});
 }
 
 }  // namespace miru

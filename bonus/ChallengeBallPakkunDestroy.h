@@ -29,6 +29,8 @@ public:
     LuckyChance* lc = nullptr;
     engine::AudioSource* se = nullptr;
     std::shared_ptr<const engine::AudioClip> destroySE;
+
+    void requiredReferences(std::vector<RequiredReference>& out) const override;
     int bonusMultiplier = 2;
     LuckyPakkun* lpL = nullptr;
     LuckyPakkun* lpR = nullptr;

@@ -9,7 +9,9 @@
 #include "companion/NekoAnimationManager.h"
 #include "platform/anim/AnimatorComponent.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundReference.h"
 #include "platform/core/Device.h"
+#include "platform/core/Check.h"
 #include "platform/core/Logger.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Rigidbody.h"
@@ -383,35 +385,39 @@ void LuckyChance::TotalBonusText(int i) {
 }
 
 void LuckyChance::award(Bonus b) {
+    // A bonus with nowhere to go would be lost without a word. (The sounds
+    // stay optional: a silent scene makes none.)
+    CHECK_OR_RETURN(ccum && useStatus && sc && sgm && nam,
+                    "LuckyChance needs the count-up, status, slot, stones and Miru");
     const auto g = static_cast<size_t>(b.grade);
     const int m = nowMultiplier;
     LOG_DEBUG("ラッキーチャンス ボーナス: ", LabelText(b));
     switch (b.type) {
         case Type::COIN:
-            if (ccum) ccum->StartCoinCount(coinRate() * m * coinGrade[g]);
+            ccum->StartCoinCount(coinRate() * m * coinGrade[g]);
             break;
         case Type::HP:
-            if (useStatus) useStatus->HPChange(m * hpGrade[g], false);
+            useStatus->HPChange(m * hpGrade[g], false);
             if (se && energySE) se->PlayOneShot(energySE);
             miruTrigger("Atariso");
             break;
         case Type::ROULETTE:
-            if (sc) sc->RouletteKakuteiAdd(1);
+            sc->RouletteKakuteiAdd(1);
             break;
         case Type::EN:
-            if (useStatus) useStatus->KickEnergyChange(m * kickENGrade[g], false);
+            useStatus->KickEnergyChange(m * kickENGrade[g], false);
             if (kickEnergyEffect) kickEnergyEffect->Play();
             if (se && energySE) se->PlayOneShot(energySE);
             miruTrigger("Kasegu");
             break;
         case Type::POWER:
-            if (useStatus) useStatus->KickPowerChange(static_cast<float>(m * kickPowGrade[g]) * 0.1f, false);
+            useStatus->KickPowerChange(static_cast<float>(m * kickPowGrade[g]) * 0.1f, false);
             if (kickPowerEffect) kickPowerEffect->Play();
             if (se && weaponSE) se->PlayOneShot(weaponSE);
-            if (nam) nam->Dondon();
+            nam->Dondon();
             break;
         case Type::STONE:
-            if (sgm) sgm->StoneGet(m * stoneGrade[g], true);
+            sgm->StoneGet(m * stoneGrade[g], true);
             break;
     }
 }
@@ -548,7 +554,8 @@ void LuckyChance::HideBoard() {
 }
 
 void LuckyChance::requiredReferences(std::vector<RequiredReference>& out) const {
-    out.insert(out.end(), {REQUIRED_REF(mainCamera), REQUIRED_REF(luckyBoard), REQUIRED_REF(luckyBoardFace), REQUIRED_REF(luckyBoardLayer), REQUIRED_REF(bgm), REQUIRED_REF(challengeBall), REQUIRED_REF(challengeBallParent), REQUIRED_REF(sc), REQUIRED_REF(pushButtonObj), REQUIRED_REF(pushButton), REQUIRED_REF(pushButtonImg), REQUIRED_REF(cvc), REQUIRED_REF(ballPitcher), REQUIRED_REF(otoshidamaObj), REQUIRED_REF(chanceObj), REQUIRED_REF(totalBonusGetObj), REQUIRED_REF(totalBonusGetText), REQUIRED_REF(waitObj), REQUIRED_REF(kickBase), REQUIRED_REF(timeLimitObj), REQUIRED_REF(timeLimitText), REQUIRED_REF(resultDispObj), REQUIRED_REF(resultDispText), REQUIRED_REF(syuryoObj), REQUIRED_REF(ballGageCanvas), REQUIRED_REF(coinIcon), REQUIRED_REF(stoneIcon), REQUIRED_REF(powerIcon), REQUIRED_REF(coinCountObj), REQUIRED_REF(stoneCountObj), REQUIRED_REF(hpPosObj), REQUIRED_REF(kickPosObj), REQUIRED_REF(roulettePosObj), REQUIRED_REF(ccum), REQUIRED_REF(sgm), REQUIRED_REF(nam), REQUIRED_REF(useStatus), REQUIRED_REF(kickEnergyEffect), REQUIRED_REF(kickPowerEffect), REQUIRED_REF(pts)});
+    out.insert(out.end(), {REQUIRED_REF(mainCamera), REQUIRED_REF(luckyBoard), REQUIRED_REF(luckyBoardFace), REQUIRED_REF(luckyBoardLayer), REQUIRED_REF(bgm), REQUIRED_REF(challengeBall), REQUIRED_REF(challengeBallParent), REQUIRED_REF(sc), REQUIRED_REF(pushButtonObj), REQUIRED_REF(pushButton), REQUIRED_REF(pushButtonImg), REQUIRED_REF(cvc), REQUIRED_REF(ballPitcher), REQUIRED_REF(otoshidamaObj), REQUIRED_REF(chanceObj), REQUIRED_REF(totalBonusGetObj), REQUIRED_REF(totalBonusGetText), REQUIRED_REF(waitObj), REQUIRED_REF(kickBase), REQUIRED_REF(timeLimitObj), REQUIRED_REF(timeLimitText), REQUIRED_REF(resultDispObj), REQUIRED_REF(resultDispText), REQUIRED_REF(syuryoObj), REQUIRED_REF(ballGageCanvas), REQUIRED_REF(coinIcon), REQUIRED_REF(stoneIcon), REQUIRED_REF(powerIcon), REQUIRED_REF(coinCountObj), REQUIRED_REF(stoneCountObj), REQUIRED_REF(hpPosObj), REQUIRED_REF(kickPosObj), REQUIRED_REF(roulettePosObj), REQUIRED_REF(ccum), REQUIRED_REF(sgm), REQUIRED_REF(nam), REQUIRED_REF(useStatus), REQUIRED_REF(kickEnergyEffect), REQUIRED_REF(kickPowerEffect), REQUIRED_REF(pts),
+                           REQUIRED_SOUND(se), REQUIRED_SOUND(mainBGMSource), REQUIRED_SOUND(luckyBGMSource), REQUIRED_SOUND(luckyBGM), REQUIRED_SOUND(shuffleSE), REQUIRED_SOUND(donSE), REQUIRED_SOUND(resultSE), REQUIRED_SOUND(energySE), REQUIRED_SOUND(weaponSE)});
 }
 
 }  // namespace miru

@@ -5,6 +5,8 @@
 
 #include "companion/NekoAnimationManager.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundReference.h"
+#include "platform/core/Check.h"
 #include "platform/core/Logger.h"
 #include "platform/core/Random.h"
 #include "platform/render/Material.h"
@@ -259,11 +261,13 @@ void RouletteManager::finishResult() {
     rouletteStatus = RouletteStatus::END;
     ++stats.roulettes;
     stats.coins += totalCoins;
-    if (ccum) ccum->StartCoinCount(totalCoins);
+    CHECK_OR_RETURN(ccum != nullptr, "RouletteManager has no count-up: the win is not paid");
+    ccum->StartCoinCount(totalCoins);
 }
 
 void RouletteManager::requiredReferences(std::vector<RequiredReference>& out) const {
-    out.insert(out.end(), {REQUIRED_REF(rouletteCanvas), REQUIRED_REF(rouletteMatObj), REQUIRED_REF(rouletteMatImage), REQUIRED_REF(rouletteWrapperObj), REQUIRED_REF(rouletteCaption), REQUIRED_REF(rouletteCaptionMaterial), REQUIRED_REF(rouletteWinMaterial), REQUIRED_REF(rouletteWinObj), REQUIRED_REF(rouletteWin), REQUIRED_REF(kickButton), REQUIRED_REF(ccum), REQUIRED_REF(pts), REQUIRED_REF(nam), REQUIRED_REF(sc)});
+    out.insert(out.end(), {REQUIRED_REF(rouletteCanvas), REQUIRED_REF(rouletteMatObj), REQUIRED_REF(rouletteMatImage), REQUIRED_REF(rouletteWrapperObj), REQUIRED_REF(rouletteCaption), REQUIRED_REF(rouletteCaptionMaterial), REQUIRED_REF(rouletteWinMaterial), REQUIRED_REF(rouletteWinObj), REQUIRED_REF(rouletteWin), REQUIRED_REF(kickButton), REQUIRED_REF(ccum), REQUIRED_REF(pts), REQUIRED_REF(nam), REQUIRED_REF(sc),
+                           REQUIRED_SOUND(seSource), REQUIRED_SOUND(drumSE), REQUIRED_SOUND(fanfareSE), REQUIRED_SOUND(kickSE)});
 }
 
 }  // namespace miru

@@ -30,6 +30,8 @@ public:
     engine::AudioSource* soundSource = nullptr;
     std::shared_ptr<const engine::AudioClip> stoneGetSE;
 
+    void requiredReferences(std::vector<RequiredReference>& out) const override;
+
     void Start() override;
 
     void StoneGet(int addStone, bool isSound);

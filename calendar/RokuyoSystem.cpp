@@ -2,6 +2,8 @@
 
 #include "platform/anim/AnimatorComponent.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundReference.h"
+#include "platform/core/Check.h"
 #include "platform/core/Logger.h"
 #include "platform/core/Random.h"
 #include "platform/physics/BoxCollider.h"
@@ -47,15 +49,22 @@ void popMark(engine::GameObject& mark) {
 
 }  // namespace
 
+bool RokuyoSystem::wired() const {
+    return calendarMat && calendarUnderMat && saisenbakoTransform && saisenCollider && saisenbakoMaterial &&
+           saisenEffect && kickButton && kickBatsu;
+}
+
 void RokuyoSystem::Start() {
     rokuyo = engine::Random::Range(0, dayCount);
     if (calendar)
         if (auto* r = calendar->getComponent<engine::MeshRenderer>()) calendarMat = &r->material();
     if (calendarUnder)
         if (auto* r = calendarUnder->getComponent<engine::MeshRenderer>()) calendarUnderMat = &r->material();
-    if (kickBatsu) kickBatsu->setActive(false);
-    if (kickButton) kickButton->interactable = true;
-    if (saisenbakoMaterial) saisenbakoMaterial->setColor(kWhite);
+    // The day's rules (the offering box's width) would silently not apply.
+    CHECK_OR_DISABLE(wired(), "RokuyoSystem needs its pages, the offering box and the kick button");
+    kickBatsu->setActive(false);
+    kickButton->interactable = true;
+    saisenbakoMaterial->setColor(kWhite);
     LOG_DEBUG("六曜: ", rokuyo);
     RokuyoChange(false);
 }
@@ -63,6 +72,7 @@ void RokuyoSystem::Start() {
 void RokuyoSystem::CalendarChange(bool isContinued) {
     // The value moves first, so the rules that read it switch at once; the
     // page and the box catch up when the flip ends.
+    CHECK_OR_RETURN(wired(), "RokuyoSystem is not wired");
     rokuyo = rokuyo + 1;
     if (rokuyo == dayCount) rokuyo = 0;
     StartCoroutine(Flip(isContinued));
@@ -72,7 +82,7 @@ void RokuyoSystem::CalendarChange(bool isContinued) {
 engine::Routine RokuyoSystem::Flip(bool isContinued) {
     ++flipsRunning_;
     for (int i = 0; i < flipFrames; ++i) {
-        if (calendarMat) calendarMat->SetFloat("_Flip", 1.0f - 0.1f * static_cast<float>(i));
+        calendarMat->SetFloat("_Flip", 1.0f - 0.1f * static_cast<float>(i));
         co_await engine::NextFrame{};
     }
     --flipsRunning_;
@@ -82,11 +92,9 @@ engine::Routine RokuyoSystem::Flip(bool isContinued) {
 void RokuyoSystem::RokuyoChange(bool isContinued) {
     // 1. The top page shows the day; the page beneath already shows the next
     //    one, which the next flip uncovers.
-    if (calendarMat) {
-        calendarMat->SetTexture("_MainTex", rokuyoTex[static_cast<size_t>(wrapDay(rokuyo))]);
-        calendarMat->SetFloat("_Flip", 1.0f);
-    }
-    if (calendarUnderMat) calendarUnderMat->SetTexture("_MainTex", rokuyoTex[static_cast<size_t>(wrapDay(rokuyo + 1))]);
+    calendarMat->SetTexture("_MainTex", rokuyoTex[static_cast<size_t>(wrapDay(rokuyo))]);
+    calendarMat->SetFloat("_Flip", 1.0f);
+    calendarUnderMat->SetTexture("_MainTex", rokuyoTex[static_cast<size_t>(wrapDay(rokuyo + 1))]);
     // 2. Pages turned on the way to an item's target day show only.
     if (isContinued) return;
 
@@ -96,15 +104,15 @@ void RokuyoSystem::RokuyoChange(bool isContinued) {
     if (e.colliderX >= 0) setColliderWidth(e.colliderX);
     if (e.boxFanfare) {
         playOnce(saisenChangeSE);
-        if (saisenEffect) saisenEffect->Play();
+        saisenEffect->Play();
     }
-    if (rokuyo == taian && kickButton) kickButton->interactable = true;
+    if (rokuyo == taian) kickButton->interactable = true;
     if (e.marks) playOnce(batsuSE);
     showMarks(e.marks);
 }
 
 void RokuyoSystem::startResize(float toScaleX, engine::Color color) {
-    const float now = saisenbakoTransform ? saisenbakoTransform->localScale().x : 1.0f;
+    const float now = saisenbakoTransform->localScale().x;
     StartCoroutine(SaisenScale(now, toScaleX, color));
 }
 
@@ -116,14 +124,13 @@ engine::Routine RokuyoSystem::SaisenScale(float nowScaleX, float toScaleX, engin
     const float step = (toScaleX - nowScaleX) / static_cast<float>(resizeFrames);
     for (int i = 0; i < resizeFrames; ++i) {
         co_await engine::EndOfFrame{};
-        if (saisenbakoTransform) saisenbakoTransform->setLocalScale({saisenbakoTransform->localScale().x + step, 1, 1});
+        saisenbakoTransform->setLocalScale({saisenbakoTransform->localScale().x + step, 1, 1});
     }
-    if (saisenbakoMaterial) saisenbakoMaterial->setColor(color);
+    saisenbakoMaterial->setColor(color);
     --resizesRunning_;
 }
 
 void RokuyoSystem::setColliderWidth(float x) {
-    if (!saisenCollider) return;
     engine::Vec3 size = saisenCollider->size;
     size.x = x;
     saisenCollider->size = size;
@@ -139,7 +146,7 @@ void RokuyoSystem::showMarks(bool show) {
     // The bridge, push and item marks exist on the high-rate table only.
     const bool allSkills = pushBatsu && bridgeBatsu && itemBatsu;
     if (show) {
-        if (kickBatsu) popMark(*kickBatsu);
+        popMark(*kickBatsu);
         if (allSkills) {
             popMark(*pushBatsu);
             popMark(*bridgeBatsu);
@@ -147,7 +154,7 @@ void RokuyoSystem::showMarks(bool show) {
         }
         return;
     }
-    if (kickBatsu) kickBatsu->setActive(false);
+    kickBatsu->setActive(false);
     if (allSkills) {
         pushBatsu->setActive(false);
         bridgeBatsu->setActive(false);
@@ -157,6 +164,12 @@ void RokuyoSystem::showMarks(bool show) {
 
 void RokuyoSystem::playOnce(const std::shared_ptr<const engine::AudioClip>& clip) {
     if (aSource && clip) aSource->PlayOneShot(clip);
+}
+
+void RokuyoSystem::requiredReferences(std::vector<RequiredReference>& out) const {
+    out.insert(out.end(), {REQUIRED_REF(calendar), REQUIRED_REF(calendarUnder), REQUIRED_REF(saisenbakoTransform),
+                           REQUIRED_REF(saisenCollider), REQUIRED_REF(saisenbakoMaterial), REQUIRED_REF(saisenEffect),
+                           REQUIRED_REF(kickButton), REQUIRED_REF(kickBatsu), REQUIRED_SOUND(pageSE), REQUIRED_SOUND(saisenChangeSE), REQUIRED_SOUND(batsuSE), REQUIRED_SOUND(aSource)});
 }
 
 }  // namespace miru

@@ -85,6 +85,8 @@ public:
     static constexpr int resizeFrames = 120;
     static constexpr double resizeDelay = 1.0;
 
+    void requiredReferences(std::vector<RequiredReference>& out) const override;
+
     void Start() override;
 
     /// Advances the day by one (5 wraps to 0) and turns the page. Never
@@ -99,6 +101,7 @@ public:
     int resizesRunning() const { return resizesRunning_; }
 
 private:
+    bool wired() const;
     engine::Routine Flip(bool isContinued);
     engine::Routine SaisenScale(float nowScaleX, float toScaleX, engine::Color color);
 

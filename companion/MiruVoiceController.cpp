@@ -4,6 +4,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/ClipLibrary.h"
+#include "platform/audio/SoundReference.h"
 #include "platform/core/Logger.h"
 #include "platform/scene/Engine.h"
 
@@ -121,6 +122,10 @@ void MiruVoiceController::MiruSpeach(MiRuVoiceName voiceKey) {
     }
     asMiru->setClip(it->second);
     asMiru->Play();
+}
+
+void MiruVoiceController::requiredReferences(std::vector<RequiredReference>& out) const {
+    out.insert(out.end(), {REQUIRED_SOUND(asMiru)});
 }
 
 }  // namespace miru

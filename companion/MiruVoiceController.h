@@ -140,6 +140,8 @@ public:
     /// Plays the clip of `voiceKey` from its start, cutting off the voice playing.
     void MiruSpeach(MiRuVoiceName voiceKey);
 
+    void requiredReferences(std::vector<RequiredReference>& out) const override;
+
     void Awake() override;
 
 private:

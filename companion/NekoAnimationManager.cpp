@@ -5,6 +5,7 @@
 #include "companion/PlayMiruTalk.h"
 #include "platform/anim/AnimatorComponent.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundReference.h"
 #include "platform/core/Logger.h"
 #include "platform/core/Random.h"
 #include "platform/model2d/EyeBlink.h"
@@ -381,14 +382,15 @@ engine::Routine NekoAnimationManager::OpacityMiru(float waitTime, std::function<
 void NekoAnimationManager::requiredReferences(std::vector<RequiredReference>& out) const {
     out.insert(out.end(), {REQUIRED_REF(neko), REQUIRED_REF(nekoAni), REQUIRED_REF(renNeko), REQUIRED_REF(eyeBlink),
                            REQUIRED_REF(blendExp)});
-    // A table kicks, talks and pays through these (its sounds and the
-    // mission manager may be absent: a session without audio, a table
-    // opened straight from the command line).
+    // A table kicks, talks and pays through these (the mission manager may be
+    // absent: a table opened straight from the command line); the kick's
+    // sounds only where the engine has sound.
     if (!isGameScene) return;
     out.insert(out.end(), {REQUIRED_REF(cpm), REQUIRED_REF(spawnPool), REQUIRED_REF(miruVoiceController),
                            REQUIRED_REF(useStatus), REQUIRED_REF(pct), REQUIRED_REF(cameraAni),
                            REQUIRED_REF(kickStarEffect), REQUIRED_REF(gateR), REQUIRED_REF(gateL),
-                           REQUIRED_REF(shimenawa), RequiredReference{"tyotinRoot", !tyotinRoot.empty()}});
+                           REQUIRED_REF(shimenawa), RequiredReference{"tyotinRoot", !tyotinRoot.empty()},
+                           REQUIRED_SOUND(indicatorAudio), REQUIRED_SOUND(audioGanGan), REQUIRED_SOUND(audioDokan)});
 }
 
 }  // namespace miru

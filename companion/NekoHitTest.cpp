@@ -2,6 +2,7 @@
 
 #include "companion/NekoAnimationManager.h"
 #include "platform/anim/AnimatorComponent.h"
+#include "platform/core/Check.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Logger.h"
 #include "platform/core/Random.h"
@@ -57,7 +58,12 @@ void NekoHitTest::Awake() {
     bindOperation("Talk", [this] { Talk(); });
 }
 
-void NekoHitTest::Start() { ChooseMessages(); }
+void NekoHitTest::Start() {
+    ChooseMessages();
+    CHECK_OR_DISABLE(wired(), "NekoHitTest needs her balloon, its text, her reactions, the trophies and the save");
+}
+
+bool NekoHitTest::wired() const { return miruText && fukidashi && nekoAniMa && tm && prefs; }
 
 const NekoHitTest::Set& NekoHitTest::SelectMessages(bool japanese, const engine::DateTime& today, int coins) const {
     if (!japanese) return messagesEn;
@@ -81,13 +87,14 @@ void NekoHitTest::ChooseMessages() {
 }
 
 void NekoHitTest::Talk() {
+    CHECK_OR_RETURN(wired(), "NekoHitTest is not wired");
     // 1. Count the touch (a trophy counts them) and save it.
     ++status->miruTouch;
-    if (prefs) prefs->SetInt(StatusKeys::miruTouch, status->miruTouch);
-    if (tm) tm->TrophyCheck(Trophy::KindOfValue::MiruTouch);
+    prefs->SetInt(StatusKeys::miruTouch, status->miruTouch);
+    tm->TrophyCheck(Trophy::KindOfValue::MiruTouch);
 
     // 2. The balloon pops up and stays until the scene hides it.
-    if (fukidashi) fukidashi->setActive(true);
+    fukidashi->setActive(true);
     if (balloonAnimator_) balloonAnimator_->SetTrigger("MessageUpdate");
 
     // 3. A line of the set, and its action.
@@ -96,8 +103,8 @@ void NekoHitTest::Talk() {
     const Line& line =
         (*useMessages)[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(useMessages->size())))];
     LOG_DEBUG("NekoHitTest: touch ", status->miruTouch, " \"", line.text, "\"");
-    if (miruText) miruText->setText(line.text);
-    if (line.action.empty() || nekoAniMa == nullptr) return;
+    miruText->setText(line.text);
+    if (line.action.empty()) return;
     if (line.action == TouchLineTable::kOkoriEgao) {
         nekoAniMa->OkoriEgao();
     } else if (engine::Animator* ani = nekoAniMa->nekoAni) {

@@ -65,6 +65,7 @@ public:
 
 private:
     void ChooseMessages();
+    bool wired() const;
 
     const TouchLineTable* table_;
     engine::Animator* balloonAnimator_ = nullptr;

@@ -1,6 +1,7 @@
 #include "home/MusicButton.h"
 
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundReference.h"
 #include "platform/core/Logger.h"
 #include "platform/ui/Image.h"
 
@@ -62,6 +63,10 @@ void MusicButton::play(const std::shared_ptr<const engine::AudioClip>& clip, boo
     audioSource->setClip(clip);
     audioSource->setLoop(loop);
     audioSource->Play();
+}
+
+void MusicButton::requiredReferences(std::vector<RequiredReference>& out) const {
+    out.insert(out.end(), {REQUIRED_SOUND(audioSource), REQUIRED_SOUND(reachBGM), REQUIRED_SOUND(atariBGM)});
 }
 
 }  // namespace miru

@@ -37,6 +37,7 @@ public:
     MusicButton();
 
     /// Highlights the chosen track's button.
+    void requiredReferences(std::vector<RequiredReference>& out) const override;
     void Start() override;
 
     /// Chooses track i. While normal music plays it changes at once; during the

@@ -5,6 +5,7 @@
 #include "items/Inventory.h"
 #include "items/ItemManager.h"
 #include "items/ProcessingSlot.h"
+#include "platform/audio/SoundReference.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Button.h"
@@ -96,6 +97,10 @@ void CreateSlot::ListSortAmount() {
     // An item never obtained holds 0.
     const Status* s = status;
     sortBy([s](const Item& i) { return Inventory::Count(s->itemNum, i.itemCodeName); });
+}
+
+void CreateSlot::requiredReferences(std::vector<RequiredReference>& out) const {
+    out.insert(out.end(), {REQUIRED_SOUND(clickSE)});
 }
 
 }  // namespace miru

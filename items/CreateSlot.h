@@ -42,6 +42,8 @@ public:
 
     CreateSlot();
 
+    void requiredReferences(std::vector<RequiredReference>& out) const override;
+
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;

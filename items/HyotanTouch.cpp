@@ -4,6 +4,7 @@
 
 #include "bonus/CandyDestroer.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundReference.h"
 #include "platform/core/Logger.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -79,6 +80,10 @@ void HyotanTouch::finish() {
     ++picked;
     LOG_DEBUG("ひょうたん: ", piece->gameObject().tag());
     cd->OnTriggerEnter(*piece);
+}
+
+void HyotanTouch::requiredReferences(std::vector<RequiredReference>& out) const {
+    out.insert(out.end(), {REQUIRED_SOUND(se), REQUIRED_SOUND(seSource)});
 }
 
 }  // namespace miru

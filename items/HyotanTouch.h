@@ -46,6 +46,8 @@ public:
     void HyotanStart();
     void HyotanEnd();
 
+    void requiredReferences(std::vector<RequiredReference>& out) const override;
+
     void Update() override;
 
 private:

@@ -12,6 +12,8 @@
 #include "items/ItemManager.h"
 #include "platform/anim/AnimatorComponent.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundReference.h"
+#include "platform/core/Check.h"
 #include "platform/core/Logger.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Rigidbody.h"
@@ -91,6 +93,8 @@ void ItemUseManager::trigger(const char* name) {
     if (nekoAni) nekoAni->SetTrigger(name);
 }
 
+bool ItemUseManager::wired() const { return itemManager && useStatus && sc && mm && pct && nam; }
+
 void ItemUseManager::freeSlot() {
     if (sc) sc->nowItemUsing = false;
 }
@@ -99,8 +103,9 @@ void ItemUseManager::freeSlot() {
 
 void ItemUseManager::OnUseButton() {
     const Item* item = nowSelectedItem;
-    if (item == nullptr || itemManager == nullptr) return;
-    if (sc) sc->nowItemUsing = true;
+    if (item == nullptr) return;
+    CHECK_OR_RETURN(wired(), "ItemUseManager needs the items, the status, the slot, the missions, the talk and Miru");
+    sc->nowItemUsing = true;
     if (itemManager->GetItemNum(*item) <= 0) {
         // The list disables the button for an item not held; should a press
         // come through anyway, nothing runs that would clear the flag.
@@ -108,50 +113,48 @@ void ItemUseManager::OnUseButton() {
         OnClickReturnButton();
         return;
     }
-    if (mm) {
-        mm->DailyCheck();
-        mm->missionCounter.dailyItemName = item->itemCodeName;
-        mm->missionCounter.itemName = item->itemCodeName;
-        mm->missionCounter.isStateChanged = true;
-    }
+    mm->DailyCheck();
+    mm->missionCounter.dailyItemName = item->itemCodeName;
+    mm->missionCounter.itemName = item->itemCodeName;
+    mm->missionCounter.isStateChanged = true;
     ++stats.itemsUsed;
     LOG_DEBUG("アイテム使用: ", item->itemCodeName);
 
     const int power = item->power;
     switch (item->kindOfItem) {
         case Kind::Normal:
-            if (pct) pct->MessageUpdate(Talk::Use);
+            pct->MessageUpdate(Talk::Use);
             play(aSource, selectSE);
             StartCoroutine(PlayEnergySE(normalSEDelay, 0, Kind::Normal, normalSE));
             throwPicture(*item);
             StartCoroutine(ItemThrow(throwSeconds, item));
-            if (nam) nam->Korekue();
+            nam->Korekue();
             break;
         case Kind::Food:
-            if (pct) pct->MessageUpdate(Talk::Eat);
+            pct->MessageUpdate(Talk::Eat);
             play(aSource, foodSE);
             StartCoroutine(PlayEnergySE(energyDelay, power, Kind::Food, energySE));
             trigger("Atariso");
             freeSlot();
             break;
         case Kind::Drink:
-            if (pct) pct->MessageUpdate(Talk::Drink);
+            pct->MessageUpdate(Talk::Drink);
             play(aSource, drinkSE);
             StartCoroutine(PlayEnergySE(energyDelay, power, Kind::Drink, energySE));
             trigger("Kasegu");
             freeSlot();
             break;
         case Kind::Weapon:
-            if (pct) pct->MessageUpdate(Talk::Power);
+            pct->MessageUpdate(Talk::Power);
             play(aSource, weaponSE);
-            if (useStatus) useStatus->KickPowerChange(static_cast<float>(power) * 0.1f, false);
+            useStatus->KickPowerChange(static_cast<float>(power) * 0.1f, false);
             if (kickPowerEffect) kickPowerEffect->Play();
             trigger("Dondon");
             freeSlot();
             break;
         case Kind::Gold:
             play(aSource, goldSE);
-            if (useStatus) useStatus->CoinChange(power);
+            useStatus->CoinChange(power);
             trigger("Chance");
             freeSlot();
             break;
@@ -171,12 +174,12 @@ void ItemUseManager::OnClickReturnButton() {
 
 engine::Routine ItemUseManager::PlayEnergySE(float delay, int power, Item::KindOfItem itemType,
                                              std::shared_ptr<const engine::AudioClip> clip) {
-    co_await engine::WaitForSeconds{delay};
+    co_await engine::WaitForSeconds{delay};  // started by a wired OnUseButton
     play(aSource2, clip);
     if (itemType == Kind::Food) {
-        if (useStatus) useStatus->HPChange(power, false);
+        useStatus->HPChange(power, false);
     } else if (itemType == Kind::Drink) {
-        if (useStatus) useStatus->KickEnergyChange(power, false);
+        useStatus->KickEnergyChange(power, false);
         if (kickEngergyEffect) kickEngergyEffect->Play();
     }
 }
@@ -454,7 +457,8 @@ int ItemUseManager::BadgeCount() const {
 }
 
 void ItemUseManager::requiredReferences(std::vector<RequiredReference>& out) const {
-    out.insert(out.end(), {REQUIRED_REF(itemListCanvas), REQUIRED_REF(useButton), REQUIRED_REF(useStatus), REQUIRED_REF(itemManager), REQUIRED_REF(nekoAni), REQUIRED_REF(nam), REQUIRED_REF(pct), REQUIRED_REF(mm), REQUIRED_REF(cpm), REQUIRED_REF(sc), REQUIRED_REF(ht), REQUIRED_REF(st), REQUIRED_REF(pe), REQUIRED_REF(kickEngergyEffect), REQUIRED_REF(kickPowerEffect), REQUIRED_REF(emitter), REQUIRED_REF(itemImage), REQUIRED_REF(throwItemCanvasGroup), REQUIRED_REF(itemNowWorkPanel), REQUIRED_REF(itemNowWorkPref), REQUIRED_REF(grayPanel), REQUIRED_REF(GetItem), REQUIRED_REF(itemText), REQUIRED_REF(spawnPool)});
+    out.insert(out.end(), {REQUIRED_REF(itemListCanvas), REQUIRED_REF(useButton), REQUIRED_REF(useStatus), REQUIRED_REF(itemManager), REQUIRED_REF(nekoAni), REQUIRED_REF(nam), REQUIRED_REF(pct), REQUIRED_REF(mm), REQUIRED_REF(cpm), REQUIRED_REF(sc), REQUIRED_REF(ht), REQUIRED_REF(st), REQUIRED_REF(pe), REQUIRED_REF(kickEngergyEffect), REQUIRED_REF(kickPowerEffect), REQUIRED_REF(emitter), REQUIRED_REF(itemImage), REQUIRED_REF(throwItemCanvasGroup), REQUIRED_REF(itemNowWorkPanel), REQUIRED_REF(itemNowWorkPref), REQUIRED_REF(grayPanel), REQUIRED_REF(GetItem), REQUIRED_REF(itemText), REQUIRED_REF(spawnPool),
+                           REQUIRED_SOUND(foodSE), REQUIRED_SOUND(drinkSE), REQUIRED_SOUND(energySE), REQUIRED_SOUND(goldSE), REQUIRED_SOUND(weaponSE), REQUIRED_SOUND(normalSE), REQUIRED_SOUND(stockSE), REQUIRED_SOUND(selectSE), REQUIRED_SOUND(itemGetSE), REQUIRED_SOUND(aSource), REQUIRED_SOUND(aSource2), REQUIRED_SOUND(getItemAudioSource)});
 }
 
 }  // namespace miru

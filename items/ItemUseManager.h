@@ -178,6 +178,7 @@ private:
     void luckyBag();
     void scaleTableObjects();
     void lightenTableObjects();
+    bool wired() const;
     void freeSlot();
     void play(engine::AudioSource* source, const std::shared_ptr<const engine::AudioClip>& clip);
     void trigger(const char* name);

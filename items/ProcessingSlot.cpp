@@ -6,6 +6,7 @@
 #include "items/ItemUseManager.h"
 #include "items/SpecialItemEffect.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundReference.h"
 #include "platform/core/Logger.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -163,6 +164,10 @@ void ProcessingSlot::MouseOver() {
     const bool ja = engine().device().isJapanese();
     nameText_->setText(myItemData->GetItemName(ja));
     informationText_->setText(myItemData->GetInformation(ja));
+}
+
+void ProcessingSlot::requiredReferences(std::vector<RequiredReference>& out) const {
+    out.insert(out.end(), {REQUIRED_SOUND(clickSE)});
 }
 
 }  // namespace miru

@@ -58,6 +58,8 @@ public:
     /// Shows the item on the slot.
     void SetItemData(const Item& item, int count, bool gottenOnce);
 
+    void requiredReferences(std::vector<RequiredReference>& out) const override;
+
     void Start() override;
 
     /// The slot was pressed.

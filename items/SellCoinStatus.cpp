@@ -3,6 +3,8 @@
 #include "companion/NekoAnimationManager.h"
 #include "items/VendorCanvas.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundReference.h"
+#include "platform/core/Check.h"
 #include "platform/core/Logger.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -42,7 +44,7 @@ engine::GameObject* SellCoinStatus::vendorCanvas() {
 }
 
 void SellCoinStatus::BuyButtonClicked() {
-    if (!useStatus) return;
+    CHECK_OR_RETURN(useStatus != nullptr, "SellCoinStatus needs the status to sell from");
     engine::GameObject* canvas = vendorCanvas();
     // The test comes first, so a purchase never takes the stones below 0.
     if (useStatus->playingStatus->stoneCount < price) {
@@ -56,6 +58,10 @@ void SellCoinStatus::BuyButtonClicked() {
     if (audioSource && buySE) audioSource->PlayOneShot(buySE);
     if (canvas) canvas->setActive(false);
     if (nam) nam->Iikaimono();
+}
+
+void SellCoinStatus::requiredReferences(std::vector<RequiredReference>& out) const {
+    out.insert(out.end(), {REQUIRED_REF(useStatus), REQUIRED_SOUND(audioSource), REQUIRED_SOUND(buySE)});
 }
 
 }  // namespace miru

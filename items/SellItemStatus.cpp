@@ -5,6 +5,8 @@
 #include "items/ItemCatalogue.h"
 #include "items/VendorCanvas.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundReference.h"
+#include "platform/core/Check.h"
 #include "platform/core/Logger.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -79,7 +81,7 @@ void SellItemStatus::give() {
 }
 
 void SellItemStatus::BuyButtonClicked() {
-    if (!useStatus) return;
+    CHECK_OR_RETURN(useStatus != nullptr, "SellItemStatus needs the status to sell from");
     engine::GameObject* canvas = vendorCanvas();
     // The test comes first, so a purchase never takes the stones below 0.
     if (useStatus->playingStatus->stoneCount < price) {
@@ -95,6 +97,10 @@ void SellItemStatus::BuyButtonClicked() {
     if (audioSource && buySE) audioSource->PlayOneShot(buySE);
     if (canvas) canvas->setActive(false);
     if (nam) nam->Iikaimono();
+}
+
+void SellItemStatus::requiredReferences(std::vector<RequiredReference>& out) const {
+    out.insert(out.end(), {REQUIRED_REF(useStatus), REQUIRED_SOUND(audioSource), REQUIRED_SOUND(buySE)});
 }
 
 }  // namespace miru

@@ -61,6 +61,8 @@ public:
     UseStatus* useStatus = nullptr;
     engine::AudioSource* audioSource = nullptr;
     std::shared_ptr<const engine::AudioClip> buySE;
+
+    void requiredReferences(std::vector<RequiredReference>& out) const override;
     NekoAnimationManager* nam = nullptr;
 
     SellItemStatus();

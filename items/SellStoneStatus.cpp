@@ -2,6 +2,7 @@
 
 #include "ads/AdInterstitial.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundReference.h"
 #include "platform/core/Logger.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -41,6 +42,10 @@ void SellStoneStatus::BuyButtonClicked() {
         return;
     }
     adInterstitial->ShowReward();
+}
+
+void SellStoneStatus::requiredReferences(std::vector<RequiredReference>& out) const {
+    out.insert(out.end(), {REQUIRED_SOUND(audioSource), REQUIRED_SOUND(buySE)});
 }
 
 }  // namespace miru

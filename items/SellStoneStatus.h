@@ -41,6 +41,8 @@ public:
     UseStatus* useStatus = nullptr;
     engine::AudioSource* audioSource = nullptr;
     std::shared_ptr<const engine::AudioClip> buySE;
+
+    void requiredReferences(std::vector<RequiredReference>& out) const override;
     NekoAnimationManager* nam = nullptr;
     /// The scene's advertisement; found in the scene when left null.
     AdInterstitial* adInterstitial = nullptr;

@@ -34,20 +34,23 @@ void StatusManager::Awake() {
 
 void StatusManager::CoinAdd(int num) {
     playingStatus->coinCount = addSaturating(playingStatus->coinCount, num);
-    if (prefs) prefs->SetInt(StatusKeys::coinCount, playingStatus->coinCount);
     show();
+    CHECK_OR_RETURN(prefs != nullptr, "StatusManager has no store: the coins are kept but not saved");
+    prefs->SetInt(StatusKeys::coinCount, playingStatus->coinCount);
 }
 
 void StatusManager::StoneAdd(int num) {
     playingStatus->stoneCount = addSaturating(playingStatus->stoneCount, num);
-    if (prefs) prefs->SetInt(StatusKeys::stoneCount, playingStatus->stoneCount);
     show();
+    CHECK_OR_RETURN(prefs != nullptr, "StatusManager has no store: the stones are kept but not saved");
+    prefs->SetInt(StatusKeys::stoneCount, playingStatus->stoneCount);
 }
 
 void StatusManager::ItemAdd(const std::string& itemCodeName, int num) {
     LOG_DEBUG(itemCodeName, ",", num);
     Inventory::Add(playingStatus->itemNum, itemCodeName, num);
-    if (prefs) Inventory::SaveCounts(playingStatus->itemNum, *prefs);
+    CHECK_OR_RETURN(prefs != nullptr, "StatusManager has no store: the item is kept but not saved");
+    Inventory::SaveCounts(playingStatus->itemNum, *prefs);
 }
 
 void StatusManager::show() {

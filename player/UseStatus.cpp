@@ -138,11 +138,12 @@ void UseStatus::PlayCountChange() {
 void UseStatus::displayAndSave() {
     if (sStatus) {
         sStatus->UpdateStatus();
-    } else if (prefs) {
-        // A scene without a status bar still keeps every change saved.
-        playingStatus->nowTime = engine().device().now();
-        StatusStore::Save(*playingStatus, *prefs, playingStatus->nowTime);
+        return;
     }
+    // A scene without a status bar still keeps every change saved.
+    CHECK_OR_RETURN(prefs != nullptr, "UseStatus has no store: the change is kept but not saved");
+    playingStatus->nowTime = engine().device().now();
+    StatusStore::Save(*playingStatus, *prefs, playingStatus->nowTime);
 }
 
 const ItemCatalogue& UseStatus::itemCatalogue() const { return catalogue ? *catalogue : ItemCatalogue::shared(); }

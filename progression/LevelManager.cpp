@@ -4,6 +4,8 @@
 #include <string>
 
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundReference.h"
+#include "platform/core/Check.h"
 #include "platform/core/Logger.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/Engine.h"
@@ -31,18 +33,17 @@ bool LevelManager::levelUp(int& exp, int& level) {
 void LevelManager::Awake() { bindOperation("MessageClose", [this] { MessageClose(); }); }
 
 void LevelManager::Start() {
-    if (prefs) {
-        hpExp = prefs->GetInt(kHPExpKey);
-        hpLevel = prefs->GetInt(kHPLevelKey);
-        loveExp = prefs->GetInt(kLoveExpKey);
-        loveLevel = prefs->GetInt(kLoveLevelKey);
-    }
+    CHECK_OR_DISABLE(prefs != nullptr, "LevelManager on " + gameObject().path() + ": no preference store wired");
+    hpExp = prefs->GetInt(kHPExpKey);
+    hpLevel = prefs->GetInt(kHPLevelKey);
+    loveExp = prefs->GetInt(kLoveExpKey);
+    loveLevel = prefs->GetInt(kLoveLevelKey);
     if (messageTextObj) messageTextObj->setActive(false);
     UpdateStatusIndicator();
 }
 
 void LevelManager::save(bool love) {
-    if (!prefs) return;
+    CHECK_OR_RETURN(prefs != nullptr, "LevelManager has no store: the level is not saved");
     prefs->SetInt(love ? kLoveExpKey : kHPExpKey, love ? loveExp : hpExp);
     prefs->SetInt(love ? kLoveLevelKey : kHPLevelKey, love ? loveLevel : hpLevel);
 }
@@ -132,6 +133,10 @@ void LevelManager::HPExpUp(int add) {
     UpdateStatusIndicator();
     if (psHP) psHP->Play();
     save(false);
+}
+
+void LevelManager::requiredReferences(std::vector<RequiredReference>& out) const {
+    out.insert(out.end(), {REQUIRED_REF(prefs), REQUIRED_SOUND(seSource), REQUIRED_SOUND(levelUpSE)});
 }
 
 }  // namespace miru

@@ -60,6 +60,8 @@ public:
     int NextHPLevel() const { return Next(hpLevel); }
     int NextLoveLevel() const { return Next(loveLevel); }
 
+    void requiredReferences(std::vector<RequiredReference>& out) const override;
+
     void Awake() override;
     void Start() override;
 

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundReference.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Button.h"
@@ -178,6 +179,10 @@ void MissionListManager::OnClickCloseGetRewardList() {
 void MissionListManager::OnClickCloseMissionListBGPanel() {
     if (missionListPanel) missionListPanel->setActive(true);
     if (missionListBGPanel) missionListBGPanel->setActive(false);
+}
+
+void MissionListManager::requiredReferences(std::vector<RequiredReference>& out) const {
+    out.insert(out.end(), {REQUIRED_SOUND(audioSource), REQUIRED_SOUND(receiveSE)});
 }
 
 }  // namespace miru

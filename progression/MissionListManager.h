@@ -47,6 +47,8 @@ public:
 
     Tab activeTab = Tab::Daily;
 
+    void requiredReferences(std::vector<RequiredReference>& out) const override;
+
     void Start() override;
 
     void DailyLoad() { load(Tab::Daily); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/core/Check.h"
 #include "platform/core/Logger.h"
 #include "platform/core/PackedDate.h"
 #include "platform/scene/Engine.h"
@@ -101,7 +102,8 @@ void MissionManager::DailyCheck() {
     const engine::DateTime last = lastCheckDateTime.toLocalTime();
     if (now.year() != last.year() || now.month() != last.month() || now.day() != last.day()) dailyClear();
     lastCheckDateTime = now;
-    if (prefs) prefs->SetString(kLastCheckKey, engine::PackedDate::toText(now));
+    CHECK_OR_RETURN(prefs != nullptr, "MissionManager has no store: the day's check is not saved");
+    prefs->SetString(kLastCheckKey, engine::PackedDate::toText(now));
 }
 
 void MissionManager::dailyClear() {
@@ -115,7 +117,8 @@ void MissionManager::dailyClear() {
 }
 
 void MissionManager::SaveMissionAchievement() {
-    if (prefs) PrefsUtility::SaveDict(*prefs, kAchievedKey, achievedMissionList);
+    CHECK_OR_RETURN(prefs != nullptr, "MissionManager has no store: the missions are not saved");
+    PrefsUtility::SaveDict(*prefs, kAchievedKey, achievedMissionList);
 }
 
 MissionManager::MissionState MissionManager::stateOf(int missionID) const {

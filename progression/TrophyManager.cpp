@@ -4,6 +4,8 @@
 
 #include "home/HanabiEmitter.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundReference.h"
+#include "platform/core/Check.h"
 #include "platform/core/Logger.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -67,8 +69,10 @@ int TrophyManager::measured(Trophy::KindOfValue kind) const {
     return 0;
 }
 
+bool TrophyManager::wired() const { return prefs && trophyDisp && tTitle && tDesc; }
+
 void TrophyManager::TrophyCheck(Trophy::KindOfValue kof) {
-    if (!prefs) return;
+    CHECK_OR_RETURN(wired(), "TrophyManager needs the save and its display: the trophy is not judged");
     const int value = measured(kof);
     if (kof == Trophy::KindOfValue::KickPower) {
         // Only the trophy of exactly this power: a 5.5 kick wins the 5, not the 3 or 4.
@@ -85,7 +89,8 @@ void TrophyManager::TrophyCheck(Trophy::KindOfValue kof) {
 }
 
 void TrophyManager::TrophyNotYetDisplayedCheck() {
-    if (showing_ || !prefs) return;
+    if (showing_) return;
+    CHECK_OR_RETURN(wired(), "TrophyManager needs the save and its display");
     const Trophy* next = nullptr;
     for (const Trophy* t : tList)
         if (prefs->HasKey(t->trophyCodeName) && prefs->GetInt(t->trophyCodeName, 1) == 0) {
@@ -95,11 +100,11 @@ void TrophyManager::TrophyNotYetDisplayedCheck() {
     if (!next) return;
     const bool ja = engine().device().isJapanese();
     LOG_DEBUG("TrophyManager: トロフィー獲得 ", next->trophyCodeName);
-    if (tTitle) tTitle->setText(next->GetTrophyName(ja));
-    if (tDesc) tDesc->setText(next->GetTrophyInformation(ja));
+    tTitle->setText(next->GetTrophyName(ja));
+    tDesc->setText(next->GetTrophyInformation(ja));
     showing_ = true;
-    if (trophyDisp) trophyDisp->setActive(true);
-    if (tAS) tAS->Play();
+    trophyDisp->setActive(true);
+    if (tAS) tAS->Play();  // none in a silent scene
     prefs->SetInt(next->trophyCodeName, 1);
     Invoke("TrophyHide", kShowSeconds);
     if (next->kindOfValue == Trophy::KindOfValue::TotalCoin && next->val == kMillionCoins) {
@@ -111,7 +116,7 @@ void TrophyManager::TrophyNotYetDisplayedCheck() {
 
 void TrophyManager::TrophyHide() {
     showing_ = false;
-    if (trophyDisp) trophyDisp->setActive(false);
+    trophyDisp->setActive(false);
     TrophyNotYetDisplayedCheck();
 }
 
@@ -121,7 +126,8 @@ void TrophyManager::CongratulationStop() {
 }
 
 void TrophyManager::requiredReferences(std::vector<RequiredReference>& out) const {
-    out.insert(out.end(), {REQUIRED_REF(prefs), REQUIRED_REF(trophyDisp), REQUIRED_REF(tTitle), REQUIRED_REF(tDesc)});
+    out.insert(out.end(), {REQUIRED_REF(prefs), REQUIRED_REF(trophyDisp), REQUIRED_REF(tTitle), REQUIRED_REF(tDesc),
+                           REQUIRED_SOUND(tAS)});
 }
 
 }  // namespace miru

@@ -62,6 +62,7 @@ public:
     bool showing() const { return showing_; }
 
 private:
+    bool wired() const;
     std::vector<const Trophy*>& kindList(Trophy::KindOfValue kind);
     bool showing_ = false;
 };

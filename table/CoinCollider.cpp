@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundReference.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameObject.h"
@@ -36,6 +37,10 @@ void CoinCollider::OnCollisionEnter(const engine::Collision& /*collision*/) {
     if (std::fabs(verticalSpeedBeforeStep_) <= clinkSpeed) return;
     ++clinks;
     if (audioSource) audioSource->Play();
+}
+
+void CoinCollider::requiredReferences(std::vector<RequiredReference>& out) const {
+    out.insert(out.end(), {REQUIRED_SOUND(clink)});
 }
 
 }  // namespace miru

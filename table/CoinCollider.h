@@ -35,6 +35,7 @@ public:
     ~CoinCollider() override;
 
     std::unique_ptr<engine::Component> clone() const override;
+    void requiredReferences(std::vector<RequiredReference>& out) const override;
     void Awake() override;
     void FixedUpdate() override;
     void OnCollisionEnter(const engine::Collision& collision) override;

@@ -6,6 +6,8 @@
 #include "companion/NekoAnimationManager.h"
 #include "companion/PlayMiruTalk.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundReference.h"
+#include "platform/core/Check.h"
 #include "platform/core/Logger.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Text.h"
@@ -18,10 +20,13 @@ CoinCountUpManager::CoinCountUpManager() : playingStatus(&Status::playing()) {
     bindOperation("StartCoinCount", [this](const engine::OperationArg& arg) { StartCoinCount(arg.integer); });
 }
 
+bool CoinCountUpManager::wired() const { return coinText && nam && pct && sc; }
+
 void CoinCountUpManager::StartCoinCount(int add) {
-    if (sc) sc->benefit += add;
+    CHECK_OR_RETURN(wired(), "CoinCountUpManager needs the counter, Miru, her talk and the slot: nothing is paid");
+    sc->benefit += add;
     if (add > 0) {
-        if (seSource && coinSE) seSource->PlayOneShot(coinSE);
+        if (seSource && coinSE) seSource->PlayOneShot(coinSE);  // none in a silent scene
         isCoinCount = true;
         nowCoinNum = static_cast<float>(playingStatus->coinCount);
         addCoinNum = static_cast<float>(add);
@@ -37,11 +42,11 @@ void CoinCountUpManager::StartCoinCount(int add) {
         playingStatus->coinCount += add;
     }
     if (add > jackpotCoins) {
-        if (nam) nam->Kakeyoru();
-        if (pct) pct->MessageUpdate(PlayMiruTalk::TalkIndex::Jackpot);
+        nam->Kakeyoru();
+        pct->MessageUpdate(PlayMiruTalk::TalkIndex::Jackpot);
     } else {
-        if (nam) nam->Onakasuita(false);
-        if (pct) pct->MessageUpdate(PlayMiruTalk::TalkIndex::JackpotHazure);
+        nam->Onakasuita(false);
+        pct->MessageUpdate(PlayMiruTalk::TalkIndex::JackpotHazure);
     }
 }
 
@@ -49,12 +54,17 @@ void CoinCountUpManager::Update() {
     if (!isCoinCount) return;
     if (addCoinNum > 0) {
         nowCoinNum += coinNumPerFrame;
-        if (coinText) coinText->setText(std::to_string(static_cast<long long>(std::ceil(nowCoinNum))));
+        coinText->setText(std::to_string(static_cast<long long>(std::ceil(nowCoinNum))));
         addCoinNum -= coinNumPerFrame;
         return;
     }
     isCoinCount = false;
-    if (coinText) coinText->setText(std::to_string(playingStatus->coinCount));
+    coinText->setText(std::to_string(playingStatus->coinCount));
+}
+
+void CoinCountUpManager::requiredReferences(std::vector<RequiredReference>& out) const {
+    out.insert(out.end(), {REQUIRED_REF(coinText), REQUIRED_REF(nam), REQUIRED_REF(pct), REQUIRED_REF(sc),
+                           REQUIRED_SOUND(seSource), REQUIRED_SOUND(coinSE)});
 }
 
 }  // namespace miru

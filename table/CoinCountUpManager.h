@@ -44,10 +44,15 @@ public:
 
     CoinCountUpManager();
 
+    void requiredReferences(std::vector<RequiredReference>& out) const override;
+
     void Update() override;
 
     /// Credits `add` coins at once and counts the display up to the new total.
     void StartCoinCount(int add);
+
+private:
+    bool wired() const;
 };
 
 }  // namespace miru

@@ -5,6 +5,7 @@
 
 #include "platform/anim/AnimatorComponent.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundReference.h"
 #include "platform/render/Material.h"
 #include "platform/scene/Transform.h"
 
@@ -110,7 +111,8 @@ void CoinMachineAnimationManager::LateUpdate() {
 }
 
 void CoinMachineAnimationManager::requiredReferences(std::vector<RequiredReference>& out) const {
-    out.insert(out.end(), {REQUIRED_REF(chochinFlushL), REQUIRED_REF(chochinFlushR), REQUIRED_REF(rankan), REQUIRED_REF(pusher), REQUIRED_REF(pushBar), REQUIRED_REF(chochinMatL), REQUIRED_REF(chochinMatR)});
+    out.insert(out.end(), {REQUIRED_REF(chochinFlushL), REQUIRED_REF(chochinFlushR), REQUIRED_REF(rankan), REQUIRED_REF(pusher), REQUIRED_REF(pushBar), REQUIRED_REF(chochinMatL), REQUIRED_REF(chochinMatR),
+                           REQUIRED_SOUND(aSource), REQUIRED_SOUND(bridgeSE), REQUIRED_SOUND(pushSE)});
 }
 
 }  // namespace miru

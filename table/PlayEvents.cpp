@@ -15,6 +15,8 @@
 #include "platform/anim/AnimatorComponent.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/SoundReference.h"
+#include "platform/core/Check.h"
 #include "platform/core/Logger.h"
 #include "platform/model2d/EyeBlink.h"
 #include "platform/scene/Engine.h"
@@ -177,7 +179,8 @@ void PlayEvents::updateReward() {
                     itemText->setText(engine().device().isJapanese() ? "紫魂石 ×1" : "Soul stone ×1");
                     itemText->color = engine::Color::white();
                 }
-                if (useStatus) useStatus->StoneChange(1);
+                CHECK_OR_RETURN(useStatus != nullptr, "PlayEvents has no status: the vendor's stone is lost");
+                useStatus->StoneChange(1);
             }
             break;
         case RewardState::NotFinished:
@@ -419,8 +422,13 @@ engine::Routine PlayEvents::WaitForHome(std::shared_ptr<engine::SceneLoadOperati
 
 engine::Routine PlayEvents::PlayEnergySE(float delay, int power) {
     co_await engine::WaitForSeconds{delay};
-    if (useStatus) useStatus->HPChange(power, false);
     nowGoHome = false;
+    // A routine cannot return through the check macro: the same report by hand.
+    if (useStatus == nullptr)
+        engine::reportCheckFailure(__FILE__, __LINE__, "useStatus != nullptr",
+                                   "PlayEvents has no status: Miru's meal gives no HP");
+    else
+        useStatus->HPChange(power, false);
     play(energySE);
 }
 
@@ -475,7 +483,8 @@ void PlayEvents::setHelpAdLabel(const char* ja, const char* en) {
 }
 
 void PlayEvents::requiredReferences(std::vector<RequiredReference>& out) const {
-    out.insert(out.end(), {REQUIRED_REF(fadePostProcess), REQUIRED_REF(useStatus), REQUIRED_REF(miruVoiceController), REQUIRED_REF(pct), REQUIRED_REF(itemListCanvas), REQUIRED_REF(loadingUi), REQUIRED_REF(homeDialog), REQUIRED_REF(homeDialog2), REQUIRED_REF(helpDialog), REQUIRED_REF(stoneVendorCanvas), REQUIRED_REF(volumeCanvas), REQUIRED_REF(cmam), REQUIRED_REF(nam), REQUIRED_REF(nekoAni), REQUIRED_REF(kickButtonAni), REQUIRED_REF(bridgeButtonAni), REQUIRED_REF(pushButtonAni), REQUIRED_REF(musicButtonAni), REQUIRED_REF(sc), REQUIRED_REF(adInterstitial), REQUIRED_REF(grayPanel), REQUIRED_REF(getItem), REQUIRED_REF(itemText), REQUIRED_REF(insert), REQUIRED_REF(benefit), REQUIRED_REF(total), REQUIRED_REF(insertHelp), REQUIRED_REF(benefitHelp), REQUIRED_REF(totalHelp), REQUIRED_REF(helpViewAdButton), REQUIRED_REF(prefs)});
+    out.insert(out.end(), {REQUIRED_REF(fadePostProcess), REQUIRED_REF(useStatus), REQUIRED_REF(miruVoiceController), REQUIRED_REF(pct), REQUIRED_REF(itemListCanvas), REQUIRED_REF(loadingUi), REQUIRED_REF(homeDialog), REQUIRED_REF(homeDialog2), REQUIRED_REF(helpDialog), REQUIRED_REF(stoneVendorCanvas), REQUIRED_REF(volumeCanvas), REQUIRED_REF(cmam), REQUIRED_REF(nam), REQUIRED_REF(nekoAni), REQUIRED_REF(kickButtonAni), REQUIRED_REF(bridgeButtonAni), REQUIRED_REF(pushButtonAni), REQUIRED_REF(musicButtonAni), REQUIRED_REF(sc), REQUIRED_REF(adInterstitial), REQUIRED_REF(grayPanel), REQUIRED_REF(getItem), REQUIRED_REF(itemText), REQUIRED_REF(insert), REQUIRED_REF(benefit), REQUIRED_REF(total), REQUIRED_REF(insertHelp), REQUIRED_REF(benefitHelp), REQUIRED_REF(totalHelp), REQUIRED_REF(helpViewAdButton), REQUIRED_REF(prefs),
+                           REQUIRED_SOUND(audioSource), REQUIRED_SOUND(audioHomeSE), REQUIRED_SOUND(stoneGetSE), REQUIRED_SOUND(eatSE), REQUIRED_SOUND(energySE)});
 }
 
 }  // namespace miru

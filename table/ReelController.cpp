@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundReference.h"
 #include "platform/core/Logger.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -175,7 +176,8 @@ void ReelController::FixedUpdate() {
 }
 
 void ReelController::requiredReferences(std::vector<RequiredReference>& out) const {
-    out.insert(out.end(), {REQUIRED_REF(sc)});
+    out.insert(out.end(), {REQUIRED_REF(sc),
+                           REQUIRED_SOUND(aSource), REQUIRED_SOUND(stopSE)});
 }
 
 }  // namespace miru

@@ -5,6 +5,7 @@
 #include "bonus/CandyHolder.h"
 #include "calendar/RokuyoSystem.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundReference.h"
 #include "platform/core/Check.h"
 #include "platform/core/Logger.h"
 #include "platform/core/Random.h"
@@ -236,7 +237,8 @@ void Shooter::UpdateShotPower(int num) {
 }
 
 void Shooter::requiredReferences(std::vector<RequiredReference>& out) const {
-    out.insert(out.end(), {REQUIRED_REF(useStatus), REQUIRED_REF(sc), REQUIRED_REF(rokuyoSystem), REQUIRED_REF(candyHolder), REQUIRED_REF(cpm), REQUIRED_REF(pool), REQUIRED_REF(spawnPool), REQUIRED_REF(coinTemplate), REQUIRED_REF(coinTemplate2), REQUIRED_REF(coinTemplate5), REQUIRED_REF(capsuleTemplate), REQUIRED_REF(miruModel), REQUIRED_REF(coinCounter), REQUIRED_REF(powerLamps)});
+    out.insert(out.end(), {REQUIRED_REF(useStatus), REQUIRED_REF(sc), REQUIRED_REF(rokuyoSystem), REQUIRED_REF(candyHolder), REQUIRED_REF(cpm), REQUIRED_REF(pool), REQUIRED_REF(spawnPool), REQUIRED_REF(coinTemplate), REQUIRED_REF(coinTemplate2), REQUIRED_REF(coinTemplate5), REQUIRED_REF(capsuleTemplate), REQUIRED_REF(miruModel), REQUIRED_REF(coinCounter), REQUIRED_REF(powerLamps),
+                           REQUIRED_SOUND(shotSound), REQUIRED_SOUND(shotSE), REQUIRED_SOUND(refuseSE)});
 }
 
 }  // namespace miru

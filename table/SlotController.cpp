@@ -15,6 +15,7 @@
 #include "platform/anim/AnimatorComponent.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/ClipLibrary.h"
+#include "platform/audio/SoundReference.h"
 #include "platform/core/Logger.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Rigidbody.h"
@@ -691,7 +692,8 @@ void SlotController::playSE(const char* name) {
 }
 
 void SlotController::requiredReferences(std::vector<RequiredReference>& out) const {
-    out.insert(out.end(), {REQUIRED_REF(pts), REQUIRED_REF(rc[0]), REQUIRED_REF(rc[1]), REQUIRED_REF(rc[2]), REQUIRED_REF(useStatus), REQUIRED_REF(nekoAni), REQUIRED_REF(pmt), REQUIRED_REF(mvc), REQUIRED_REF(cmam), REQUIRED_REF(rouletteManager), REQUIRED_REF(itemFromGate), REQUIRED_REF(pool), REQUIRED_REF(spawnPool), REQUIRED_REF(coinBonusPoint), REQUIRED_REF(coinBonus), REQUIRED_REF(coinBonus2), REQUIRED_REF(akadamaObj), REQUIRED_REF(bg), REQUIRED_REF(whiteBG), REQUIRED_REF(slotBonusTextObj), REQUIRED_REF(reachTextObj), REQUIRED_REF(atarityu), REQUIRED_REF(atarityuText), REQUIRED_REF(AtariAfterCanvas), REQUIRED_REF(atariAfterTotalText), REQUIRED_REF(atariNowTotalCountText), REQUIRED_REF(rouletteCanvas)});
+    out.insert(out.end(), {REQUIRED_REF(pts), REQUIRED_REF(rc[0]), REQUIRED_REF(rc[1]), REQUIRED_REF(rc[2]), REQUIRED_REF(useStatus), REQUIRED_REF(nekoAni), REQUIRED_REF(pmt), REQUIRED_REF(mvc), REQUIRED_REF(cmam), REQUIRED_REF(rouletteManager), REQUIRED_REF(itemFromGate), REQUIRED_REF(pool), REQUIRED_REF(spawnPool), REQUIRED_REF(coinBonusPoint), REQUIRED_REF(coinBonus), REQUIRED_REF(coinBonus2), REQUIRED_REF(akadamaObj), REQUIRED_REF(bg), REQUIRED_REF(whiteBG), REQUIRED_REF(slotBonusTextObj), REQUIRED_REF(reachTextObj), REQUIRED_REF(atarityu), REQUIRED_REF(atarityuText), REQUIRED_REF(AtariAfterCanvas), REQUIRED_REF(atariAfterTotalText), REQUIRED_REF(atariNowTotalCountText), REQUIRED_REF(rouletteCanvas),
+                           REQUIRED_SOUND(seSource)});
 }
 
 }  // namespace miru

@@ -4,6 +4,7 @@
 
 #include "companion/NekoAnimationManager.h"
 #include "companion/PlayMiruTalk.h"
+#include "platform/core/Check.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/tween/TweenManager.h"
@@ -37,15 +38,19 @@ TotalCoinGet::TotalCoinGet() {
 void TotalCoinGet::Start() {
     if (cg == nullptr) cg = gameObject().getComponent<engine::CanvasGroup>();
     if (mm == nullptr) mm = MissionManager::Instance();
+    CHECK_OR_DISABLE(wired(), "TotalCoinGet needs its caption, record ribbon, status, talk, Miru and missions");
     CoinReset();
 }
 
+bool TotalCoinGet::wired() const { return text && coin && newRecord && us && pct && nekoAniMa && mm && cg; }
+
 void TotalCoinGet::CoinReset() {
+    CHECK_OR_RETURN(wired(), "TotalCoinGet is not wired");
     totalCoin = 0;
     remainingTime = 0;
-    if (text) text->setText("+0");
-    if (cg) cg->alpha = 0;
-    if (coin) coin->color = kClearWhite;
+    text->setText("+0");
+    cg->alpha = 0;
+    coin->color = kClearWhite;
     hideRecord();
     isDisp = isNewRecord = false;
 }
@@ -53,38 +58,34 @@ void TotalCoinGet::CoinReset() {
 // The ribbon carries its label: hiding the object hides both, where fading the
 // ribbon's colour alone left the label showing on every streak.
 void TotalCoinGet::hideRecord() {
-    if (!newRecord) return;
     newRecord->color = kClearWhite;
     newRecord->gameObject().setActive(false);
 }
 
 void TotalCoinGet::CoinAdd(int add) {
+    CHECK_OR_RETURN(wired(), "TotalCoinGet is not wired");
     totalCoin += add;
     for (const Style& s : styles) {
         if (totalCoin < s.threshold) continue;
-        if (text) {
-            text->fontSize = s.fontSize;
-            text->color = s.color;
-        }
+        text->fontSize = s.fontSize;
+        text->color = s.color;
         break;
     }
-    if (us && us->playingStatus->maxCombo < totalCoin) {
+    if (us->playingStatus->maxCombo < totalCoin) {
         isNewRecord = true;
         us->MaxComboChange(totalCoin);
-        if (newRecord) {
-            newRecord->gameObject().setActive(true);
-            auto* tweens = engine().subsystem<engine::TweenManager>();
-            if (tweens) {
-                engine::Image* image = newRecord;
-                tweens->Fade([image] { return image->color; }, [image](engine::Color c) { image->color = c; }, 1.0f,
-                             recordFadeSeconds)
-                    .SetTarget(image->gameObject());
-            } else {
-                newRecord->color = engine::Color::white();
-            }
+        newRecord->gameObject().setActive(true);
+        // Without a tween manager (a bare engine) the ribbon shows at once.
+        if (auto* tweens = engine().subsystem<engine::TweenManager>()) {
+            engine::Image* image = newRecord;
+            tweens->Fade([image] { return image->color; }, [image](engine::Color c) { image->color = c; }, 1.0f,
+                         recordFadeSeconds)
+                .SetTarget(image->gameObject());
+        } else {
+            newRecord->color = engine::Color::white();
         }
     }
-    if (text) text->setText("+" + std::to_string(totalCoin));
+    text->setText("+" + std::to_string(totalCoin));
     isDisp = true;
     remainingTime = streakSeconds;
 }
@@ -92,37 +93,33 @@ void TotalCoinGet::CoinAdd(int add) {
 void TotalCoinGet::Update() {
     if (!isDisp) return;
     if (remainingTime > 0) {
-        if (cg) cg->alpha = 1;
-        if (coin) coin->color = engine::Color::white();
+        cg->alpha = 1;
+        coin->color = engine::Color::white();
         remainingTime -= static_cast<float>(engine().time().deltaTime);
         return;
     }
     // The caption still shows: the streak has just ended.
-    if (cg == nullptr || cg->alpha > 0) endStreak();
+    if (cg->alpha > 0) endStreak();
 }
 
 void TotalCoinGet::endStreak() {
-    if (mm) {
-        mm->DailyCheck();
-        mm->missionCounter.dailyCoinComboCount = totalCoin;
-        mm->missionCounter.coinComboCount = totalCoin;
-        mm->missionCounter.isStateChanged = true;
-    }
+    mm->DailyCheck();
+    mm->missionCounter.dailyCoinComboCount = totalCoin;
+    mm->missionCounter.coinComboCount = totalCoin;
+    mm->missionCounter.isStateChanged = true;
     if (isNewRecord) {
-        if (pct) pct->MessageUpdate(PlayMiruTalk::TalkIndex::Record);
-        if (nekoAniMa) nekoAniMa->Yatta();
+        pct->MessageUpdate(PlayMiruTalk::TalkIndex::Record);
+        nekoAniMa->Yatta();
     } else if (totalCoin >= kManyCoins) {
-        if (pct) pct->MessageUpdate(PlayMiruTalk::TalkIndex::CoinManyGet);
-        if (nekoAniMa) nekoAniMa->Yatta();
+        pct->MessageUpdate(PlayMiruTalk::TalkIndex::CoinManyGet);
+        nekoAniMa->Yatta();
     }
-    if (cg) cg->alpha = 0;
-    if (coin) coin->color = kClearWhite;
+    cg->alpha = 0;
+    coin->color = kClearWhite;
     totalCoin = 0;
     hideRecord();
-    if (text) {
-        text->fontSize = restFontSize;
-        text->color = restColor;
-    }
+    text->fontSize = restFontSize;
+    text->color = restColor;
     isDisp = isNewRecord = false;
 }
 

@@ -59,7 +59,8 @@ TEST(Gallery, EveryPictureTheTablesNameIsAnArtFile) {
         table.open();
         table.game.stepSeconds(3);  // the interface has come in
         const std::set<std::string> names = picturesOf(*table.scene);
-        for (const char* expected : {"coin_1", "coin_100", "reel_seven", "coin", "playfield_wood", "offering_box"})
+        for (const char* expected : {"coin_1", "coin_100", "reel_seven", "coin", "playfield_wood", "offering_box",
+                                 "ball_gauge_empty"})
             EXPECT_TRUE(names.count(expected)) << expected << " is not used by the table";
         for (const std::string& n : names) EXPECT_TRUE(hasArt(n)) << "no picture file for '" << n << "'";
     }

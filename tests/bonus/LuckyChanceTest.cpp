@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,8 @@
 #include "bonus/ChallengeBallDestroy.h"
 #include "bonus/LuckyBallPitcherMove.h"
 #include "bonus/LuckyPakkun.h"
+#include "platform/anim/AnimatorComponent.h"
+#include "platform/scene/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIRect.h"
@@ -162,6 +166,58 @@ TEST(LuckyChance, AwardsPayTheMultipliedBonus) {
     EXPECT_FLOAT_EQ(s.kickPower, 1.4f);
     EXPECT_EQ(s.stoneCount, stones + 2);
     EXPECT_EQ(l.lc->stats.awards, 6);
+}
+
+// The triggers an award sends reach Miru's own animator on the table, and
+// her motion for each plays.
+TEST(LuckyChance, HealthAndEnergyAwardsPlayMirusMotionOnTheTable) {
+    const struct {
+        Type type;
+        const char* state;
+    } cases[] = {{Type::HP, "Atariso"}, {Type::EN, "Kasegu"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        LuckyTable l;
+        l.toPlay();
+        ASSERT_EQ(LuckyChance::ls, LState::PLAY);
+        ASSERT_NE(l.lc->nam, nullptr);
+        EXPECT_EQ(l.lc->nam->gameObject().name(), "nekoパーツ") << "her reactions, not a stand-in's";
+        engine::AnimatorComponent* ani = l.lc->nam->nekoAni;
+        ASSERT_NE(ani, nullptr);
+        l.lc->setBonus(0, {c.type, 1});
+        l.lc->TotalBonusText(0);
+        l.t.game.step(20);
+        EXPECT_EQ(ani->GetCurrentStateName(0), c.state);
+    }
+}
+
+// Seen from the board camera, each label sits on the pocket whose bonus it
+// names, within that pocket's width.
+TEST(LuckyChance, EachLabelSitsOnItsPocketInTheBoardView) {
+    LuckyTable l;
+    l.toPlay();
+    ASSERT_EQ(LuckyChance::ls, LState::PLAY);
+    std::vector<miru::ChallengeBallDestroy*> pockets;
+    l.t.scene->findComponents(pockets, true);
+    ASSERT_EQ(pockets.size(), static_cast<size_t>(LuckyChance::labelCount));
+    const int w = l.t.engine().screenWidth(), h = l.t.engine().screenHeight();
+    auto screenX = [&](engine::Vec3 p) { return l.lc->mainCamera->worldToScreenPoint(p, w, h).x; };
+    float spacing = 0;
+    for (const miru::ChallengeBallDestroy* p : pockets)
+        spacing = std::max(spacing, std::abs(p->transform().position().x - pockets[0]->transform().position().x));
+    spacing /= LuckyChance::labelCount - 1;
+    for (const miru::ChallengeBallDestroy* p : pockets) {
+        SCOPED_TRACE(p->i);
+        const engine::Vec3 at = p->transform().position();
+        const float left = screenX(at - engine::Vec3{spacing / 2, 0, 0});
+        const float right = screenX(at + engine::Vec3{spacing / 2, 0, 0});
+        const engine::Rect label =
+            l.lc->bonusText[static_cast<size_t>(p->i)]->gameObject().getComponent<engine::UIRect>()->screenRect();
+        EXPECT_GE(label.xMin(), std::min(left, right));
+        EXPECT_LE(label.xMax(), std::max(left, right));
+        EXPECT_GE(label.xMin(), 0);
+        EXPECT_LE(label.xMax(), static_cast<float>(w));
+    }
 }
 
 TEST(LuckyChance, FullGaugeWaitsForTheIdleSlotThenRunsItsPhases) {

@@ -75,7 +75,10 @@ TEST(NekoHitTest, ABrokenLineNamesTheFileAndThePlace) {
 
 TEST(NekoHitTest, TheSetFollowsTheLanguageTheCalendarAndTheCoins) {
     MiruTouchScene t;
-    NekoHitTest& hit = t.build<NekoHitTest>();
+    NekoHitTest& hit = t.build<NekoHitTest>([&](NekoHitTest& h) {
+        h.tm = t.tm;
+        h.prefs = &t.game.store();
+    });
     struct Case {
         bool japanese;
         int month, day, coins;
@@ -120,7 +123,10 @@ TEST(NekoHitTest, TheSceneStartChoosesByTodayAndTheStatus) {
     {
         MiruTouchScene t(DateTime::fromCivil(2026, 12, 25, 12));
         t.game.setLanguage(engine::SystemLanguage::English);
-        NekoHitTest& hit = t.build<NekoHitTest>();
+        NekoHitTest& hit = t.build<NekoHitTest>([&](NekoHitTest& h) {
+        h.tm = t.tm;
+        h.prefs = &t.game.store();
+    });
         EXPECT_EQ(hit.useMessages, &hit.messagesEn);
         EXPECT_EQ(t.text->fontSize, NekoHitTest::englishFontSize);
     }
@@ -161,7 +167,10 @@ TEST(NekoHitTest, ATouchIsCountedSavedAndShowsALineOfTheSet) {
 
 TEST(NekoHitTest, ALinesActionIsATriggerOrTheAngrySmile) {
     MiruTouchScene t;
-    NekoHitTest& hit = t.build<NekoHitTest>();
+    NekoHitTest& hit = t.build<NekoHitTest>([&](NekoHitTest& h) {
+        h.tm = t.tm;
+        h.prefs = &t.game.store();
+    });
     const Set trigger{{"眠くなってきたにゃ～", "MaaMaa"}};
     const Set angry{{"どこ触ってるにゃ！", "OkoriEgao"}};
     const Set plain{{"にゃ～", ""}};

@@ -57,6 +57,7 @@ protected:
             title = &disp->createChild("Title").addComponent<engine::Text>();
             tm->trophyDisp = disp;
             tm->tTitle = title;
+            tm->tDesc = &disp->createChild("Description").addComponent<engine::Text>();
             congrats = &s.createObject("Congratulation");
             tm->congratulationPanel = congrats;
             fireworks = &s.createObject("Hanabi").addComponent<miru::HanabiEmitter>();

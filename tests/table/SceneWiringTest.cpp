@@ -31,30 +31,44 @@
 
 namespace {
 
+// Builds the real scene `name` (with sound: the game's clips on a silent back
+// end), runs its first frames and expects every reference set, no check failed.
+void expectFullyWired(const char* name, bool sound) {
+    SCOPED_TRACE(testing::Message() << name << (sound ? " with sound" : " silent"));
+    table_test::ProcessState state;
+    engine::NullAudioBackend backend;
+    testing_support::TestGame game;
+    app::addTableSubsystems(game.engine());
+    app::GameContext context;
+    context.store = &game.store();
+    if (sound) {
+        auto& audio = game.engine().addSubsystem<engine::AudioSystem>();
+        audio.attach(backend);
+        audio.clips().loadFolder((engine::DataLoader::builtInRoot() / "sounds").string());
+        context.audio = &audio;
+    }
+    app::registerTableScenes(game.engine(), context);
+    app::registerHomeScene(game.engine(), context);
+    app::registerDemoScene(game.engine());
+    const int faults = engine::checkFailures();
+    engine::Scene& scene = game.load(name);
+    game.step(2);
+    const std::vector<std::string> unset = scene.unsetReferences();
+    std::string list;
+    for (const std::string& u : unset) list += "\n  " + u;
+    EXPECT_TRUE(unset.empty()) << "left unset:" << list;
+    EXPECT_EQ(engine::checkFailures(), faults);
+}
+
 // Every real scene, built and run for its first frames: no component is left
 // without a reference it declares it needs, and no check fails. A list of
 // unset fields names each fault, so a new one cannot hide behind a null guard.
+// With sound, every source and clip counts too: a clip named wrongly is left
+// unset by the clip library and named here.
 TEST(SceneWiring, EveryRealSceneSetsEveryReferenceItsComponentsNeed) {
-    const char* scenes[] = {app::kGameMainScene, app::kGameMainHighScene, app::kHomeScene, app::kDemoSceneName};
-    for (const char* name : scenes) {
-        SCOPED_TRACE(name);
-        table_test::ProcessState state;
-        testing_support::TestGame game;
-        app::addTableSubsystems(game.engine());
-        app::GameContext context;
-        context.store = &game.store();
-        app::registerTableScenes(game.engine(), context);
-        app::registerHomeScene(game.engine(), context);
-        app::registerDemoScene(game.engine());
-        const int faults = engine::checkFailures();
-        engine::Scene& scene = game.load(name);
-        game.step(2);
-        const std::vector<std::string> unset = scene.unsetReferences();
-        std::string list;
-        for (const std::string& u : unset) list += "\n  " + u;
-        EXPECT_TRUE(unset.empty()) << "left unset:" << list;
-        EXPECT_EQ(engine::checkFailures(), faults);
-    }
+    for (const bool sound : {false, true})
+        for (const char* name : {app::kGameMainScene, app::kGameMainHighScene, app::kHomeScene, app::kDemoSceneName})
+            expectFullyWired(name, sound);
 }
 
 // The check itself: a component built without its references is named with each.

@@ -10,8 +10,13 @@
 #include <sstream>
 
 #include "app/CommandLine.h"
+#include "bonus/LuckyChance.h"
 #include "platform/core/Random.h"
 #include "platform/scene/GameObject.h"
+#include "platform/store/PreferenceStore.h"
+#include "player/Status.h"
+#include "table/Shooter.h"
+#include "table/SlotController.h"
 #include "platform/scene/Scene.h"
 #include "tests/platform/sdl/XvfbDisplay.h"
 
@@ -199,6 +204,7 @@ TEST(ScreenshotCommand, BadInputIsRefusedWithAMessageThatNamesIt) {
         {{"screenshot", "--scene", "Demo", "--seconds", "1", "--out", out, "--stats=yes"}, "--stats"},
         {{"screenshot", "--scene", "Demo", "--seconds", "1", "--out", out, "--render-scale", "0.1"}, "0.1"},
         {{"screenshot", "--scene", "Demo", "--seconds", "1", "--out", out, "--render-scale", "1.5x"}, "1.5x"},
+        {{"screenshot", "--scene", "Demo", "--seconds", "1", "--out", out, "--force-lucky"}, "--force-lucky"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.named);
@@ -224,6 +230,48 @@ TEST(PlayCommand, WithoutADisplayFallsBackToTheHeadlessRun) {
 
 // After the last frame the request may change the scene and draw more
 // pictures in the same window (the gallery shows each panel this way).
+// A picture of a bonus game: the forced mode is open on the table by the
+// seconds the help gives.
+TEST(Screenshot, AForcedBonusGameIsOpenOnTheTable) {
+    const struct {
+        bool roulette;
+        double seconds;
+    } cases[] = {{false, 14}, {true, 40}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.roulette ? "roulette" : "lucky chance");
+        miru::Status::resetForTests();
+        miru::Shooter::resetForTests();
+        miru::LuckyChance::resetForTests();
+        engine::Random::InitState(1);
+        engine::Engine engine;
+        engine::PreferenceStore store;
+        app::GameContext context{&store, nullptr, {}};
+        app::ScreenshotRequest request;
+        request.scene = app::kGameMainScene;
+        request.context = &context;
+        request.seconds = c.seconds;
+        request.width = kWidth;
+        request.height = kHeight;
+        (c.roulette ? request.forceRoulette : request.forceLucky) = true;
+        bool open = false;
+        request.afterLastFrame = [&](engine::Engine& e, const app::ScreenshotRequest::DrawMore&) {
+            if (c.roulette) {
+                const auto* slot = e.findComponent<miru::SlotController>(true);
+                open = slot && slot->rouletteCanvas->activeInHierarchy();
+            } else {
+                open = miru::LuckyChance::ls == miru::LuckyChance::LuckyState::PLAY;
+            }
+        };
+        app::Screenshot shot;
+        std::string error;
+        ASSERT_TRUE(app::takeScreenshot(engine, request, shot, error)) << error;
+        EXPECT_TRUE(open);
+    }
+    miru::LuckyChance::resetForTests();
+    miru::Shooter::resetForTests();
+    miru::Status::resetForTests();
+}
+
 TEST(Screenshot, DrawsMorePicturesAfterTheLastFrame) {
     engine::Random::InitState(1);
     engine::Engine engine;
