@@ -32,23 +32,15 @@ const std::vector<CommandSpec>& commands() {
         {{"screenshot"},
          {{"--scene", true}, {"--seconds", true}, {"--out", true}, {"--size", true}, {"--coins", true}, {"--stats", false},
           {"--render-scale", true}, {"--pass-times", false}, {"--force-roulette", false}, {"--force-lucky", false}},
-         "miru-pusher screenshot --scene NAME --seconds S --out FILE.png [--size WxH] [--coins N] [--stats]
-"
+         "miru-pusher screenshot --scene NAME --seconds S --out FILE.png [--size WxH] [--coins N] [--stats]\n"
          "                       [--pass-times] [--render-scale F] [--force-roulette] [--force-lucky]",
-         "run a scene (Demo) headlessly for S simulated seconds and write its last frame as a
-"
-         "      PNG (default size 720x1280); --coins sets the demo's starting coins (on a table:
-"
-         "      the bodies piled on it), --stats draws every frame and prints the time of logic,
-"
-         "      physics and drawing (--pass-times: of each drawing pass too, waiting for the GPU after
-"
-         "      each); --render-scale draws the 3D pass at F (0.25 to 1) of the
-"
-         "      resolution, the interface at full; on a table, --force-roulette spins at once into a short
-"
-         "      big win and the roulette (the wheel shows about 35 s in), --force-lucky opens the lucky
-"
+         "run a scene (Demo) headlessly for S simulated seconds and write its last frame as a\n"
+         "      PNG (default size 720x1280); --coins sets the demo's starting coins (on a table:\n"
+         "      the bodies piled on it), --stats draws every frame and prints the time of logic,\n"
+         "      physics and drawing (--pass-times: of each drawing pass too, waiting for the GPU after\n"
+         "      each); --render-scale draws the 3D pass at F (0.25 to 1) of the\n"
+         "      resolution, the interface at full; on a table, --force-roulette spins at once into a short\n"
+         "      big win and the roulette (the wheel shows about 35 s in), --force-lucky opens the lucky\n"
          "      chance (it plays about 13 s in). It plays on a throwaway save unless --save-dir is given",
          runScreenshot},
         {{"sim"},
