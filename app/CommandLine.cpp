@@ -31,14 +31,15 @@ const std::vector<CommandSpec>& commands() {
          runPlay},
         {{"screenshot"},
          {{"--scene", true}, {"--seconds", true}, {"--out", true}, {"--size", true}, {"--coins", true}, {"--stats", false},
-          {"--render-scale", true}},
+          {"--render-scale", true}, {"--lang", true}},
          "miru-pusher screenshot --scene NAME --seconds S --out FILE.png [--size WxH] [--coins N] [--stats]\n"
-         "                       [--render-scale F]",
+         "                       [--render-scale F] [--lang ja|en]",
          "run a scene (Demo) headlessly for S simulated seconds and write its last frame as a\n"
          "      PNG (default size 720x1280); --coins sets the demo's starting coins (on a table:\n"
          "      the bodies piled on it), --stats draws every frame and prints the time of logic,\n"
          "      physics and drawing; --render-scale draws the 3D pass at F (0.25 to 1) of the\n"
-         "      resolution, the interface at full. It plays on a throwaway save unless --save-dir is given",
+         "      resolution, the interface at full; --lang plays in Japanese or English whatever the\n"
+         "      system's language. It plays on a throwaway save unless --save-dir is given",
          runScreenshot},
         {{"sim"},
          {{"--table", true}, {"--seconds", true}, {"--seed", true}, {"--taps-per-second", true}, {"--now", true},

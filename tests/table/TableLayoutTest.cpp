@@ -19,6 +19,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/sdl/FontLibrary.h"
+#include "platform/ui/Balloon.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FontMetrics.h"
 #include "platform/ui/Text.h"
@@ -26,6 +27,7 @@
 #include "tests/support/TestGame.h"
 #include "tests/table/TableTestScene.h"
 #include "calendar/CalendarBuilder.h"
+#include "calendar/CalendarRulePanel.h"
 #include "calendar/RokuyoSystem.h"
 #include "table/SlotController.h"
 
@@ -265,6 +267,46 @@ TEST(TableLayout, TheStockLanternsAndTheCountersAreNeverCovered) {
                 t.game.step();
             }
             EXPECT_GT(seen, 0);
+        }
+    engine::FontMetrics::setActive(nullptr);
+}
+
+// Both tables at the three screen shapes: Miru's balloons at their largest
+// (a long line in the wider language) never reach the calendar plate's
+// press area, so a press on the plate is the plate's.
+TEST(TableLayout, MirusBalloonsNeverMeetTheCalendarPlate) {
+    engine::FontMetrics::setActive(&fonts());
+    struct Shape {
+        int w, h;
+    } shapes[] = {{720, 1280}, {1080, 2400}, {1536, 2048}};
+    for (bool high : {false, true})
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE(testing::Message() << (high ? "high" : "normal") << " " << shape.w << "x" << shape.h);
+            table_test::TableTestScene t(high);
+            t.game.setLanguage(engine::SystemLanguage::English);
+            t.engine().setScreenSize(shape.w, shape.h);
+            t.open();
+            t.game.stepSeconds(4);  // the interface has entered
+            auto* rule = t.find<miru::CalendarRulePanel>();
+            ASSERT_NE(rule, nullptr);
+            ASSERT_NE(rule->pressArea, nullptr);
+            for (const char* name : {"Fukidashi", "TouchFukidashi"}) {
+                SCOPED_TRACE(name);
+                engine::GameObject* balloon = t.scene->findIncludingInactive(name);
+                ASSERT_NE(balloon, nullptr);
+                balloon->setActive(true);
+                auto* text = balloon->require("MiruText").getComponent<engine::Text>();
+                text->setText("Look at all those coins! If only the pusher would push a little bit further for me today...");
+                t.game.step();
+                const engine::Rect b = balloon->getComponent<engine::UIRect>()->screenRect();
+                const engine::Rect plate = rule->pressArea->getComponent<engine::UIRect>()->screenRect();
+                const auto* fit = balloon->getComponent<engine::Balloon>();
+                ASSERT_NE(fit, nullptr);
+                EXPECT_GE(fit->fittedSize().x, fit->maxSize.x - 10) << "the balloon is not at its largest";
+                EXPECT_TRUE(apart(b, plate)) << "balloon " << b.xMin() << "," << b.yMin() << " " << b.width << "x"
+                                             << b.height << " meets the plate " << plate.xMin() << "," << plate.yMin()
+                                             << " " << plate.width << "x" << plate.height;
+            }
         }
     engine::FontMetrics::setActive(nullptr);
 }
