@@ -311,4 +311,39 @@ TEST(TableLayout, MirusBalloonsNeverMeetTheCalendarPlate) {
     engine::FontMetrics::setActive(nullptr);
 }
 
+// An open roulette lies over Miru's balloons: nothing of either balloon is
+// drawn after the roulette's caption, in both languages.
+TEST(TableLayout, TheRoulettesCaptionIsDrawnOverMirusBalloons) {
+    for (auto language : {engine::SystemLanguage::English, engine::SystemLanguage::Japanese}) {
+        table_test::TableTestScene t(false);
+        t.game.setLanguage(language);
+        t.open();
+        t.game.stepSeconds(4);
+        engine::GameObject* roulette = t.scene->findIncludingInactive("RouletteCanvas");
+        ASSERT_NE(roulette, nullptr);
+        roulette->setActive(true);
+        std::vector<const engine::GameObject*> balloons;
+        for (const char* name : {"Fukidashi", "TouchFukidashi"}) {
+            engine::GameObject* b = t.scene->findIncludingInactive(name);
+            ASSERT_NE(b, nullptr);
+            b->setActive(true);
+            b->require("MiruText").getComponent<engine::Text>()->setText("Spin it!");
+            balloons.push_back(b);
+        }
+        t.game.step();
+        int caption = -1, lastBalloon = -1, at = 0;
+        t.engine().subsystem<engine::UISystem>()->forEachGraphic(
+            [&](const engine::Graphic& g, const engine::UILayout&, float, const engine::Rect*) {
+                const engine::GameObject& o = g.gameObject();
+                if (o.name() == "RouletteCaption") caption = at;
+                for (const engine::GameObject* b : balloons)
+                    if (under(o, b)) lastBalloon = at;
+                ++at;
+            });
+        ASSERT_GE(caption, 0);
+        ASSERT_GE(lastBalloon, 0);
+        EXPECT_GT(caption, lastBalloon);
+    }
+}
+
 }  // namespace
