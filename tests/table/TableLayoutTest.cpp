@@ -346,4 +346,47 @@ TEST(TableLayout, TheRoulettesCaptionIsDrawnOverMirusBalloons) {
     }
 }
 
+// Both tables at the three screen shapes: the day's name under the calendar
+// plate stays off the offering box all through its sway, so the box and its
+// lettering can be read.
+TEST(TableLayout, TheDaysNameNeverCoversTheOfferingBox) {
+    struct Shape {
+        int w, h;
+    } shapes[] = {{720, 1280}, {1080, 2400}, {1536, 2048}};
+    for (bool high : {false, true})
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE(testing::Message() << (high ? "high" : "normal") << " " << shape.w << "x" << shape.h);
+            table_test::TableTestScene t(high);
+            t.game.setLanguage(engine::SystemLanguage::English);
+            t.engine().setScreenSize(shape.w, shape.h);
+            t.open();
+            t.game.stepSeconds(4);
+            const engine::Camera& camera = *engine::Camera::main(t.engine());
+            const engine::GameObject* box = t.scene->find(miru::CalendarBuilder::boxName);
+            auto* rule = t.find<miru::CalendarRulePanel>();
+            ASSERT_NE(box, nullptr);
+            ASSERT_NE(rule, nullptr);
+            const engine::GameObject& name = rule->pressArea->require("DayName");
+            // A whole sway of the box, a look every half second.
+            for (int look = 0; look < 18; ++look) {
+                engine::Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
+                for (float x : {-0.5f, 0.5f})
+                    for (float y : {-0.5f, 0.5f})
+                        for (float z : {-0.5f, 0.5f}) {
+                            const engine::Vec3 p = camera.worldToScreenPoint(
+                                box->transform().transformPoint({x, y, z}), shape.w, shape.h);
+                            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+                            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+                        }
+                const engine::Rect boxRect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+                const engine::Rect nameRect = name.getComponent<engine::UIRect>()->screenRect();
+                EXPECT_TRUE(apart(boxRect, nameRect)) << "at look " << look << ": box " << boxRect.xMin() << ","
+                                                      << boxRect.yMin() << "-" << boxRect.yMax() << ", name "
+                                                      << nameRect.xMin() << "," << nameRect.yMin() << "-"
+                                                      << nameRect.yMax();
+                t.game.stepSeconds(0.5);
+            }
+        }
+}
+
 }  // namespace
