@@ -83,7 +83,9 @@ miru::MissionListManager& buildMissionScreen(GameObject& canvas, miru::StatusMan
                                            panelSprite(), {0.98f, 0.93f, 0.82f, 1}))
                            .gameObject();
     list.getComponent<engine::Image>()->raycastTarget = true;
-    kit::text(list, "Title", {0.5f, 1}, {0, -50}, {600, 70}, 44, ja ? "ミッション" : "Missions");
+    engine::Text& title = kit::text(list, "Title", {0.5f, 1}, {0, -50}, {600, 70}, 44, ja ? "ミッション" : "Missions");
+    title.color = {0.35f, 0.2f, 0.1f, 1};  // dark ink on the panel's paper
+    title.outlineWidth = 0;
 
     auto& screen = list.addComponent<miru::MissionListManager>();
     screen.status = &status;
@@ -119,7 +121,11 @@ miru::MissionListManager& buildMissionScreen(GameObject& canvas, miru::StatusMan
     // The row template: kept inactive outside the list; rows are copies of it.
     GameObject& templates = kit::element(list, "Templates", {0.5f, 0.5f}, {0, 0}, {1, 1});
     GameObject& row = kit::image(templates, "MissionRow", {0.5f, 1}, {0, 0}, {640, 66}, "", {1, 1, 1, 0.85f}).gameObject();
-    kit::text(row, "MissionText", {0, 0.5f}, {200, 0}, {380, 62}, 21).color = {0.2f, 0.1f, 0.1f, 1};
+    // The mission's text ends before its reward, on two lines if it must.
+    engine::Text& missionText = kit::text(row, "MissionText", {0, 0.5f}, {190, 0}, {340, 62}, 21);
+    missionText.color = {0.2f, 0.1f, 0.1f, 1};
+    missionText.wrap = true;
+    missionText.minFontSize = 14;
     GameObject& rewardBg = kit::image(row, "MissionRewardBg", {0.5f, 0.5f}, {110, 0}, {130, 56}, "", {0.9f, 0.8f, 0.6f, 1}).gameObject();
     kit::image(rewardBg, "MissionRewardImg", {0, 0.5f}, {28, 0}, {44, 44}, "");
     kit::text(rewardBg, "MissionRewardNum", {0.5f, 0.5f}, {25, 0}, {80, 50}, 22);

@@ -106,6 +106,7 @@ TEST(ProgressionScenes, EveryListFitsItsScreenWithoutCoveringTheButtons) {
             SCOPED_TRACE(row->name());
             EXPECT_TRUE(inside(bounds(*row), bounds(list)));
             for (const char* b : buttons) EXPECT_FALSE(overlap(bounds(*row), bounds(*list.find(b)))) << b;
+            EXPECT_FALSE(overlap(bounds(*row->find("MissionText")), bounds(*row->find("MissionRewardBg"))));
         }
     }
     // The open screen lies over the home's own buttons: a press on its
