@@ -31,9 +31,10 @@ const std::vector<CommandSpec>& commands() {
          runPlay},
         {{"screenshot"},
          {{"--scene", true}, {"--seconds", true}, {"--out", true}, {"--size", true}, {"--coins", true}, {"--stats", false},
-          {"--render-scale", true}, {"--pass-times", false}, {"--force-roulette", false}, {"--force-lucky", false}},
+          {"--render-scale", true}, {"--pass-times", false}, {"--force-roulette", false}, {"--force-lucky", false},
+          {"--lang", true}},
          "miru-pusher screenshot --scene NAME --seconds S --out FILE.png [--size WxH] [--coins N] [--stats]\n"
-         "                       [--pass-times] [--render-scale F] [--force-roulette] [--force-lucky]",
+         "                       [--pass-times] [--render-scale F] [--force-roulette] [--force-lucky] [--lang ja|en]",
          "run a scene (Demo) headlessly for S simulated seconds and write its last frame as a\n"
          "      PNG (default size 720x1280); --coins sets the demo's starting coins (on a table:\n"
          "      the bodies piled on it), --stats draws every frame and prints the time of logic,\n"
@@ -41,7 +42,8 @@ const std::vector<CommandSpec>& commands() {
          "      each); --render-scale draws the 3D pass at F (0.25 to 1) of the\n"
          "      resolution, the interface at full; on a table, --force-roulette spins at once into a short\n"
          "      big win and the roulette (the wheel shows about 35 s in), --force-lucky opens the lucky\n"
-         "      chance (it plays about 13 s in). It plays on a throwaway save unless --save-dir is given",
+         "      chance (it plays about 13 s in); --lang plays in Japanese or English whatever the\n"
+         "      system's language. It plays on a throwaway save unless --save-dir is given",
          runScreenshot},
         {{"sim"},
          {{"--table", true}, {"--seconds", true}, {"--seed", true}, {"--taps-per-second", true}, {"--now", true},

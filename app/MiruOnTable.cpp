@@ -207,6 +207,12 @@ constexpr engine::Vec2 kBalloonMax{300, 128};
 constexpr engine::Vec2 kBalloonPadding{30, 18};
 constexpr int kTalkFontSize = 30;
 constexpr int kMinFontSize = 18;
+// On the table the calendar plate stands left of her, level with her mouth:
+// her balloons there are narrower and taller, centred on her mouth, so that
+// at their largest they end right of the plate and over the offering box,
+// and a press on the plate is always the plate's.
+constexpr engine::Vec2 kTableBalloonBeside{-62, 0};
+constexpr engine::Vec2 kTableBalloonMax{170, 150};
 
 // One balloon at a time beside her: a touch line hides the talk balloon while
 // it shows, and a new talk line ends the touch line.
@@ -343,6 +349,10 @@ void buildMiruOnTable(engine::Scene& /*s*/, TableParts& parts) {
     parts.talk->miruText = talkBalloon.text;
     parts.talk->fukidashi = &talkBalloon.gameObject();
     engine::Balloon& touchBalloon = speechBalloon(canvas, "TouchFukidashi", model.transform());
+    for (engine::Balloon* b : {&talkBalloon, &touchBalloon}) {
+        b->maxSize = kTableBalloonMax;
+        b->offset = kTableBalloonBeside;
+    }
     engine::Text& touchLine = *touchBalloon.text;
     touchBalloon.gameObject().addComponent<TouchBalloonTimeout>().text = &touchLine;
     touchBalloon.gameObject().setActive(false);

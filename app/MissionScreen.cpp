@@ -60,8 +60,8 @@ void addMissionManager(engine::Scene& s, const GameContext& context, std::shared
     GameObject& root = s.createObject("MissionManager");
     GameObject& canvas = root.createChild("Canvas");
     canvas.addComponent<engine::Canvas>().sortingOrder = kStampOrder;
-    engine::Image& bg = kit::image(canvas, "MissionCompPanel", {0.5f, 1}, bannerAt, kBannerSize, panelSprite(),
-                                   {0.12f, 0.06f, 0.16f, 0.9f});
+    engine::Image& bg = artFrame(kit::image(canvas, "MissionCompPanel", {0.5f, 1}, bannerAt, kBannerSize,
+                                            panelSprite(), {0.12f, 0.06f, 0.16f, 0.9f}));
     GameObject& panel = bg.gameObject();
     panel.addComponent<engine::CanvasGroup>().blocksRaycasts = false;
     // The stamp is a picture or nothing; without it the text takes the whole panel.
@@ -79,11 +79,13 @@ miru::MissionListManager& buildMissionScreen(GameObject& canvas, miru::StatusMan
     engine::Image& dim = kit::image(canvas, "MissionListBGPanel", {0.5f, 0.5f}, {0, 0}, {720, 1280}, "", {0, 0, 0, 0.6f});
     dim.raycastTarget = true;
     GameObject& bgPanel = dim.gameObject();
-    GameObject& list = kit::image(canvas, "MissionListPanel", {0.5f, 0.5f}, {0, 0}, {680, 1100}, panelSprite(),
-                                  {0.98f, 0.93f, 0.82f, 1})
+    GameObject& list = artFrame(kit::image(canvas, "MissionListPanel", {0.5f, 0.5f}, {0, 0}, {680, 1100},
+                                           panelSprite(), {0.98f, 0.93f, 0.82f, 1}))
                            .gameObject();
     list.getComponent<engine::Image>()->raycastTarget = true;
-    kit::text(list, "Title", {0.5f, 1}, {0, -50}, {600, 70}, 44, ja ? "ミッション" : "Missions");
+    engine::Text& title = kit::text(list, "Title", {0.5f, 1}, {0, -50}, {600, 70}, 44, ja ? "ミッション" : "Missions");
+    title.color = {0.35f, 0.2f, 0.1f, 1};  // dark ink on the panel's paper
+    title.outlineWidth = 0;
 
     auto& screen = list.addComponent<miru::MissionListManager>();
     screen.status = &status;
@@ -119,7 +121,11 @@ miru::MissionListManager& buildMissionScreen(GameObject& canvas, miru::StatusMan
     // The row template: kept inactive outside the list; rows are copies of it.
     GameObject& templates = kit::element(list, "Templates", {0.5f, 0.5f}, {0, 0}, {1, 1});
     GameObject& row = kit::image(templates, "MissionRow", {0.5f, 1}, {0, 0}, {640, 66}, "", {1, 1, 1, 0.85f}).gameObject();
-    kit::text(row, "MissionText", {0, 0.5f}, {200, 0}, {380, 62}, 21).color = {0.2f, 0.1f, 0.1f, 1};
+    // The mission's text ends before its reward, on two lines if it must.
+    engine::Text& missionText = kit::text(row, "MissionText", {0, 0.5f}, {190, 0}, {340, 62}, 21);
+    missionText.color = {0.2f, 0.1f, 0.1f, 1};
+    missionText.wrap = true;
+    missionText.minFontSize = 14;
     GameObject& rewardBg = kit::image(row, "MissionRewardBg", {0.5f, 0.5f}, {110, 0}, {130, 56}, "", {0.9f, 0.8f, 0.6f, 1}).gameObject();
     kit::image(rewardBg, "MissionRewardImg", {0, 0.5f}, {28, 0}, {44, 44}, "");
     kit::text(rewardBg, "MissionRewardNum", {0.5f, 0.5f}, {25, 0}, {80, 50}, 22);
@@ -139,8 +145,8 @@ miru::MissionListManager& buildMissionScreen(GameObject& canvas, miru::StatusMan
     });
 
     // What was just received.
-    engine::Image& rewardPanelImage = kit::image(canvas, "GetRewardListPanel", {0.5f, 0.5f}, {0, 0}, {560, 620}, panelSprite(),
-                                                 {1, 0.97f, 0.88f, 1});
+    engine::Image& rewardPanelImage = artFrame(kit::image(canvas, "GetRewardListPanel", {0.5f, 0.5f}, {0, 0},
+                                                          {560, 620}, panelSprite(), {1, 0.97f, 0.88f, 1}));
     rewardPanelImage.raycastTarget = true;
     GameObject& rewardPanel = rewardPanelImage.gameObject();
     kit::text(rewardPanel, "Title", {0.5f, 1}, {0, -50}, {500, 60}, 36, ja ? "受け取ったにゃ！" : "Received!");
@@ -194,6 +200,11 @@ void addHomeProgression(engine::Scene& s, GameObject& canvas, const GameContext&
     wireTrophyManager(s, tm, context, std::move(trophies), sounds);
     s.createObject("HomeMission").addComponent<HomeMission>();
 
+    // The buttons first: the screens they open lie over them.
+    engine::Button& m = kit::labelledButton(canvas, "MissionButton", {0.5f, 0}, {-115, 130}, {210, 90},
+                                            {0.2f, 0.55f, 0.45f, 1}, ja ? "ミッション" : "Missions", 32);
+    engine::Button& t = kit::labelledButton(canvas, "TrophyButton", {0.5f, 0}, {115, 130}, {210, 90},
+                                            {0.75f, 0.55f, 0.15f, 1}, ja ? "トロフィー" : "Trophies", 32);
     miru::MissionListManager& missionScreen = buildMissionScreen(canvas, status, sounds);
     miru::TrophyList& trophyScreen = buildTrophyScreen(canvas, tm);
     engine::AudioSource* se = sounds.make();
@@ -201,14 +212,10 @@ void addHomeProgression(engine::Scene& s, GameObject& canvas, const GameContext&
     auto press = [se, buttonSE] {
         if (se && buttonSE) se->PlayOneShot(buttonSE);
     };
-    engine::Button& m = kit::labelledButton(canvas, "MissionButton", {0.5f, 0}, {-115, 130}, {210, 90},
-                                            {0.2f, 0.55f, 0.45f, 1}, ja ? "ミッション" : "Missions", 32);
     m.onClick.AddListener([&missionScreen, press] {
         press();
         openMissionScreen(missionScreen);
     });
-    engine::Button& t = kit::labelledButton(canvas, "TrophyButton", {0.5f, 0}, {115, 130}, {210, 90},
-                                            {0.75f, 0.55f, 0.15f, 1}, ja ? "トロフィー" : "Trophies", 32);
     t.onClick.AddListener([&trophyScreen, press] {
         press();
         trophyScreen.gameObject().setActive(true);

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iomanip>
+#include <optional>
 
 #include "app/BonusGames.h"
 #include "app/Commands.h"
@@ -19,6 +20,7 @@
 #include "app/GameApp.h"
 #include "app/SceneRegistry.h"
 #include "app/TablePile.h"
+#include "platform/core/Device.h"
 #include "platform/core/Random.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/sdl/GlRenderer.h"
@@ -244,8 +246,19 @@ int runScreenshot(const ParsedCommandLine& cl, std::ostream& out, std::ostream& 
         request.renderScale = static_cast<float>(scale);
     }
 
+    std::optional<engine::SystemLanguage> language;
+    if (cl.has("--lang")) {
+        const std::string& lang = cl.get("--lang");
+        if (lang != "ja" && lang != "en") {
+            err << "miru-pusher: bad value '" << lang << "' for --lang (ja or en)\n";
+            return 2;
+        }
+        language = lang == "ja" ? engine::SystemLanguage::Japanese : engine::SystemLanguage::English;
+    }
+
     engine::Random::InitState(kScreenshotSeed);
     GameApp game;
+    if (language) game.engine().device().setSystemLanguage(*language);
     // A picture is no reason to play on the player's save (and claim the
     // day's bonus in it).
     if (!game.openSave({cl.get("--save-dir"), cl.has("--discard-bad-save"), true}, err)) return 1;

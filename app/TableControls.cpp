@@ -259,8 +259,9 @@ miru::CalendarRulePanel& buildCalendarRule(engine::Scene& s, TableParts& parts, 
     press.color = Color::clear();
     press.raycastTarget = true;
     auto& opener = area.addComponent<engine::Button>();
-    // The name under the plate (Miru's balloon may cover the space over it).
-    engine::Image& nameplate = kit::image(area, "DayName", {0.5f, 0}, {0, -20}, {150, 40}, "", {0.1f, 0.05f, 0.05f, 0.75f});
+    // The name under the plate, below the offering box's ledge: the box sways
+    // across the plate's foot, and Miru's balloon takes the space beside it.
+    engine::Image& nameplate = kit::image(area, "DayName", {0.5f, 0}, {0, -90}, {150, 40}, "", {0.1f, 0.05f, 0.05f, 0.75f});
     engine::Text& name = kit::text(nameplate.gameObject(), "Text", {0.5f, 0.5f}, {0, 0}, {144, 38}, 24);
     name.minFontSize = 16;
 

@@ -1135,6 +1135,13 @@ void buildMiruAndControls(TableBuild& b) {
         puni(button->gameObject(), {{{"SkillButtonPuni", miru::PuniScale::Curve::Squash}}});
     puni(p.homeButton->gameObject(), {{{"ButtonPuni", miru::PuniScale::Curve::Squash}}});
     buildMiruOnTable(s, p);
+    // The roulette's screen dims the whole table, her balloons included, so
+    // its caption stays readable while she talks: it moves over them.
+    if (p.roulette) {
+        GameObject& roulette = p.roulette->gameObject();
+        roulette.setParent(nullptr);
+        roulette.setParent(p.canvas);
+    }
     miru::PlayMiruTalk& talk = *p.talk;
     if (talk.fukidashi) {
         auto& talkAnimator = talk.gameObject().addComponent<engine::AnimatorComponent>(assets.miruTalk);

@@ -51,8 +51,8 @@ void wireTrophyManager(engine::Scene& s, miru::TrophyManager& tm, const GameCont
 
     GameObject& canvas = s.createObject("TrophyCanvas");
     canvas.addComponent<engine::Canvas>().sortingOrder = kAnnouncementOrder;
-    GameObject& disp = kit::image(canvas, "TrophyDisp", {0.5f, 1}, {0, -140}, {640, 140}, sprite(kPanelSprite),
-                                  {0.1f, 0.08f, 0.2f, 0.92f})
+    GameObject& disp = artFrame(kit::image(canvas, "TrophyDisp", {0.5f, 1}, {0, -140}, {640, 140},
+                                           sprite(kPanelSprite), {0.1f, 0.08f, 0.2f, 0.92f}))
                            .gameObject();
     kit::image(disp, "TrophyIcon", {0, 0.5f}, {75, 0}, {100, 100}, sprite(kTrophySprite), {1, 0.8524437f, 0, 1});
     tm.tTitle = &kit::text(disp, "TrophyTitle", {0.5f, 0.5f}, {55, 28}, {480, 56}, 34);

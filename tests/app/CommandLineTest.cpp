@@ -252,6 +252,20 @@ TEST(SimCommand, NamesItsSaveAndRefusesOneThatAnotherRunHolds) {
         EXPECT_EQ(e.path().filename().string().find(".bad-"), std::string::npos) << e.path();
 }
 
+// The language of a shot is Japanese or English, named as the game names
+// them; anything else is refused before a scene runs.
+TEST(ScreenshotCommand, RefusesALanguageItDoesNotSpeak) {
+    TempDir dir;
+    for (const char* lang : {"fr", "JA", "english"}) {
+        SCOPED_TRACE(lang);
+        CommandRun r = run({"screenshot", "--scene", "Demo", "--seconds", "0.1", "--lang", lang, "--out",
+                            (dir.path / "shot.png").string()});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("for --lang (ja or en)"), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(dir.path / "shot.png"));
+    }
+}
+
 TEST(ScreenshotCommand, ChecksItsOutputBeforeRunningAndNeverTouchesTheSave) {
     TempDir dir;
     // The player's save, as the environment names it.

@@ -8,6 +8,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIRect.h"
+#include "platform/ui/UISystem.h"
 #include "player/PrefsUtility.h"
 #include "progression/CosPowerManager.h"
 #include "progression/MissionListManager.h"
@@ -105,7 +106,18 @@ TEST(ProgressionScenes, EveryListFitsItsScreenWithoutCoveringTheButtons) {
             SCOPED_TRACE(row->name());
             EXPECT_TRUE(inside(bounds(*row), bounds(list)));
             for (const char* b : buttons) EXPECT_FALSE(overlap(bounds(*row), bounds(*list.find(b)))) << b;
+            EXPECT_FALSE(overlap(bounds(*row->find("MissionText")), bounds(*row->find("MissionRewardBg"))));
         }
+    }
+    // The open screen lies over the home's own buttons: a press on its
+    // buttons is theirs, and the home's buttons draw under it.
+    const auto& ui = *t.engine().subsystem<engine::UISystem>();
+    for (const char* b : {"AllReceiveButton", "CloseButton"}) {
+        SCOPED_TRACE(b);
+        const engine::GameObject& button = *list.find(b);
+        const engine::GameObject* hit = ui.raycast(bounds(button).center());
+        ASSERT_NE(hit, nullptr);
+        EXPECT_TRUE(hit == &button || hit->isDescendantOf(button)) << hit->name();
     }
     home.find("TrophyButton")->getComponent<engine::Button>()->onClick.Invoke();
     t.game.step();

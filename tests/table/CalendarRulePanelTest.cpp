@@ -36,9 +36,12 @@ TEST(CalendarRulePanel, APressOnThePlateShowsTheDaysRuleAndNeverShoots) {
     const engine::Vec2 plate{at.x, at.y};
     ASSERT_TRUE(rule->pressArea->getComponent<engine::UIRect>()->containsScreenPoint(plate));
 
-    // Miru's balloon, while she talks, may lie over the plate and take the
-    // press where it shows; here she is quiet.
-    if (auto* talk = t.find<miru::PlayMiruTalk>(); talk && talk->fukidashi) talk->fukidashi->setActive(false);
+    // Miru talking at length beside the plate: the press is still the plate's.
+    auto* talk = t.find<miru::PlayMiruTalk>();
+    ASSERT_TRUE(talk && talk->fukidashi && talk->miruText);
+    talk->fukidashi->setActive(true);
+    talk->miruText->setText("Look at all those coins! If only the pusher would push a little further for me...");
+    t.game.step();
     const int coins = t.status().coinCount, shots = t.shooter->shotCount;
     t.game.tap(plate);
     ASSERT_TRUE(rule->isOpen());

@@ -19,6 +19,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/sdl/FontLibrary.h"
+#include "platform/ui/Balloon.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FontMetrics.h"
 #include "platform/ui/Text.h"
@@ -26,6 +27,7 @@
 #include "tests/support/TestGame.h"
 #include "tests/table/TableTestScene.h"
 #include "calendar/CalendarBuilder.h"
+#include "calendar/CalendarRulePanel.h"
 #include "calendar/RokuyoSystem.h"
 #include "table/SlotController.h"
 
@@ -267,6 +269,124 @@ TEST(TableLayout, TheStockLanternsAndTheCountersAreNeverCovered) {
             EXPECT_GT(seen, 0);
         }
     engine::FontMetrics::setActive(nullptr);
+}
+
+// Both tables at the three screen shapes: Miru's balloons at their largest
+// (a long line in the wider language) never reach the calendar plate's
+// press area, so a press on the plate is the plate's.
+TEST(TableLayout, MirusBalloonsNeverMeetTheCalendarPlate) {
+    engine::FontMetrics::setActive(&fonts());
+    struct Shape {
+        int w, h;
+    } shapes[] = {{720, 1280}, {1080, 2400}, {1536, 2048}};
+    for (bool high : {false, true})
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE(testing::Message() << (high ? "high" : "normal") << " " << shape.w << "x" << shape.h);
+            table_test::TableTestScene t(high);
+            t.game.setLanguage(engine::SystemLanguage::English);
+            t.engine().setScreenSize(shape.w, shape.h);
+            t.open();
+            t.game.stepSeconds(4);  // the interface has entered
+            auto* rule = t.find<miru::CalendarRulePanel>();
+            ASSERT_NE(rule, nullptr);
+            ASSERT_NE(rule->pressArea, nullptr);
+            for (const char* name : {"Fukidashi", "TouchFukidashi"}) {
+                SCOPED_TRACE(name);
+                engine::GameObject* balloon = t.scene->findIncludingInactive(name);
+                ASSERT_NE(balloon, nullptr);
+                balloon->setActive(true);
+                auto* text = balloon->require("MiruText").getComponent<engine::Text>();
+                text->setText("Look at all those coins! If only the pusher would push a little bit further for me today...");
+                t.game.step();
+                const engine::Rect b = balloon->getComponent<engine::UIRect>()->screenRect();
+                const engine::Rect plate = rule->pressArea->getComponent<engine::UIRect>()->screenRect();
+                const auto* fit = balloon->getComponent<engine::Balloon>();
+                ASSERT_NE(fit, nullptr);
+                EXPECT_GE(fit->fittedSize().x, fit->maxSize.x - 10) << "the balloon is not at its largest";
+                EXPECT_TRUE(apart(b, plate)) << "balloon " << b.xMin() << "," << b.yMin() << " " << b.width << "x"
+                                             << b.height << " meets the plate " << plate.xMin() << "," << plate.yMin()
+                                             << " " << plate.width << "x" << plate.height;
+            }
+        }
+    engine::FontMetrics::setActive(nullptr);
+}
+
+// An open roulette lies over Miru's balloons: nothing of either balloon is
+// drawn after the roulette's caption, in both languages.
+TEST(TableLayout, TheRoulettesCaptionIsDrawnOverMirusBalloons) {
+    for (auto language : {engine::SystemLanguage::English, engine::SystemLanguage::Japanese}) {
+        table_test::TableTestScene t(false);
+        t.game.setLanguage(language);
+        t.open();
+        t.game.stepSeconds(4);
+        engine::GameObject* roulette = t.scene->findIncludingInactive("RouletteCanvas");
+        ASSERT_NE(roulette, nullptr);
+        roulette->setActive(true);
+        std::vector<const engine::GameObject*> balloons;
+        for (const char* name : {"Fukidashi", "TouchFukidashi"}) {
+            engine::GameObject* b = t.scene->findIncludingInactive(name);
+            ASSERT_NE(b, nullptr);
+            b->setActive(true);
+            b->require("MiruText").getComponent<engine::Text>()->setText("Spin it!");
+            balloons.push_back(b);
+        }
+        t.game.step();
+        int caption = -1, lastBalloon = -1, at = 0;
+        t.engine().subsystem<engine::UISystem>()->forEachGraphic(
+            [&](const engine::Graphic& g, const engine::UILayout&, float, const engine::Rect*) {
+                const engine::GameObject& o = g.gameObject();
+                if (o.name() == "RouletteCaption") caption = at;
+                for (const engine::GameObject* b : balloons)
+                    if (under(o, b)) lastBalloon = at;
+                ++at;
+            });
+        ASSERT_GE(caption, 0);
+        ASSERT_GE(lastBalloon, 0);
+        EXPECT_GT(caption, lastBalloon);
+    }
+}
+
+// Both tables at the three screen shapes: the day's name under the calendar
+// plate stays off the offering box all through its sway, so the box and its
+// lettering can be read.
+TEST(TableLayout, TheDaysNameNeverCoversTheOfferingBox) {
+    struct Shape {
+        int w, h;
+    } shapes[] = {{720, 1280}, {1080, 2400}, {1536, 2048}};
+    for (bool high : {false, true})
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE(testing::Message() << (high ? "high" : "normal") << " " << shape.w << "x" << shape.h);
+            table_test::TableTestScene t(high);
+            t.game.setLanguage(engine::SystemLanguage::English);
+            t.engine().setScreenSize(shape.w, shape.h);
+            t.open();
+            t.game.stepSeconds(4);
+            const engine::Camera& camera = *engine::Camera::main(t.engine());
+            const engine::GameObject* box = t.scene->find(miru::CalendarBuilder::boxName);
+            auto* rule = t.find<miru::CalendarRulePanel>();
+            ASSERT_NE(box, nullptr);
+            ASSERT_NE(rule, nullptr);
+            const engine::GameObject& name = rule->pressArea->require("DayName");
+            // A whole sway of the box, a look every half second.
+            for (int look = 0; look < 18; ++look) {
+                engine::Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
+                for (float x : {-0.5f, 0.5f})
+                    for (float y : {-0.5f, 0.5f})
+                        for (float z : {-0.5f, 0.5f}) {
+                            const engine::Vec3 p = camera.worldToScreenPoint(
+                                box->transform().transformPoint({x, y, z}), shape.w, shape.h);
+                            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+                            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+                        }
+                const engine::Rect boxRect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+                const engine::Rect nameRect = name.getComponent<engine::UIRect>()->screenRect();
+                EXPECT_TRUE(apart(boxRect, nameRect)) << "at look " << look << ": box " << boxRect.xMin() << ","
+                                                      << boxRect.yMin() << "-" << boxRect.yMax() << ", name "
+                                                      << nameRect.xMin() << "," << nameRect.yMin() << "-"
+                                                      << nameRect.yMax();
+                t.game.stepSeconds(0.5);
+            }
+        }
 }
 
 }  // namespace
