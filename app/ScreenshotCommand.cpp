@@ -257,7 +257,12 @@ int runScreenshot(const ParsedCommandLine& cl, std::ostream& out, std::ostream& 
     }
 
     engine::Random::InitState(kScreenshotSeed);
+    // The game's clock moves with the simulated frames, not with the time the
+    // frames take to draw: a slow or measured run shows the same moment.
+    engine::SimulatedClock clock(engine::SystemClock().nowLocal());
     GameApp game;
+    game.engine().device().setClock(clock);
+    game.engine().setSteppedClock(&clock);
     if (language) game.engine().device().setSystemLanguage(*language);
     // A picture is no reason to play on the player's save (and claim the
     // day's bonus in it).
