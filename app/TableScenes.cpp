@@ -739,7 +739,10 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
         cd.atariNowTotalCountText = &atariTotal;
         return cd;
     };
-    collector(trigger(s, nullptr, "FrontDrop", {0, kTop - 1.5f, -1.2f}, {kTableWidth + 1, 1.5f, 2.0f}), rate, false);
+    // Under the front edge, deep enough towards the player to catch a coin
+    // that slides off fast (one that missed it fell on for ever, a body more
+    // in the world and a coin lost).
+    collector(trigger(s, nullptr, "FrontDrop", {0, kTop - 1.5f, -3.2f}, {kTableWidth + 1, 1.5f, 6.0f}), rate, false);
     // The gutters run under the open sides, from the front drop to the walls.
     const Vec3 gutterSize{2.0f, 1.5f, kSideWallStartZ + 2.0f};
     const float gutterZ = kSideWallStartZ / 2 - 0.5f;
@@ -747,6 +750,8 @@ void buildTable(engine::Scene& s, const TableSetup& setup, const GameContext& co
     collector(trigger(s, nullptr, "LeftGutter", {-gutterX, kTop - 1.5f, gutterZ}, gutterSize), 0, false);
     collector(trigger(s, nullptr, "RightGutter", {gutterX, kTop - 1.5f, gutterZ}, gutterSize), 0, false);
     // The slot pocket pays like the front drop; what falls in also feeds the slot.
+    // Whatever leaves the table another way is lost, not left falling for ever.
+    collector(trigger(s, nullptr, "Floor", {0, kTop - 8, 6}, {60, 2, 60}), 0, false);
     collector(slotPocket, rate, true);
     collector(offeringBox, rate, false);
 
