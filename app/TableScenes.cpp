@@ -929,7 +929,10 @@ void buildCollectors(TableBuild& b) {
     b.entryEffect = &entryBurst(s);
     b.fanfare = b.sounds.make();
     if (b.fanfare) b.fanfare->setClip(b.sounds.clip("fanfareSE"));
-    collector(b, trigger(s, nullptr, "FrontDrop", {0, kTop - 1.5f, -1.2f}, {kTableWidth + 1, 1.5f, 2.0f}), b.rate, false);
+    // Under the front edge, deep enough towards the player to catch a coin
+    // that slides off fast (one that missed it fell on for ever, a body more
+    // in the world and a coin lost).
+    collector(b, trigger(s, nullptr, "FrontDrop", {0, kTop - 1.5f, -3.2f}, {kTableWidth + 1, 1.5f, 6.0f}), b.rate, false);
     // The gutters run under the open sides, from the front drop to the walls.
     const Vec3 gutterSize{2.0f, 1.5f, kSideWallStartZ + 2.0f};
     const float gutterZ = kSideWallStartZ / 2 - 0.5f;
@@ -937,6 +940,8 @@ void buildCollectors(TableBuild& b) {
     collector(b, trigger(s, nullptr, "LeftGutter", {-gutterX, kTop - 1.5f, gutterZ}, gutterSize), 0, false);
     collector(b, trigger(s, nullptr, "RightGutter", {gutterX, kTop - 1.5f, gutterZ}, gutterSize), 0, false);
     // The slot pocket pays like the front drop; what falls in also feeds the slot.
+    // Whatever leaves the table another way is lost, not left falling for ever.
+    collector(b, trigger(s, nullptr, "Floor", {0, kTop - 8, 6}, {60, 2, 60}), 0, false);
     collector(b, *b.slotPocket, b.rate, true);
     collector(b, *b.offeringBox, b.rate, false);
 }
