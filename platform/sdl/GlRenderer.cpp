@@ -710,6 +710,9 @@ void GlRenderer::render(Engine& engine) {
                     gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
                     gl.DepthMask(GL_FALSE);
                 }
+                // The opaque scene goes to the rasterizer now; a software one shades it while
+                // the see-through meshes, the models and the interface are still being sent.
+                if (transparent) gl.Flush();
                 for (const size_t i : m.batcher.drawOrder()) {
                     const MeshBatch& b = m.batcher.meshBatches()[i];
                     const size_t count = b.instances.size();
