@@ -69,33 +69,6 @@ int spanningPoints(const btVector3* in, int n, const btVector3& normal, btVector
 
 }  // namespace
 
-CylinderBoxAlgorithm::CylinderBoxAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
-                                           const btCollisionObjectWrapper* body0,
-                                           const btCollisionObjectWrapper* body1,
-                                           btCollisionAlgorithmCreateFunc& fallback)
-    : btActivatingCollisionAlgorithm(ci, body0, body1) {
-    manifold_ = m_dispatcher->getNewManifold(body0->getCollisionObject(), body1->getCollisionObject());
-    // The convex algorithm writes into the same manifold.
-    btCollisionAlgorithmConstructionInfo shared = ci;
-    shared.m_manifold = manifold_;
-    fallback_ = fallback.CreateCollisionAlgorithm(shared, body0, body1);
-}
-
-CylinderBoxAlgorithm::~CylinderBoxAlgorithm() {
-    if (fallback_) {
-        fallback_->~btCollisionAlgorithm();
-        m_dispatcher->freeCollisionAlgorithm(fallback_);
-    }
-    if (manifold_) m_dispatcher->releaseManifold(manifold_);
-}
-
-btCollisionAlgorithm* CylinderBoxAlgorithm::CreateFunc::CreateCollisionAlgorithm(
-    btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0,
-    const btCollisionObjectWrapper* body1) {
-    void* memory = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(CylinderBoxAlgorithm));
-    return new (memory) CylinderBoxAlgorithm(ci, body0, body1, fallback);
-}
-
 CylinderBoxAlgorithm::Pose CylinderBoxAlgorithm::contacts(const btCylinderShape& cylinder, const btTransform& tc,
                                                           const btBoxShape& box, const btTransform& tb,
                                                           btScalar threshold, Contact (&out)[4], int& count) {

@@ -10,36 +10,20 @@
 // pose goes to Bullet's convex algorithm, which shares the manifold.
 // Internal to the physics layer.
 
-#include <btBulletCollisionCommon.h>
-#include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
+#include "platform/physics/CoinContactAlgorithm.h"
 
 namespace engine {
 
-class CylinderBoxAlgorithm : public btActivatingCollisionAlgorithm {
+class CylinderBoxAlgorithm : public CoinContactAlgorithm {
 public:
-    CylinderBoxAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0,
-                         const btCollisionObjectWrapper* body1, btCollisionAlgorithmCreateFunc& fallback);
-    ~CylinderBoxAlgorithm() override;
+    using CoinContactAlgorithm::CoinContactAlgorithm;
 
     void processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
                           const btDispatcherInfo& info, btManifoldResult* result) override;
-    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
-                                   btManifoldResult*) override {
-        return 1;
-    }
-    void getAllContactManifolds(btManifoldArray& manifolds) override {
-        if (manifold_) manifolds.push_back(manifold_);
-    }
 
     /// Makes the algorithm for a cylinder and a box in either order;
     /// `fallback` makes the convex one.
-    struct CreateFunc : public btCollisionAlgorithmCreateFunc {
-        explicit CreateFunc(btCollisionAlgorithmCreateFunc& fallbackFunc) : fallback(fallbackFunc) {}
-        btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
-                                                       const btCollisionObjectWrapper* body0,
-                                                       const btCollisionObjectWrapper* body1) override;
-        btCollisionAlgorithmCreateFunc& fallback;
-    };
+    using CreateFunc = CreateFuncOf<CylinderBoxAlgorithm>;
 
     /// One contact found against a box face, in world space.
     struct Contact {
@@ -56,8 +40,6 @@ public:
                          const btTransform& tb, btScalar threshold, Contact (&out)[4], int& count);
 
 private:
-    btPersistentManifold* manifold_ = nullptr;
-    btCollisionAlgorithm* fallback_ = nullptr;
     bool faceLastStep_ = false;
 };
 

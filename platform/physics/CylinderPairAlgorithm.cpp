@@ -23,33 +23,6 @@ constexpr btScalar kRimSin[kRimPoints] = {0, kDiagonal, 1, kDiagonal, 0, -kDiago
 
 }  // namespace
 
-CylinderPairAlgorithm::CylinderPairAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
-                                             const btCollisionObjectWrapper* body0,
-                                             const btCollisionObjectWrapper* body1,
-                                             btCollisionAlgorithmCreateFunc& fallback)
-    : btActivatingCollisionAlgorithm(ci, body0, body1) {
-    manifold_ = m_dispatcher->getNewManifold(body0->getCollisionObject(), body1->getCollisionObject());
-    // The convex algorithm writes into the same manifold.
-    btCollisionAlgorithmConstructionInfo shared = ci;
-    shared.m_manifold = manifold_;
-    fallback_ = fallback.CreateCollisionAlgorithm(shared, body0, body1);
-}
-
-CylinderPairAlgorithm::~CylinderPairAlgorithm() {
-    if (fallback_) {
-        fallback_->~btCollisionAlgorithm();
-        m_dispatcher->freeCollisionAlgorithm(fallback_);
-    }
-    if (manifold_) m_dispatcher->releaseManifold(manifold_);
-}
-
-btCollisionAlgorithm* CylinderPairAlgorithm::CreateFunc::CreateCollisionAlgorithm(
-    btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0,
-    const btCollisionObjectWrapper* body1) {
-    void* memory = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(CylinderPairAlgorithm));
-    return new (memory) CylinderPairAlgorithm(ci, body0, body1, fallback);
-}
-
 void CylinderPairAlgorithm::processCollision(const btCollisionObjectWrapper* body0,
                                              const btCollisionObjectWrapper* body1, const btDispatcherInfo& info,
                                              btManifoldResult* result) {

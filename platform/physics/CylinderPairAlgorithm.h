@@ -11,35 +11,19 @@
 // which shares the manifold.
 // Internal to the physics layer.
 
-#include <btBulletCollisionCommon.h>
-#include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
+#include "platform/physics/CoinContactAlgorithm.h"
 
 namespace engine {
 
-class CylinderPairAlgorithm : public btActivatingCollisionAlgorithm {
+class CylinderPairAlgorithm : public CoinContactAlgorithm {
 public:
-    CylinderPairAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0,
-                          const btCollisionObjectWrapper* body1, btCollisionAlgorithmCreateFunc& fallback);
-    ~CylinderPairAlgorithm() override;
+    using CoinContactAlgorithm::CoinContactAlgorithm;
 
     void processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
                           const btDispatcherInfo& info, btManifoldResult* result) override;
-    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
-                                   btManifoldResult*) override {
-        return 1;
-    }
-    void getAllContactManifolds(btManifoldArray& manifolds) override {
-        if (manifold_) manifolds.push_back(manifold_);
-    }
 
     /// Makes the algorithm for cylinder pairs; `fallback` makes the convex one.
-    struct CreateFunc : public btCollisionAlgorithmCreateFunc {
-        explicit CreateFunc(btCollisionAlgorithmCreateFunc& fallbackFunc) : fallback(fallbackFunc) {}
-        btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
-                                                       const btCollisionObjectWrapper* body0,
-                                                       const btCollisionObjectWrapper* body1) override;
-        btCollisionAlgorithmCreateFunc& fallback;
-    };
+    using CreateFunc = CreateFuncOf<CylinderPairAlgorithm>;
 
 private:
     /// How a pair was handled in a step.
@@ -53,8 +37,6 @@ private:
     /// Clears the manifold when it holds points of another case or normal.
     void begin(Case c, const btVector3& normalOnB);
 
-    btPersistentManifold* manifold_ = nullptr;
-    btCollisionAlgorithm* fallback_ = nullptr;
     Case last_ = Case::Apart;
 };
 
