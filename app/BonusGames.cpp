@@ -95,6 +95,12 @@ constexpr Vec3 kBoardCamera{kBoardAt.x, kBoardAt.y, kBoardAt.z - kBoardCameraDis
 constexpr float kScreenHeight = 1280;
 constexpr int kGateMultiplier = 2;
 constexpr float kPinSpacing = 1.2f;
+// The mode's interface beside the board. On every screen shape the board
+// leaves at least 180 canvas units under its foot (the buttons take the
+// lowest 130) and the corners beside the reel window free.
+constexpr Vec2 kBallGageAt{110, 153};  ///< from the bottom left
+constexpr Vec2 kTimeLimitAt{-110, -50};  ///< from the top right
+constexpr Vec2 kTimeLimitSize{200, 56};
 
 GameObject& staticBox(engine::Scene& s, GameObject& parent, const char* name, Vec3 at, Vec3 size,
                       std::shared_ptr<engine::Material> m, Vec3 euler = {}) {
@@ -297,8 +303,9 @@ void buildLuckyChance(engine::Scene& s, const TableParts& parts) {
         lc.kickPowerEffect = iu->kickPowerEffect;
     }
 
-    // --- the gauge: six places above the kick gauge
-    GameObject& gage = element(canvas, "BallGage", {0, 0}, {110, 320}, {200, 36});
+    // --- the gauge: six places from the bottom left, under the lucky board's
+    // foot and over the item button, so the board never covers them
+    GameObject& gage = element(canvas, "BallGage", {0, 0}, kBallGageAt, {200, 36});
     auto& bgm = gage.addComponent<miru::BallGageManager>();
     bgm.prefs = parts.context->store;
     bgm.sc = parts.slot;
@@ -365,7 +372,12 @@ void buildLuckyChance(engine::Scene& s, const TableParts& parts) {
     // The layer shows with the board.
     lc.otoshidamaObj = &caption(canvas, "OtoshidamaTitle", {0, 260}, {640, 124}, 84, ja ? "お年玉" : "Lucky", {1, 0.3f, 0.3f, 1});
     lc.chanceObj = &caption(canvas, "ChanceTitle", {0, 140}, {640, 124}, 84, ja ? "チャンス" : "Chance", {1, 0.85f, 0.2f, 1});
-    lc.timeLimitObj = &caption(canvas, "TimeLimit", {0, 560}, {400, 60}, 40, "", {1, 1, 1, 1}, &lc.timeLimitText);
+    // The time limit in the top right corner, right of the reel window and
+    // over the shop button; a long text shrinks to the box.
+    lc.timeLimitObj = &caption(canvas, "TimeLimit", {0, 0}, kTimeLimitSize, 36, "", {1, 1, 1, 1}, &lc.timeLimitText);
+    lc.timeLimitObj->getComponent<engine::UIRect>()->setAnchors({1, 1}, {1, 1});
+    lc.timeLimitObj->getComponent<engine::UIRect>()->setAnchoredPosition(kTimeLimitAt);
+    lc.timeLimitText->minFontSize = 20;
     lc.resultDispObj = &caption(canvas, "ResultDisp", {0, 60}, {600, 100}, 64, "", {1, 0.9f, 0.3f, 1}, &lc.resultDispText);
     lc.syuryoObj = &caption(canvas, "Syuryo", {0, 100}, {600, 140}, 96, ja ? "終了" : "End", {1, 0.4f, 0.4f, 1});
     lc.waitObj = &caption(canvas, "LuckyWait", {0, -120}, {600, 60}, 34,
