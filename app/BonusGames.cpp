@@ -1,7 +1,9 @@
 #include "app/BonusGames.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "app/SceneKit.h"
 #include "app/SoundSources.h"
@@ -16,6 +18,7 @@
 #include "home/MusicButton.h"
 #include "items/ItemUseManager.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Check.h"
 #include "platform/core/Math.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -30,6 +33,7 @@
 #include "platform/ui/EventTrigger.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UIRect.h"
 #include "player/ShowStatus.h"
 #include "player/UseStatus.h"
 #include "table/SlotController.h"
@@ -95,6 +99,8 @@ constexpr Vec3 kBoardCamera{kBoardAt.x, kBoardAt.y, kBoardAt.z - kBoardCameraDis
 constexpr float kScreenHeight = 1280;
 constexpr int kGateMultiplier = 2;
 constexpr float kPinSpacing = 1.2f;
+// Half the board's width with its frame, which a narrow screen still shows whole.
+constexpr float kBoardHalfWidthShown = kBoardWidth / 2 + 0.2f;
 // The mode's interface beside the board. On every screen shape the board
 // leaves at least 180 canvas units under its foot (the buttons take the
 // lowest 130) and the corners beside the reel window free.
@@ -206,6 +212,54 @@ Board buildBoard(engine::Scene& s) {
     root.setActive(false);
     return b;
 }
+
+// The lucky board whole on every screen shape with its labels on their
+// pockets. On a screen narrower than 720 by 1280 the board camera stands
+// back until the board's width fits (it is set before the mode moves the
+// camera there); while the mode's layer shows, each label follows its place
+// on the board as the camera shows it, a pocket's label as wide as the pocket.
+class LuckyBoardFit : public engine::Component {
+public:
+    struct Label {
+        GameObject* label;
+        Vec3 at;      ///< world point of its middle
+        float width;  ///< world width it may take; 0 keeps its size
+    };
+    miru::LuckyChance* lc = nullptr;
+    const engine::Camera* camera = nullptr;
+    const GameObject* layer = nullptr;
+    std::vector<Label> labels;
+
+    void requiredReferences(std::vector<RequiredReference>& out) const override {
+        out.insert(out.end(), {REQUIRED_REF(lc), REQUIRED_REF(camera), REQUIRED_REF(layer)});
+    }
+    void Start() override { CHECK_OR_DISABLE(lc != nullptr && camera != nullptr && layer != nullptr, "the lucky board's fit is unwired"); }
+    void Update() override {
+        const float w = static_cast<float>(engine().screenWidth()), h = static_cast<float>(engine().screenHeight());
+        if (w <= 0 || h <= 0) return;
+        const float halfWidthSeen = std::tan(camera->fieldOfView * 0.5f * engine::kDeg2Rad) * w / h;
+        const float distance = std::max(kBoardCameraDistance, kBoardHalfWidthShown / halfWidthSeen);
+        lc->boardCameraPosition = {kBoardAt.x, kBoardAt.y, kBoardAt.z - distance};
+    }
+    void LateUpdate() override {
+        if (!layer->activeInHierarchy()) return;
+        const int w = engine().screenWidth(), h = engine().screenHeight();
+        for (const Label& l : labels) {
+            GameObject* parent = l.label->parent();
+            auto* rect = l.label->getComponent<engine::UIRect>();
+            if (parent == nullptr || rect == nullptr) continue;
+            const engine::UILayout room = engine::UIRect::layoutOf(*parent);
+            const Vec3 mid = camera->worldToScreenPoint(l.at, w, h);
+            if (mid.z <= 0) continue;  // behind the camera as it turns: leave it
+            rect->setScreenPosition({mid.x, mid.y});
+            if (l.width <= 0) continue;
+            const Vec3 edge = camera->worldToScreenPoint(l.at + camera->transform().right() * l.width, w, h);
+            Vec2 a, b;
+            if (room.toLocal({mid.x, mid.y}, a) && room.toLocal({edge.x, edge.y}, b))
+                rect->setSize({std::fabs(b.x - a.x) - 6, rect->sizeDelta.y});
+        }
+    }
+};
 
 GameObject& challengeBallTemplate(engine::Scene& s) {
     GameObject& holder = s.createObject("LuckyTemplates");
@@ -362,6 +416,16 @@ void buildLuckyChance(engine::Scene& s, const TableParts& parts) {
     }
     engine::Text& gateLabel = text(layer, "GateBonusText", {0.5f, 0.5f}, {0, -40}, {120, 60}, 40,
                                    "×" + std::to_string(kGateMultiplier));
+    auto& fit = s.createObject("LuckyBoardFit").addComponent<LuckyBoardFit>();
+    fit.lc = &lc;
+    fit.camera = parts.camera;
+    fit.layer = &layer;
+    for (int i = 0; i < miru::LuckyChance::labelCount; ++i)
+        fit.labels.push_back({&lc.bonusText[static_cast<size_t>(i)]->gameObject(),
+                              kBoardAt + Vec3{-kBoardWidth / 2 + pocketW * (static_cast<float>(i) + 0.5f),
+                                              -kBoardHeight / 2 + kPocketHeight / 2, 0},
+                              pocketW});
+    fit.labels.push_back({&gateLabel.gameObject(), board.gate->transform().position(), 0});
     gateLabel.color = {0.4f, 1.0f, 0.5f, 1};
     board.gate->bonusText = &gateLabel;
     board.gate->coinGetParent = &layer;

@@ -405,9 +405,9 @@ std::string describe(const engine::Rect& r) {
 }
 
 // Both tables in both languages at the three screen shapes, the lucky
-// chance in play: its time limit lies on the screen off the reel window,
-// its ball gauge whole on the screen off the board, and no two texts that
-// are read overlap.
+// chance in play: the board whole across the screen with each label on its
+// pocket, the time limit on the screen off the reel window, the ball gauge
+// whole on the screen off the board, and no two texts that are read overlap.
 TEST(TableLayout, TheLuckyChancesTimeLimitAndBallGaugeKeepClearOfTheReelsAndTheBoard) {
     engine::FontMetrics::setActive(&fonts());
     for (bool high : {false, true})
@@ -439,6 +439,18 @@ TEST(TableLayout, TheLuckyChancesTimeLimitAndBallGaugeKeepClearOfTheReelsAndTheB
                     t.scene->find("IndicatorCanvas")->require("SlotMask").getComponent<engine::UIRect>()->screenRect();
                 const auto& ui = *t.engine().subsystem<engine::UISystem>();
 
+                EXPECT_TRUE(board.xMin() >= -1 && board.xMax() <= shape.w + 1) << "the board is cut off: " << describe(board);
+                // Each pocket's label on its pocket (a pocket is 7/8 wide, the pockets 0.8 high).
+                for (int i = 0; i < miru::LuckyChance::labelCount; ++i) {
+                    const engine::GameObject* pocket = lc->luckyBoard->find("Pocket" + std::to_string(i));
+                    ASSERT_NE(pocket, nullptr);
+                    engine::Vec3 middle = pocket->transform().position();
+                    middle.y = lc->luckyBoard->transform().position().y - 4.5f + 0.4f;
+                    const engine::Rect place = onScreen(camera, middle, {7.0f / 16, 0.4f}, shape.w, shape.h);
+                    const engine::Rect label = lc->bonusText[static_cast<size_t>(i)]->gameObject().getComponent<engine::UIRect>()->screenRect();
+                    EXPECT_TRUE(place.contains(label.center())) << "label " << i << " " << describe(label) << " off its pocket " << describe(place);
+                    EXPECT_LE(label.width, place.width + 1) << "label " << i;
+                }
                 int timeShown = 0;
                 for (const Drawn& d : visibleTexts(ui))
                     if (d.object == &lc->timeLimitText->gameObject()) {
