@@ -399,39 +399,36 @@ void buildLuckyChance(engine::Scene& s, const TableParts& parts) {
 
     // --- the mode's interface over the board
     GameObject& layer = element(canvas, "LuckyChanceCanvas", {0.5f, 0.5f}, {0, 0}, {720, 1280});
-    // Each label sits on its pocket, as the board camera shows it.
+    // Each label is built on its pocket as the board camera shows it on the
+    // 720 by 1280 screen; on any other shape the fit keeps it there.
     const float pixelsPerUnit =
         kScreenHeight / 2 / (kBoardCameraDistance * std::tan(parts.camera->fieldOfView * 0.5f * engine::kDeg2Rad));
     const float pocketW = kBoardWidth / miru::LuckyChance::labelCount;
+    auto& fit = s.createObject("LuckyBoardFit").addComponent<LuckyBoardFit>();
+    fit.lc = &lc;
+    fit.camera = parts.camera;
+    fit.layer = &layer;
     GameObject& labels = element(layer, "BonusLabels", {0.5f, 0.5f}, {0, 0}, {720, 1280});
     for (int i = 0; i < miru::LuckyChance::labelCount; ++i) {
         const std::string name = "BonusText" + std::to_string(i);
-        const Vec2 at{(-kBoardWidth / 2 + pocketW * (static_cast<float>(i) + 0.5f)) * pixelsPerUnit,
-                      (-kBoardHeight / 2 + kPocketHeight / 2) * pixelsPerUnit};
+        const Vec3 middle{-kBoardWidth / 2 + pocketW * (static_cast<float>(i) + 0.5f), -kBoardHeight / 2 + kPocketHeight / 2, 0};
+        const Vec2 at{middle.x * pixelsPerUnit, middle.y * pixelsPerUnit};
         engine::Text& t = text(labels, name.c_str(), {0.5f, 0.5f}, at, {pocketW * pixelsPerUnit - 6, 56}, 18);
         t.minFontSize = 12;
         t.color = {1.0f, 0.95f, 0.6f, 1};
         lc.bonusText[static_cast<size_t>(i)] = &t;
         board.gate->lowerBonusTextObjs[static_cast<size_t>(i)] = &t.gameObject();
+        fit.labels.push_back({&t.gameObject(), kBoardAt + middle, pocketW});
     }
     engine::Text& gateLabel = text(layer, "GateBonusText", {0.5f, 0.5f}, {0, -40}, {120, 60}, 40,
                                    "×" + std::to_string(kGateMultiplier));
-    auto& fit = s.createObject("LuckyBoardFit").addComponent<LuckyBoardFit>();
-    fit.lc = &lc;
-    fit.camera = parts.camera;
-    fit.layer = &layer;
-    for (int i = 0; i < miru::LuckyChance::labelCount; ++i)
-        fit.labels.push_back({&lc.bonusText[static_cast<size_t>(i)]->gameObject(),
-                              kBoardAt + Vec3{-kBoardWidth / 2 + pocketW * (static_cast<float>(i) + 0.5f),
-                                              -kBoardHeight / 2 + kPocketHeight / 2, 0},
-                              pocketW});
-    fit.labels.push_back({&gateLabel.gameObject(), board.gate->transform().position(), 0});
     gateLabel.color = {0.4f, 1.0f, 0.5f, 1};
     board.gate->bonusText = &gateLabel;
     board.gate->coinGetParent = &layer;
     board.gate->lc = &lc;
     board.gate->se = boardSound;
     board.gate->destroySE = destroySE;
+    fit.labels.push_back({&gateLabel.gameObject(), board.gate->transform().position(), 0});
     layer.setActive(false);
     // The layer shows with the board.
     lc.otoshidamaObj = &caption(canvas, "OtoshidamaTitle", {0, 260}, {640, 124}, 84, ja ? "お年玉" : "Lucky", {1, 0.3f, 0.3f, 1});
