@@ -1,7 +1,9 @@
 #include "app/BonusGames.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "app/SceneKit.h"
 #include "app/SoundSources.h"
@@ -16,6 +18,7 @@
 #include "home/MusicButton.h"
 #include "items/ItemUseManager.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Check.h"
 #include "platform/core/Math.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -30,6 +33,7 @@
 #include "platform/ui/EventTrigger.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UIRect.h"
 #include "player/ShowStatus.h"
 #include "player/UseStatus.h"
 #include "table/SlotController.h"
@@ -95,6 +99,14 @@ constexpr Vec3 kBoardCamera{kBoardAt.x, kBoardAt.y, kBoardAt.z - kBoardCameraDis
 constexpr float kScreenHeight = 1280;
 constexpr int kGateMultiplier = 2;
 constexpr float kPinSpacing = 1.2f;
+// Half the board's width with its frame, which a narrow screen still shows whole.
+constexpr float kBoardHalfWidthShown = kBoardWidth / 2 + 0.2f;
+// The mode's interface beside the board. On every screen shape the board
+// leaves at least 180 canvas units under its foot (the buttons take the
+// lowest 130) and the corners beside the reel window free.
+constexpr Vec2 kBallGageAt{110, 153};  ///< from the bottom left
+constexpr Vec2 kTimeLimitAt{-110, -50};  ///< from the top right
+constexpr Vec2 kTimeLimitSize{200, 56};
 
 GameObject& staticBox(engine::Scene& s, GameObject& parent, const char* name, Vec3 at, Vec3 size,
                       std::shared_ptr<engine::Material> m, Vec3 euler = {}) {
@@ -201,6 +213,54 @@ Board buildBoard(engine::Scene& s) {
     return b;
 }
 
+// The lucky board whole on every screen shape with its labels on their
+// pockets. On a screen narrower than 720 by 1280 the board camera stands
+// back until the board's width fits (it is set before the mode moves the
+// camera there); while the mode's layer shows, each label follows its place
+// on the board as the camera shows it, a pocket's label as wide as the pocket.
+class LuckyBoardFit : public engine::Component {
+public:
+    struct Label {
+        GameObject* label;
+        Vec3 at;      ///< world point of its middle
+        float width;  ///< world width it may take; 0 keeps its size
+    };
+    miru::LuckyChance* lc = nullptr;
+    const engine::Camera* camera = nullptr;
+    const GameObject* layer = nullptr;
+    std::vector<Label> labels;
+
+    void requiredReferences(std::vector<RequiredReference>& out) const override {
+        out.insert(out.end(), {REQUIRED_REF(lc), REQUIRED_REF(camera), REQUIRED_REF(layer)});
+    }
+    void Start() override { CHECK_OR_DISABLE(lc != nullptr && camera != nullptr && layer != nullptr, "the lucky board's fit is unwired"); }
+    void Update() override {
+        const float w = static_cast<float>(engine().screenWidth()), h = static_cast<float>(engine().screenHeight());
+        if (w <= 0 || h <= 0) return;
+        const float halfWidthSeen = std::tan(camera->fieldOfView * 0.5f * engine::kDeg2Rad) * w / h;
+        const float distance = std::max(kBoardCameraDistance, kBoardHalfWidthShown / halfWidthSeen);
+        lc->boardCameraPosition = {kBoardAt.x, kBoardAt.y, kBoardAt.z - distance};
+    }
+    void LateUpdate() override {
+        if (!layer->activeInHierarchy()) return;
+        const int w = engine().screenWidth(), h = engine().screenHeight();
+        for (const Label& l : labels) {
+            GameObject* parent = l.label->parent();
+            auto* rect = l.label->getComponent<engine::UIRect>();
+            if (parent == nullptr || rect == nullptr) continue;
+            const engine::UILayout room = engine::UIRect::layoutOf(*parent);
+            const Vec3 mid = camera->worldToScreenPoint(l.at, w, h);
+            if (mid.z <= 0) continue;  // behind the camera as it turns: leave it
+            rect->setScreenPosition({mid.x, mid.y});
+            if (l.width <= 0) continue;
+            const Vec3 edge = camera->worldToScreenPoint(l.at + camera->transform().right() * l.width, w, h);
+            Vec2 a, b;
+            if (room.toLocal({mid.x, mid.y}, a) && room.toLocal({edge.x, edge.y}, b))
+                rect->setSize({std::fabs(b.x - a.x) - 6, rect->sizeDelta.y});
+        }
+    }
+};
+
 GameObject& challengeBallTemplate(engine::Scene& s) {
     GameObject& holder = s.createObject("LuckyTemplates");
     holder.setActive(false);
@@ -297,8 +357,9 @@ void buildLuckyChance(engine::Scene& s, const TableParts& parts) {
         lc.kickPowerEffect = iu->kickPowerEffect;
     }
 
-    // --- the gauge: six places above the kick gauge
-    GameObject& gage = element(canvas, "BallGage", {0, 0}, {110, 320}, {200, 36});
+    // --- the gauge: six places from the bottom left, under the lucky board's
+    // foot and over the item button, so the board never covers them
+    GameObject& gage = element(canvas, "BallGage", {0, 0}, kBallGageAt, {200, 36});
     auto& bgm = gage.addComponent<miru::BallGageManager>();
     bgm.prefs = parts.context->store;
     bgm.sc = parts.slot;
@@ -338,20 +399,26 @@ void buildLuckyChance(engine::Scene& s, const TableParts& parts) {
 
     // --- the mode's interface over the board
     GameObject& layer = element(canvas, "LuckyChanceCanvas", {0.5f, 0.5f}, {0, 0}, {720, 1280});
-    // Each label sits on its pocket, as the board camera shows it.
+    // Each label is built on its pocket as the board camera shows it on the
+    // 720 by 1280 screen; on any other shape the fit keeps it there.
     const float pixelsPerUnit =
         kScreenHeight / 2 / (kBoardCameraDistance * std::tan(parts.camera->fieldOfView * 0.5f * engine::kDeg2Rad));
     const float pocketW = kBoardWidth / miru::LuckyChance::labelCount;
+    auto& fit = s.createObject("LuckyBoardFit").addComponent<LuckyBoardFit>();
+    fit.lc = &lc;
+    fit.camera = parts.camera;
+    fit.layer = &layer;
     GameObject& labels = element(layer, "BonusLabels", {0.5f, 0.5f}, {0, 0}, {720, 1280});
     for (int i = 0; i < miru::LuckyChance::labelCount; ++i) {
         const std::string name = "BonusText" + std::to_string(i);
-        const Vec2 at{(-kBoardWidth / 2 + pocketW * (static_cast<float>(i) + 0.5f)) * pixelsPerUnit,
-                      (-kBoardHeight / 2 + kPocketHeight / 2) * pixelsPerUnit};
+        const Vec3 middle{-kBoardWidth / 2 + pocketW * (static_cast<float>(i) + 0.5f), -kBoardHeight / 2 + kPocketHeight / 2, 0};
+        const Vec2 at{middle.x * pixelsPerUnit, middle.y * pixelsPerUnit};
         engine::Text& t = text(labels, name.c_str(), {0.5f, 0.5f}, at, {pocketW * pixelsPerUnit - 6, 56}, 18);
         t.minFontSize = 12;
         t.color = {1.0f, 0.95f, 0.6f, 1};
         lc.bonusText[static_cast<size_t>(i)] = &t;
         board.gate->lowerBonusTextObjs[static_cast<size_t>(i)] = &t.gameObject();
+        fit.labels.push_back({&t.gameObject(), kBoardAt + middle, pocketW});
     }
     engine::Text& gateLabel = text(layer, "GateBonusText", {0.5f, 0.5f}, {0, -40}, {120, 60}, 40,
                                    "×" + std::to_string(kGateMultiplier));
@@ -361,11 +428,17 @@ void buildLuckyChance(engine::Scene& s, const TableParts& parts) {
     board.gate->lc = &lc;
     board.gate->se = boardSound;
     board.gate->destroySE = destroySE;
+    fit.labels.push_back({&gateLabel.gameObject(), board.gate->transform().position(), 0});
     layer.setActive(false);
     // The layer shows with the board.
     lc.otoshidamaObj = &caption(canvas, "OtoshidamaTitle", {0, 260}, {640, 124}, 84, ja ? "お年玉" : "Lucky", {1, 0.3f, 0.3f, 1});
     lc.chanceObj = &caption(canvas, "ChanceTitle", {0, 140}, {640, 124}, 84, ja ? "チャンス" : "Chance", {1, 0.85f, 0.2f, 1});
-    lc.timeLimitObj = &caption(canvas, "TimeLimit", {0, 560}, {400, 60}, 40, "", {1, 1, 1, 1}, &lc.timeLimitText);
+    // The time limit in the top right corner, right of the reel window and
+    // over the shop button; a long text shrinks to the box.
+    lc.timeLimitObj = &caption(canvas, "TimeLimit", {0, 0}, kTimeLimitSize, 36, "", {1, 1, 1, 1}, &lc.timeLimitText);
+    lc.timeLimitObj->getComponent<engine::UIRect>()->setAnchors({1, 1}, {1, 1});
+    lc.timeLimitObj->getComponent<engine::UIRect>()->setAnchoredPosition(kTimeLimitAt);
+    lc.timeLimitText->minFontSize = 20;
     lc.resultDispObj = &caption(canvas, "ResultDisp", {0, 60}, {600, 100}, 64, "", {1, 0.9f, 0.3f, 1}, &lc.resultDispText);
     lc.syuryoObj = &caption(canvas, "Syuryo", {0, 100}, {600, 140}, 96, ja ? "終了" : "End", {1, 0.4f, 0.4f, 1});
     lc.waitObj = &caption(canvas, "LuckyWait", {0, -120}, {600, 60}, 34,

@@ -12,6 +12,8 @@
 #include "app/GameApp.h"
 #include "app/ScreenshotCommand.h"
 #include "bonus/RouletteManager.h"
+#include "companion/NekoHitTest.h"
+#include "companion/RigHitTest.h"
 #include "continuity/ResumeProcess.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/PackedDate.h"
@@ -20,6 +22,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/ClipLibrary.h"
 #include "platform/sdl/Picture.h"
@@ -145,6 +148,21 @@ std::string fileSafe(const std::string& name) {
     return out;
 }
 
+// The table's touch (RigHitTest) and the home screen's (NekoHitTest) keep
+// their balloon, its text and the lines alike.
+template <class Touch>
+engine::Text* sayFirstLineOf(engine::Scene& scene, const engine::GameObject& panel) {
+    std::vector<Touch*> touches;
+    scene.findComponents(touches, true);
+    for (const Touch* t : touches) {
+        if (t->fukidashi != &panel || t->miruText == nullptr || !t->miruText->text().empty()) continue;
+        if (t->useMessages == nullptr || t->useMessages->empty()) return nullptr;
+        t->miruText->setText(t->useMessages->front().text);
+        return t->miruText;
+    }
+    return nullptr;
+}
+
 // Each scene in each language after its interface has entered, then with
 // each of its panels shown in turn, on a save of its own.
 int writeScreens(const std::filesystem::path& outFolder, std::ostream& out, std::vector<std::string>& failed) {
@@ -190,10 +208,12 @@ int writeScreens(const std::filesystem::path& outFolder, std::ostream& out, std:
                     // The roulette's screen as the slot opens it: its wheel slides in. A
                     // panel that slides in is shown where it comes to rest.
                     if (auto* roulette = panel->getComponent<miru::RouletteManager>()) roulette->StartRoulette();
+                    engine::Text* said = sayFirstTouchLine(*s, *panel);
                     if (tweens) tweens->KillAll(true);
                     engine::Picture p;
                     if (draw(p)) write(p, std::to_string(++index) + "-" + fileSafe(panel->name()));
                     panel->setActive(false);
+                    if (said) said->setText("");
                 }
             };
             Screenshot shot;
@@ -227,6 +247,11 @@ std::vector<engine::GameObject*> hiddenPanels(engine::Scene& scene) {
             if (!child->activeSelf()) panels.push_back(child.get());
     }
     return panels;
+}
+
+engine::Text* sayFirstTouchLine(engine::Scene& scene, const engine::GameObject& panel) {
+    if (engine::Text* said = sayFirstLineOf<miru::RigHitTest>(scene, panel)) return said;
+    return sayFirstLineOf<miru::NekoHitTest>(scene, panel);
 }
 
 int runGallery(const ParsedCommandLine& cl, std::ostream& out, std::ostream& err) {

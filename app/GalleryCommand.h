@@ -18,6 +18,7 @@ namespace engine {
 class AudioClip;
 class GameObject;
 class Scene;
+class Text;
 }  // namespace engine
 
 namespace app {
@@ -45,6 +46,12 @@ int writePictures(const std::filesystem::path& artFolder, const std::filesystem:
 /// The panels and dialogs of a scene: canvases built hidden, and the hidden
 /// direct children of the shown ones.
 std::vector<engine::GameObject*> hiddenPanels(engine::Scene& scene);
+
+/// Puts Miru's first touch line of the set her touch draws from in `panel`
+/// when it is her touch balloon and shows no line (it fills only when she is
+/// touched). Returns the text it filled, else null. The balloon then shows
+/// as a player sees it.
+engine::Text* sayFirstTouchLine(engine::Scene& scene, const engine::GameObject& panel);
 
 int runGallery(const ParsedCommandLine& cl, std::ostream& out, std::ostream& err);
 

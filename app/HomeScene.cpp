@@ -132,10 +132,17 @@ std::shared_ptr<engine::AnimatorController> touchBalloonController() {
 
 // Miru stands between the counters and the table buttons, facing the
 // player; her balloon stands left of her. The camera shows 12.8 units of
-// height, 100 canvas units to one.
+// height, 100 canvas units to one. Her model's origin lies left of her
+// drawing's middle (the tail reaches out on the right), so she stands a
+// little left of 0 to be drawn in the middle.
 constexpr float kHomeViewHalfHeight = 6.4f;
-constexpr engine::Vec3 kHomeMiruAt{0.35f, -0.55f, 0};
+constexpr engine::Vec3 kHomeMiruAt{-0.09f, -0.55f, 0};
 constexpr float kHomeMiruScale = 1.3f;
+// Her balloon at its largest ends clear of her hair and of the screen's left
+// edge, also on the tall phone shapes, where she is drawn larger against the
+// interface.
+constexpr engine::Vec2 kHomeBalloonBeside{-70, -20};
+constexpr engine::Vec2 kHomeBalloonMax{250, 160};
 
 void buildHomeMiru(engine::Scene& s, const GameContext& context, GameObject& canvas, SoundSources& sounds) {
     GameObject& model = s.createObject("nekoパーツ");
@@ -148,6 +155,8 @@ void buildHomeMiru(engine::Scene& s, const GameContext& context, GameObject& can
     wireMiruModel(neko, model, m);
 
     engine::Balloon& balloon = speechBalloon(canvas, "Fukidashi", model.transform());
+    balloon.offset = kHomeBalloonBeside;
+    balloon.maxSize = kHomeBalloonMax;
     GameObject& fukidashi = balloon.gameObject();
     fukidashi.addComponent<engine::AnimatorComponent>(touchBalloonController())
         .SetUpdateMode(engine::AnimatorUpdateMode::Unscaled);

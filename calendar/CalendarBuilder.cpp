@@ -90,6 +90,13 @@ RokuyoSystem& CalendarBuilder::Build(engine::Scene& scene, const CalendarParts& 
     auto& sway = box.addComponent<Saisenbako>();
     sway.amplitude = 1.2f;
     sway.speed = 0.8f;
+    // The lettered front just before the box's own front face: unlit, as the
+    // light comes from behind the machine and leaves that face in shadow.
+    engine::GameObject& front = box.createChild(boxFrontName);
+    front.transform().setLocalPosition({0, 0, -0.505f});
+    auto frontMaterial = std::make_shared<engine::Material>("SaisenbakoFrontMaterial", "Unlit");
+    frontMaterial->setMainTexture("offering_box_front");
+    sway.front = &front.addComponent<engine::MeshRenderer>(engine::PrimitiveShape::Quad, frontMaterial);
     auto& collider = box.addComponent<engine::BoxCollider>();
     collider.isTrigger = true;
     collider.size = {initialColliderX, 0.6f, 0.6f};

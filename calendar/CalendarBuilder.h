@@ -36,6 +36,8 @@ public:
     static constexpr const char* calendarName = "Calendar";
     static constexpr const char* calendarUnderName = "CalendarUnder";
     static constexpr const char* boxName = "Saisenbako";
+    /// The box's lettered front, a child of the box.
+    static constexpr const char* boxFrontName = "SaisenbakoFront";
     static constexpr const char* effectName = "SaisenEffect";
     static constexpr const char* markName = "Batsu";
     /// The collider width of the box until a day sets one.

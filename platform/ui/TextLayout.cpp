@@ -84,6 +84,7 @@ void TextLayout::breakLines(const TextLayoutSettings& s, const FontMetrics& metr
     auto emit = [&](size_t b, size_t e) { lines_.push_back({static_cast<uint32_t>(b), static_cast<uint32_t>(e), measure(b, e)}); };
 
     const bool wrap = s.wrap && s.box.x > 0;
+    brokeInsideWord_ = false;
     size_t begin = 0;
     float w = 0;
     size_t opportunity = SIZE_MAX;  // break after this character
@@ -99,6 +100,7 @@ void TextLayout::breakLines(const TextLayoutSettings& s, const FontMetrics& metr
         // character is still too wide); a word wider than the box breaks here.
         while (wrap && !isSpace(chars_[i]) && i > begin && w + advances_[i] > s.box.x + kEdge) {
             const size_t cut = opportunity != SIZE_MAX ? opportunity + 1 : i;
+            brokeInsideWord_ = brokeInsideWord_ || opportunity == SIZE_MAX;
             emit(begin, cut);
             begin = cut;
             w = 0;
@@ -131,7 +133,9 @@ void TextLayout::compute(std::string_view text, const TextLayoutSettings& s, con
     const int smallest = s.minFontSize > 0 && s.minFontSize < largest ? s.minFontSize : largest;
     for (fontSize_ = largest;; --fontSize_) {
         breakLines(s, metrics, static_cast<float>(fontSize_));
-        if (fits_ || fontSize_ <= smallest) break;
+        // A word cut between its letters ("Awesome" over "!") is a last resort:
+        // a smaller size that keeps every word whole comes first.
+        if ((fits_ && !brokeInsideWord_) || fontSize_ <= smallest) break;
     }
     if (text.empty()) lines_.clear(), width_ = 0, height_ = 0;
     // Hand out the characters without the "\n"s, as Text numbers them.

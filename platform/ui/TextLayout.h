@@ -75,6 +75,7 @@ private:
     int fontSize_ = 0;
     float width_ = 0, height_ = 0, lineStep_ = 0;
     bool fits_ = true;
+    bool brokeInsideWord_ = false;  // a word wider than the box was cut between two letters
 };
 
 }  // namespace engine

@@ -23,6 +23,7 @@
 #include "platform/sdl/Picture.h"
 #include "platform/sdl/SvgPictures.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "tests/table/TableTestScene.h"
 
 namespace fs = std::filesystem;
@@ -198,4 +199,46 @@ TEST(Gallery, LoudnessIsTheLoudestStretchNotTheAverage) {
     // Shorter than the window: the whole clip.
     EXPECT_NEAR(app::clipLoudness(engine::AudioClip("short", std::vector<float>(1000, 0.25f))), 20 * std::log10(0.25),
                 0.01);
+}
+
+// Miru's touch balloons fill only when she is touched, so the gallery shows
+// each with the first line of the set her touch draws from; every other
+// panel is left as it is.
+TEST(Gallery, MirusTouchBalloonsShowALineAndNoOtherPanelIsFilled) {
+    auto check = [](engine::Scene& scene, const char* balloonName) {
+        SCOPED_TRACE(balloonName);
+        int filled = 0;
+        for (engine::GameObject* panel : app::hiddenPanels(scene)) {
+            engine::Text* said = app::sayFirstTouchLine(scene, *panel);
+            if (panel->name() != balloonName) {
+                EXPECT_EQ(said, nullptr) << panel->name();
+                continue;
+            }
+            ASSERT_NE(said, nullptr);
+            EXPECT_TRUE(said->gameObject().isDescendantOf(*panel));
+            EXPECT_FALSE(said->text().empty());
+            EXPECT_EQ(app::sayFirstTouchLine(scene, *panel), nullptr) << "a balloon with a line keeps it";
+            ++filled;
+        }
+        EXPECT_EQ(filled, 1);
+    };
+    for (auto language : {engine::SystemLanguage::English, engine::SystemLanguage::Japanese}) {
+        SCOPED_TRACE(language == engine::SystemLanguage::Japanese ? "ja" : "en");
+        {
+            table_test::TableTestScene table(false);
+            table.game.setLanguage(language);
+            table.open();
+            table.game.stepSeconds(1);
+            check(*table.scene, "TouchFukidashi");
+        }
+        table_test::ProcessState state;
+        testing_support::TestGame game;
+        game.setLanguage(language);
+        app::GameContext context;
+        context.store = &game.store();
+        app::registerHomeScene(game.engine(), context);
+        engine::Scene& home = game.load(app::kHomeScene);
+        game.step();
+        check(home, "Fukidashi");
+    }
 }

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "table/PlayTableSettings.h"
 #include "tests/table/TableTestScene.h"
@@ -135,6 +136,10 @@ TEST(RouletteManager, KickIsOfferedOnlyWithFullEnergyAndMoreThanTwentyHP) {
         r.t.status().kickEnergy = c.energy;
         r.t.game.step(2);
         EXPECT_EQ(r.rm->kickButton->interactable, c.offered);
+        // The button wears the kit's ready look only while the kick is offered.
+        const auto* look = r.rm->kickButton->gameObject().getComponent<engine::Image>();
+        ASSERT_NE(look, nullptr);
+        EXPECT_EQ(look->sprite == "ui_button_disabled", !c.offered) << look->sprite;
         if (!c.offered) continue;
         r.rm->KickRoulette();
         EXPECT_EQ(r.t.status().HP, 1) << "the kick costs 20 HP";

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "calendar/CalendarBuilder.h"
+#include "calendar/RokuyoSystem.h"
+#include "platform/render/MeshRenderer.h"
+#include "tests/calendar/CalendarTable.h"
 #include "tests/support/TestGame.h"
 
 namespace {
@@ -33,6 +38,40 @@ TEST(Saisenbako, SwaysSidewaysAboutItsPlaceOnGameTime) {
     game.engine().time().timeScale = 0;
     game.stepSeconds(1);
     EXPECT_EQ(box.transform().localPosition(), held);
+}
+
+// The box's lettered front is drawn unlit (the light comes from behind the
+// machine and leaves the box's front face in shadow) and wears the day's
+// colour of the box, lightened, so the coloured days show on it and its dark
+// letters stay readable.
+TEST(Saisenbako, ItsLetteredFrontReadsInAnyLightAndWearsTheDaysColourLightened) {
+    using miru::RokuyoSystem;
+    for (int day : {RokuyoSystem::sensyo, RokuyoSystem::taian, RokuyoSystem::syakko}) {
+        SCOPED_TRACE(day);
+        RokuyoSystem::resetForTests();
+        calendar_test::CalendarTable t(day);
+        t.start();
+        t.game.step(200);  // the one-second pause and the resize's 120 frames
+        const engine::GameObject* front =
+            t.scene->find(miru::CalendarBuilder::boxName)->find(miru::CalendarBuilder::boxFrontName);
+        ASSERT_NE(front, nullptr);
+        const auto* quad = front->getComponent<engine::MeshRenderer>();
+        ASSERT_NE(quad, nullptr);
+        ASSERT_NE(quad->sharedMaterial(), nullptr);
+        EXPECT_EQ(quad->sharedMaterial()->shader(), "Unlit");
+        EXPECT_EQ(quad->sharedMaterial()->mainTexture(), "offering_box_front");
+
+        const engine::Color box = t.boxColor(), shown = quad->color();
+        const float channels[][2] = {{box.r, shown.r}, {box.g, shown.g}, {box.b, shown.b}};
+        for (const auto& [boxChannel, frontChannel] : channels) {
+            EXPECT_GE(frontChannel, boxChannel);
+            EXPECT_GE(frontChannel, 0.6f) << "too dark for the letters";
+            if (boxChannel < 1) {
+                EXPECT_GT(frontChannel, boxChannel) << "a coloured day shows lighter on the front";
+            }
+        }
+        EXPECT_EQ(box == engine::Color::white(), shown == engine::Color::white());
+    }
 }
 
 }  // namespace

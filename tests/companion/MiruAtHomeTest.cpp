@@ -12,6 +12,8 @@
 #include "companion/NekoHitTest.h"
 #include "companion/TouchLineTable.h"
 #include "platform/model2d/Model2DRenderer.h"
+#include "platform/scene/Camera.h"
+#include "platform/ui/Balloon.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIRect.h"
@@ -26,11 +28,13 @@ struct Home {
     engine::Scene* scene = nullptr;
     miru::NekoAnimationManager* neko = nullptr;
     engine::GameObject* balloon = nullptr;
+    engine::Vec2 screen;
 
     explicit Home(engine::DateTime today, engine::SystemLanguage language = engine::SystemLanguage::Japanese,
-                  int coins = 0, int touches = 0)
-        : game(12345, today) {
+                  int coins = 0, int touches = 0, engine::Vec2 screenSize = {720, 1280})
+        : game(12345, today), screen(screenSize) {
         game.setLanguage(language);
+        game.engine().setScreenSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
         game.store().SetInt(miru::StatusKeys::coinCount, coins);
         game.store().SetInt(miru::StatusKeys::miruTouch, touches);
         app::GameContext context;
@@ -47,12 +51,27 @@ struct Home {
     // Her drawn model on the screen, found with her own hit test.
     engine::Rect onScreen() const {
         engine::Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
-        for (float y = 0; y < 1280; y += 5)
-            for (float x = 0; x < 720; x += 5)
+        for (float y = 0; y < screen.y; y += 5)
+            for (float x = 0; x < screen.x; x += 5)
                 if (hits({x, y})) {
                     lo = {std::min(lo.x, x), std::min(lo.y, y)};
                     hi = {std::max(hi.x, x), std::max(hi.y, y)};
                 }
+        return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+    }
+
+    // Her drawn model on the screen: every triangle she is drawn with.
+    engine::Rect drawn() {
+        std::vector<engine::Model2DTriangle> triangles;
+        neko->renNeko->worldTriangles(triangles);
+        const engine::Camera& camera = *engine::Camera::main(game.engine());
+        engine::Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+        for (const engine::Model2DTriangle& t : triangles)
+            for (const engine::Vec3& p : t.position) {
+                const engine::Vec3 at = camera.worldToScreenPoint(p, static_cast<int>(screen.x), static_cast<int>(screen.y));
+                lo = {std::min(lo.x, at.x), std::min(lo.y, at.y)};
+                hi = {std::max(hi.x, at.x), std::max(hi.y, at.y)};
+            }
         return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
     }
 
@@ -139,6 +158,34 @@ TEST(NekoHitTest, OnTheHomeScreenTheTenthTouchWinsTheFirstTouchTrophy) {
     home.tapHer();
     EXPECT_TRUE(home.game.store().HasKey("TROPHY_MiruTouch_10"));
     EXPECT_FALSE(home.game.store().HasKey("TROPHY_MiruTouch_100"));
+}
+
+// She is drawn in the middle of the screen at every shape (hair and tail
+// included), her balloon at its largest whole on the screen beside her.
+TEST(NekoHitTest, OnTheHomeScreenSheStandsInTheMiddleAtEveryShape) {
+    for (engine::Vec2 shape : {engine::Vec2{720, 1280}, engine::Vec2{1080, 2400}, engine::Vec2{1536, 2048}}) {
+        SCOPED_TRACE(testing::Message() << shape.x << "x" << shape.y);
+        Home home(engine::DateTime::fromCivil(2026, 4, 1, 12, 0, 0), engine::SystemLanguage::English, 0, 0, shape);
+        const engine::Rect her = home.drawn();
+        ASSERT_GT(her.width, 100);
+        EXPECT_NEAR(her.x + her.width / 2, shape.x / 2, 8) << "from " << her.xMin() << " to " << her.xMax();
+
+        home.tapHer();
+        ASSERT_TRUE(home.balloon->activeSelf());
+        home.balloon->require("MiruText").getComponent<engine::Text>()->setText(
+            "Look at all those coins! If only the pusher would push a little bit further for me today...");
+        home.game.step();
+        const auto* fit = home.balloon->getComponent<engine::Balloon>();
+        ASSERT_NE(fit, nullptr);
+        EXPECT_GE(fit->fittedSize().x, fit->maxSize.x - 10) << "the balloon is not at its largest";
+        const engine::Rect b = home.balloon->getComponent<engine::UIRect>()->screenRect();
+        EXPECT_GE(b.xMin(), 0);
+        EXPECT_LE(b.xMax(), shape.x);
+        const engine::Rect hit = home.onScreen();
+        EXPECT_FALSE(overlaps(b, hit)) << "balloon " << b.xMin() << "-" << b.xMax() << " x " << b.yMin() << "-"
+                                       << b.yMax() << ", her " << hit.xMin() << "-" << hit.xMax() << " x "
+                                       << hit.yMin() << "-" << hit.yMax();
+    }
 }
 
 }  // namespace

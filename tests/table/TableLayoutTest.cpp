@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/BonusGames.h"
 #include "app/GalleryCommand.h"
 #include "app/TableControls.h"
 #include "companion/PlayMiruTalk.h"
@@ -21,6 +23,7 @@
 #include "platform/sdl/FontLibrary.h"
 #include "platform/ui/Balloon.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/FontMetrics.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UISystem.h"
@@ -30,6 +33,9 @@
 #include "calendar/CalendarRulePanel.h"
 #include "calendar/RokuyoSystem.h"
 #include "table/SlotController.h"
+#include "bonus/BallGageManager.h"
+#include "bonus/LuckyChance.h"
+#include "platform/ui/Image.h"
 
 namespace {
 
@@ -381,6 +387,95 @@ TEST(TableLayout, TheDaysNameNeverCoversTheOfferingBox) {
                 t.game.stepSeconds(0.5);
             }
         }
+}
+
+engine::Rect boundsOf(const Drawn& d) {
+    engine::Vec2 lo = d.corners[0], hi = d.corners[0];
+    for (const engine::Vec2& c : d.corners) {
+        lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
+        hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
+    }
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+std::string describe(const engine::Rect& r) {
+    std::ostringstream o;
+    o << r.xMin() << "," << r.yMin() << " to " << r.xMax() << "," << r.yMax();
+    return o.str();
+}
+
+// Both tables in both languages at the three screen shapes, the lucky
+// chance in play: the board whole across the screen with each label on its
+// pocket, the time limit on the screen off the reel window, the ball gauge
+// whole on the screen off the board, and no two texts that are read overlap.
+TEST(TableLayout, TheLuckyChancesTimeLimitAndBallGaugeKeepClearOfTheReelsAndTheBoard) {
+    engine::FontMetrics::setActive(&fonts());
+    for (bool high : {false, true})
+        for (auto language : {engine::SystemLanguage::English, engine::SystemLanguage::Japanese})
+            for (const Shape& shape : kShapes) {
+                SCOPED_TRACE(testing::Message() << (high ? "high " : "normal ")
+                                                << (language == engine::SystemLanguage::Japanese ? "ja " : "en ")
+                                                << shape.w << "x" << shape.h);
+                table_test::TableTestScene t(high);
+                t.game.setLanguage(language);
+                t.engine().setScreenSize(shape.w, shape.h);
+                t.open();
+                t.game.stepSeconds(3);
+                app::forceBonusGames(t.engine(), false, true);
+                for (int frame = 0; frame < 60 * 20 && miru::LuckyChance::ls != miru::LuckyChance::LuckyState::PLAY;
+                     ++frame)
+                    t.game.step();
+                ASSERT_EQ(miru::LuckyChance::ls, miru::LuckyChance::LuckyState::PLAY);
+                t.game.stepSeconds(0.5);
+
+                auto* lc = t.find<miru::LuckyChance>();
+                ASSERT_NE(lc, nullptr);
+                const engine::Camera& camera = *engine::Camera::main(t.engine());
+                const engine::Rect screen{0, 0, static_cast<float>(shape.w), static_cast<float>(shape.h)};
+                // The board with its frame: 7.4 across and 9.4 high about its middle.
+                const engine::Rect board =
+                    onScreen(camera, lc->luckyBoard->transform().position(), {3.7f, 4.7f}, shape.w, shape.h);
+                const engine::Rect window =
+                    t.scene->find("IndicatorCanvas")->require("SlotMask").getComponent<engine::UIRect>()->screenRect();
+                const auto& ui = *t.engine().subsystem<engine::UISystem>();
+
+                EXPECT_TRUE(board.xMin() >= -1 && board.xMax() <= shape.w + 1) << "the board is cut off: " << describe(board);
+                // Each pocket's label on its pocket (a pocket is 7/8 wide, the pockets 0.8 high).
+                for (int i = 0; i < miru::LuckyChance::labelCount; ++i) {
+                    const engine::GameObject* pocket = lc->luckyBoard->find("Pocket" + std::to_string(i));
+                    ASSERT_NE(pocket, nullptr);
+                    engine::Vec3 middle = pocket->transform().position();
+                    middle.y = lc->luckyBoard->transform().position().y - 4.5f + 0.4f;
+                    const engine::Rect place = onScreen(camera, middle, {7.0f / 16, 0.4f}, shape.w, shape.h);
+                    const engine::Rect label = lc->bonusText[static_cast<size_t>(i)]->gameObject().getComponent<engine::UIRect>()->screenRect();
+                    EXPECT_TRUE(place.contains(label.center())) << "label " << i << " " << describe(label) << " off its pocket " << describe(place);
+                    EXPECT_LE(label.width, place.width + 1) << "label " << i;
+                }
+                int timeShown = 0;
+                for (const Drawn& d : visibleTexts(ui))
+                    if (d.object == &lc->timeLimitText->gameObject()) {
+                        ++timeShown;
+                        const engine::Rect r = boundsOf(d);
+                        EXPECT_TRUE(apart(r, window)) << "the time limit " << describe(r) << " over the reels " << describe(window);
+                        EXPECT_TRUE(screen.contains(r.min()) && screen.contains(r.max())) << describe(r);
+                    }
+                EXPECT_EQ(timeShown, 1);
+                for (const engine::Image* place : lc->bgm->ballSlot) {
+                    const engine::Rect r = place->gameObject().getComponent<engine::UIRect>()->screenRect();
+                    EXPECT_TRUE(apart(r, board)) << "a gauge place " << describe(r) << " over the board " << describe(board);
+                    EXPECT_TRUE(screen.contains(r.min()) && screen.contains(r.max())) << describe(r);
+                }
+                // The kick controls lie dimmed under the mode's drop button: only the
+                // mode's own texts and the counters are read.
+                std::vector<Drawn> texts = visibleTexts(ui);
+                std::erase_if(texts, [&](const Drawn& d) { return under(*d.object, &lc->kickBase->gameObject()); });
+                for (size_t i = 0; i < texts.size(); ++i)
+                    for (size_t j = i + 1; j < texts.size(); ++j)
+                        if (texts[i].canvas == texts[j].canvas) {
+                            EXPECT_FALSE(overlap(texts[i], texts[j], 1)) << texts[i].name << " over " << texts[j].name;
+                        }
+            }
+    engine::FontMetrics::setActive(nullptr);
 }
 
 }  // namespace

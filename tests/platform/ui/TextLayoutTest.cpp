@@ -105,6 +105,36 @@ TEST(TextLayout, ShrinksUntilTheLinesFitTheBox) {
     }
 }
 
+// A word is cut between its letters only when no size down to the minimum
+// keeps it whole: "Awesome!" is 8 x 0.55 em, 44 wide at 10 and 39.6 at 9, in
+// a box 40 wide.
+TEST(TextLayout, AWordIsCutBetweenItsLettersOnlyAtTheSmallestSize) {
+    struct Case {
+        const char* text;
+        int minFontSize;
+        int size;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"Awesome!", 8, 9, {"Awesome!"}},
+        {"Wow Awesome!", 8, 9, {"Wow", "Awesome!"}},
+        {"Awesome!", 0, 10, {"Awesome", "!"}},   // no smaller size allowed
+        {"Awesome!", 10, 10, {"Awesome", "!"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.text << " down to " << c.minFontSize);
+        TextLayoutSettings s;
+        s.fontSize = 10;
+        s.minFontSize = c.minFontSize;
+        s.wrap = true;
+        s.box = {40, 0};
+        TextLayout layout;
+        layout.compute(c.text, s, kMetrics);
+        EXPECT_EQ(c.size, layout.fontSize());
+        EXPECT_EQ(c.lines, lineTexts(layout));
+    }
+}
+
 TEST(TextLayout, TextKeepsItsLayoutUntilSomethingChanges) {
     engine::Text t("Coins inserted are\nonly x1 coin in Senpu");
     t.fontSize = 45;
