@@ -21,9 +21,9 @@ struct DayTexts {
 
 // By day, in cycle order.
 constexpr DayTexts kDays[RokuyoSystem::dayCount] = {
-    {"先勝", "Sensho", "「先勝」の時は2コインが\n出やすくなるにゃ", "More 2-coins come out\nin Sensho"},
+    {"先勝", "Sensho", "「先勝」の時は2コインが\n出やすくなるにゃ", "Coins inserted are changed\nto x2 coin in Sensho"},
     {"友引", "Tomobiki", "「友引」の時はアイテムが\n2倍手に入るにゃ", "You'll get double items\nin Tomobiki"},
-    {"先負", "Senpu", "「先負」の時は2コインが\n出ないにゃ", "No 2-coins come out\nin Senpu"},
+    {"先負", "Senpu", "「先負」の時は2コインが\n出ないにゃ", "Coins inserted are\nonly x1 coin in Senpu"},
     {"仏滅", "Butsumetsu", "「仏滅」の時はミルはキック\n出来ないにゃ…", "I can't kick in Butsumetsu..."},
     {"大安", "Taian", "「大安」の時は賽銭箱が\n大きくなるにゃ", "Coin box will be enlarged\nin Taian"},
     {"赤口", "Syakko", "「赤口」の時は賽銭箱が\n小さくなるにゃ", "Coin box will shrink\nin Syakko"},
