@@ -1,7 +1,7 @@
 #pragma once
 // A slot without a table: the controller, its three reels, the lanterns, the
-// captions and a roulette without its screen (it runs its phases and pays
-// nothing), run headlessly with a fixed seed. Everything else the slot relies
+// captions and a roulette on a bare screen (it runs its phases and pays
+// nothing: its pockets have no labels), run headlessly with a fixed seed. Everything else the slot relies
 // on is there as on the table (status, Miru's talk and voice, the machine's
 // lanterns, the sound players, the background), silent unless asked for
 // sound. Nothing falls: bonus coins and thrown pieces are bare objects from
@@ -35,6 +35,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/tween/TweenManager.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -99,6 +100,8 @@ struct SlotTestScene {
     engine::SpawnPool* pool = nullptr;
     engine::ParticleSystem* fanfare = nullptr;
     engine::Material bonusGlow{"BonusGlow", "UI/Glow"};
+    engine::Material rouletteCaptionGlow{"RouletteCaption", "UI/Glow"};
+    engine::Material rouletteWinGlow{"RouletteWin", "UI/Glow"};
     engine::Material chochinGlowL{"ChochinL", "Standard"};
     engine::Material chochinGlowR{"ChochinR", "Standard"};
     std::vector<std::unique_ptr<engine::Material>> lanterns;
@@ -229,6 +232,7 @@ struct SlotTestScene {
         sc.reachTextObj = &s.createObject("ReachText");
         sc.rouletteCanvas = &s.createObject("RouletteCanvas");
         sc.rouletteCanvas->setActive(false);
+        buildRouletteScreen(*sc.rouletteCanvas);
 
         for (int i = 0; i < 3; ++i) {
             static constexpr const char* names[] = {"ReelL", "ReelC", "ReelR"};
@@ -243,6 +247,21 @@ struct SlotTestScene {
             reels[static_cast<size_t>(i)] = &reel;
             sc.rc[static_cast<size_t>(i)] = &reel;
         }
+    }
+
+    // The roulette's screen as plain objects: the manager sits beside it, so
+    // showing the screen does not open a roulette; the slot's calls do.
+    void buildRouletteScreen(engine::GameObject& screen) {
+        roulette->rouletteCanvas = &screen;
+        roulette->rouletteWrapperObj = &screen.createChild("RouletteWrapper");
+        roulette->rouletteCaption = &roulette->rouletteWrapperObj->createChild("RouletteCaption").addComponent<engine::Text>();
+        roulette->rouletteCaptionMaterial = &rouletteCaptionGlow;
+        roulette->rouletteMatObj = &roulette->rouletteWrapperObj->createChild("RouletteMat");
+        roulette->rouletteMatImage = &roulette->rouletteMatObj->addComponent<engine::Image>();
+        roulette->rouletteWinObj = &screen.createChild("RouletteWin");
+        roulette->rouletteWin = &roulette->rouletteWinObj->addComponent<engine::Text>();
+        roulette->rouletteWinMaterial = &rouletteWinGlow;
+        roulette->kickButton = &screen.createChild("KickButton").addComponent<engine::Button>();
     }
 
     // Miru's talk balloon: a line and a box that fades.
