@@ -12,6 +12,7 @@
 #include "platform/render/Material.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/UnsetReferences.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -99,11 +100,20 @@ void RouletteManager::OnDisable() {
     if (rouletteCanvas == &gameObject()) CloseRoulette();
 }
 
+// What a roulette shows: without any of it the roulette is refused when it
+// opens and starts, and the wheel stands still.
+bool RouletteManager::displayWired() const {
+    return rouletteCanvas && rouletteMatObj && rouletteMatImage && rouletteWrapperObj && rouletteCaption &&
+           rouletteCaptionMaterial && rouletteWinMaterial && rouletteWinObj && rouletteWin && kickButton;
+}
+
 void RouletteManager::ChangeRouletteMat() {
-    if (rouletteMatImage) rouletteMatImage->sprite = isRouletteGarapon ? rouletteMatImgGarapon : rouletteMatImgNormal;
+    if (!displayWired()) return;  // reported when the roulette starts
+    rouletteMatImage->sprite = isRouletteGarapon ? rouletteMatImgGarapon : rouletteMatImgNormal;
 }
 
 void RouletteManager::OpenRoulette() {
+    CHECK_OR_RETURN(displayWired(), "RouletteManager cannot show the roulette: it is not opened");
     const int rate = pts ? pts->coinRate : 1;
     // 1. The labels, which are also the pockets' values.
     multiplier = engine::Random::Range(1, 5) * rate;
@@ -113,12 +123,12 @@ void RouletteManager::OpenRoulette() {
     // 2.-4.
     setWheelAngle(engine::Random::Range(0.0f, 360.0f));
     Shooter::canShoot = false;
-    if (kickButton) kickButton->interactable = false;
+    kickButton->interactable = false;
     isKicked = false;
     rouletteStatus = RouletteStatus::BEFORE_START;
     winGlowUp = 0;
-    if (rouletteWinObj) rouletteWinObj->setActive(false);
-    if (rouletteWrapperObj) rouletteWrapperObj->transform().setLocalPosition({0, wrapperStartY, 0});
+    rouletteWinObj->setActive(false);
+    rouletteWrapperObj->transform().setLocalPosition({0, wrapperStartY, 0});
     LOG_DEBUG("ルーレット開始: ", isRouletteGarapon ? "ガラポン" : "通常", " 倍率", multiplier);
 }
 
@@ -128,9 +138,13 @@ void RouletteManager::CloseRoulette() {
 }
 
 void RouletteManager::StartRoulette() {
-    if (rouletteWrapperObj)
-        if (auto* tweens = engine().subsystem<engine::TweenManager>())
-            tweens->LocalMoveY(rouletteWrapperObj->transform(), 0, kSlideSeconds).SetTarget(*rouletteWrapperObj);
+    // A roulette that cannot be shown ends at once and pays nothing, so that
+    // the slot waiting for it goes on.
+    if (!displayWired()) rouletteStatus = RouletteStatus::END;
+    CHECK_OR_RETURN(displayWired(),
+                    "RouletteManager left unset at " + engine::unsetReferenceReport(*this) + ": the roulette is skipped");
+    if (auto* tweens = engine().subsystem<engine::TweenManager>())
+        tweens->LocalMoveY(rouletteWrapperObj->transform(), 0, kSlideSeconds).SetTarget(*rouletteWrapperObj);
     StartCoroutine(StartAfter(rouletteStartTiming));
 }
 
@@ -152,7 +166,7 @@ void RouletteManager::KickRoulette() {
     if (rouletteStatus != RouletteStatus::BEFORE_STOP || !kickAllowed()) return;
     if (nam) nam->RouletteKick();
     isKicked = true;
-    if (kickButton) kickButton->interactable = false;
+    kickButton->interactable = false;
     StartCoroutine(KickAfter(kKickDelay));
 }
 
@@ -174,12 +188,13 @@ void RouletteManager::GaraponKakuteiAdd() {
 
 void RouletteManager::setWheelAngle(float angle) {
     wheelAngle_ = normalised(angle);
-    if (rouletteMatObj) rouletteMatObj->transform().setLocalEulerAngles({0, 0, wheelAngle_});
+    if (displayWired()) rouletteMatObj->transform().setLocalEulerAngles({0, 0, wheelAngle_});
 }
 
 void RouletteManager::turn() { setWheelAngle(wheelAngle_ + rouletteNowSpeed); }
 
 void RouletteManager::FixedUpdate() {
+    if (!displayWired()) return;  // reported when the roulette starts
     const auto step = static_cast<float>(engine().time().fixedDeltaTime);
     switch (rouletteStatus) {
         case RouletteStatus::START:
@@ -198,7 +213,7 @@ void RouletteManager::FixedUpdate() {
             }
             break;
         case RouletteStatus::BEFORE_STOP:
-            if (kickButton && kickAllowed()) kickButton->interactable = true;
+            if (kickAllowed()) kickButton->interactable = true;
             turn();
             nowRouletteTiming += step;
             if (nowRouletteTiming >= rouletteBrakingDuration) {
@@ -220,11 +235,11 @@ void RouletteManager::pulseGlows() {
     glowInner += glowUp ? glowInnerUnit : -glowInnerUnit;
     if (glowInner > kCaptionGlowTop) glowUp = false;
     if (glowInner < kCaptionGlowBottom) glowUp = true;
-    if (rouletteCaptionMaterial) rouletteCaptionMaterial->SetFloat("_GlowInner", glowInner);
+    rouletteCaptionMaterial->SetFloat("_GlowInner", glowInner);
     winGlowOffset += winGlowUp == 0 ? winGlowOffsetUnit : -winGlowOffsetUnit;
     if (winGlowOffset > maxWinGlowOffset) winGlowUp = 1;
     if (winGlowOffset < minWinGlowOffset) winGlowUp = 0;
-    if (rouletteWinMaterial) rouletteWinMaterial->SetFloat("_GlowOffset", winGlowOffset);
+    rouletteWinMaterial->SetFloat("_GlowOffset", winGlowOffset);
 }
 
 void RouletteManager::decideResult() {
@@ -234,10 +249,10 @@ void RouletteManager::decideResult() {
     totalCoins = label ? std::atoi(label->text().c_str()) : 0;
     LOG_DEBUG("ルーレット結果: ", wheelAngle_, "度 ポケット", pocket, " ", totalCoins, "枚");
     // 3.-4. The win is shown, then paid.
-    if (rouletteWin) rouletteWin->setText(std::to_string(totalCoins) + " WIN");
+    rouletteWin->setText(std::to_string(totalCoins) + " WIN");
     if (seSource && fanfareSE) seSource->PlayOneShot(fanfareSE);
     auto* tweens = engine().subsystem<engine::TweenManager>();
-    if (rouletteWinObj == nullptr || tweens == nullptr) {
+    if (tweens == nullptr) {
         engine().scheduleCall(this, 0.5 + winHoldSeconds, true, [this] { finishResult(); });
         return;
     }
@@ -245,11 +260,10 @@ void RouletteManager::decideResult() {
     engine::Transform& t = rouletteWinObj->transform();
     t.setLocalScale({10, 0.1f, 0});
     engine::Text* text = rouletteWin;
-    if (text) text->color.a = 0;
+    text->color.a = 0;
     engine::Sequence seq = tweens->NewSequence();
-    if (text)
-        seq.Append(tweens->Fade([text] { return text->color; }, [text](engine::Color c) { text->color = c; }, 1.0f, 0.2f)
-                       .SetEase(engine::Ease::InOutSine));
+    seq.Append(tweens->Fade([text] { return text->color; }, [text](engine::Color c) { text->color = c; }, 1.0f, 0.2f)
+                   .SetEase(engine::Ease::InOutSine));
     seq.Join(tweens->Scale(t, 1.0f, 0.5f).SetEase(engine::Ease::InOutSine));
     seq.AppendInterval(winHoldSeconds);
     seq.AppendCallback([this] { finishResult(); });
@@ -257,7 +271,7 @@ void RouletteManager::decideResult() {
 }
 
 void RouletteManager::finishResult() {
-    if (rouletteWinObj) rouletteWinObj->setActive(false);
+    rouletteWinObj->setActive(false);
     rouletteStatus = RouletteStatus::END;
     ++stats.roulettes;
     stats.coins += totalCoins;

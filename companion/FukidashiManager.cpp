@@ -2,6 +2,7 @@
 
 #include "companion/MiruSDAction.h"
 #include "companion/MiruSDMessage.h"
+#include "platform/core/Check.h"
 #include "platform/core/Logger.h"
 #include "platform/model2d/AudioMouthInput.h"
 #include "platform/model2d/AutoMouthInput.h"
@@ -10,6 +11,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
+#include "platform/scene/UnsetReferences.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -79,17 +81,26 @@ const char* FukidashiManager::LoveLevelUpLine(int lv) {
     return "ごろにゃ～ん";
 }
 
+constexpr const char* kNotWired = "FukidashiManager is not wired: the line is not shown";
+
 void FukidashiManager::Awake() {
-    if (fukidashiGroup == nullptr) LOG_ERROR("FukidashiManager: no balloon group on ", gameObject().path());
-    if (fukidashiText == nullptr) LOG_ERROR("FukidashiManager: no balloon text on ", gameObject().path());
-    // The level-up lines, called by name from the levels, which sit below this library.
+    // The level-up lines, called by name from the levels, which sit below this
+    // library; bound even when unwired, so that such a call is refused with a report.
     bindOperation("HPLevelUpMessage", [this](const engine::OperationArg& a) { HPLevelUpMessage(a.integer); });
     bindOperation("LoveLevelUpMessage", [this](const engine::OperationArg& a) { LoveLevelUpMessage(a.integer); });
+    CHECK_OR_DISABLE(wired(), "FukidashiManager left unset at " + engine::unsetReferenceReport(*this));
     // Her lines wrap and shrink inside the balloon's picture instead of spilling out.
-    if (fukidashiText) {
-        fukidashiText->wrap = true;
-        if (fukidashiText->minFontSize == 0) fukidashiText->minFontSize = minFontSize;
-    }
+    fukidashiText->wrap = true;
+    if (fukidashiText->minFontSize == 0) fukidashiText->minFontSize = minFontSize;
+}
+
+bool FukidashiManager::wired() const {
+    return fukidashiRectTransform && fukidashi && csdm && fukidashiText && fukidashiGroup;
+}
+
+void FukidashiManager::requiredReferences(std::vector<RequiredReference>& out) const {
+    out.insert(out.end(), {REQUIRED_REF(fukidashiRectTransform), REQUIRED_REF(fukidashi), REQUIRED_REF(csdm),
+                           REQUIRED_REF(fukidashiText), REQUIRED_REF(fukidashiGroup)});
 }
 
 void FukidashiManager::OnDestroy() {
@@ -98,8 +109,8 @@ void FukidashiManager::OnDestroy() {
 }
 
 void FukidashiManager::RandomMessage() {
-    const std::string line = csdm ? csdm->RandomMessage() : std::string();
-    if (fukidashiText) fukidashiText->setText(line);
+    CHECK_OR_RETURN(wired(), kNotWired);
+    fukidashiText->setText(csdm->RandomMessage());
     Message();
 }
 
@@ -110,18 +121,20 @@ void FukidashiManager::HPLevelUpMessage(int lv) { Show(HPLevelUpLine(lv)); }
 void FukidashiManager::LoveLevelUpMessage(int lv) { Show(LoveLevelUpLine(lv)); }
 
 void FukidashiManager::Show(const char* line) {
-    if (fukidashiText) fukidashiText->setText(line);
+    CHECK_OR_RETURN(wired(), kNotWired);
+    fukidashiText->setText(line);
     Message();
 }
 
 void FukidashiManager::Message() {
+    CHECK_OR_RETURN(wired(), kNotWired);
     FadeGroup(1, showFadeSeconds);
     SetVoiceMouth(false);
-    mouthTime = fukidashiText ? mouthSecondsPerCharacter * static_cast<float>(utf16Length(fukidashiText->text())) : 0;
+    mouthTime = mouthSecondsPerCharacter * static_cast<float>(utf16Length(fukidashiText->text()));
     if (co != 0) StopCoroutine(co);
     co = StartCoroutine(MessageHide(hideDelaySeconds));
     randomMessageWait = chatterSeconds;
-    LOG_DEBUG("FukidashiManager: \"", fukidashiText ? fukidashiText->text() : std::string(), "\"");
+    LOG_DEBUG("FukidashiManager: \"", fukidashiText->text(), "\"");
 }
 
 void FukidashiManager::RandamMessageReset() { randomMessageWait = chatterSeconds; }
@@ -140,7 +153,7 @@ void FukidashiManager::Update() {
     const float dt = static_cast<float>(engine().time().deltaTime);
     if (randomMessageWait <= 0) RandomMessage();
     randomMessageWait -= dt;
-    if (fukidashiGroup && fukidashiGroup->alpha > 0) {
+    if (fukidashiGroup->alpha > 0) {
         if (mouthTime <= 0) SetVoiceMouth(true);
         mouthTime -= dt;
     }
@@ -163,7 +176,7 @@ void FukidashiManager::TakeMouth() {
 }
 
 void FukidashiManager::PlaceBalloon() {
-    if (fukidashiRectTransform == nullptr || MiruSDAction::miruTransform == nullptr) return;
+    if (MiruSDAction::miruTransform == nullptr) return;  // she is not in the room
     const engine::Camera* camera = engine::Camera::main(engine());
     if (camera == nullptr) return;
     const int w = engine().screenWidth();
@@ -178,7 +191,7 @@ void FukidashiManager::PlaceBalloon() {
     const bool high = v.y >= 0.5f;
     const bool left = high ? v.x <= 0.5f : v.x < 0.5f;
     const bool mirror = left;
-    if (fukidashi) fukidashi->sprite = mirror ? fukidashiRImage : fukidashiImage;
+    fukidashi->sprite = mirror ? fukidashiRImage : fukidashiImage;
     ApplyPadding(mirror ? kRightOfHer : kLeftOfHer);
     fukidashiRectTransform->pivot = {left ? 0.0f : 1.0f, high ? 1.0f : 0.0f};
     fukidashiRectTransform->setScreenPosition({s.x + (left ? diffX : -diffX), s.y + (high ? -diffY : diffY)});
@@ -188,7 +201,7 @@ void FukidashiManager::ApplyPadding(const Padding& p) {
     if (p == padding) return;
     padding = p;
     // The text fills the balloon less the spacing.
-    auto* textRect = fukidashiText ? fukidashiText->gameObject().getComponent<engine::UIRect>() : nullptr;
+    auto* textRect = fukidashiText->gameObject().getComponent<engine::UIRect>();
     if (textRect == nullptr) return;
     textRect->stretchToParent();
     textRect->sizeDelta = {-static_cast<float>(p.left + p.right), -static_cast<float>(p.top + p.bottom)};
@@ -197,7 +210,6 @@ void FukidashiManager::ApplyPadding(const Padding& p) {
 
 void FukidashiManager::FadeGroup(float to, float seconds) {
     fade_.Kill();
-    if (fukidashiGroup == nullptr) return;
     engine::CanvasGroup* g = fukidashiGroup;
     auto* tweens = engine().subsystem<engine::TweenManager>();
     if (tweens == nullptr) {
@@ -207,6 +219,7 @@ void FukidashiManager::FadeGroup(float to, float seconds) {
     fade_ = tweens->To([g] { return g->alpha; }, [g](float a) { g->alpha = a; }, to, seconds).SetTarget(g->gameObject());
 }
 
+// The mouth's inputs come with the model, which may be absent or rebuilt.
 void FukidashiManager::SetVoiceMouth(bool followVoice) {
     if (caudiomi) caudiomi->setEnabled(followVoice);
     if (cautomi) cautomi->setEnabled(!followVoice);

@@ -42,7 +42,9 @@ public:
     /// The scene object of the mini-character model, where the mouth is found.
     static constexpr const char* modelName = "Miru";
 
-    // Set when the room is built.
+    // Set when the room is built; all required but the sprites' names and the
+    // offsets (the balloon turns off at start, with a report, and refuses its
+    // lines). The mouth below is taken from the model when it is there.
     engine::UIRect* fukidashiRectTransform = nullptr;
     engine::Image* fukidashi = nullptr;
     /// Sprites: the balloon left of her, and its mirror image right of her.
@@ -89,10 +91,13 @@ public:
     static const char* LoveLevelUpLine(int lv);
 
     void Awake() override;
+    void requiredReferences(std::vector<RequiredReference>& out) const override;
     void Update() override;
     void OnDestroy() override;
 
 private:
+    /// True when every required reference is set.
+    bool wired() const;
     class ModelWatch;
     friend class ModelWatch;
 

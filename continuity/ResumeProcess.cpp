@@ -9,6 +9,7 @@
 #include "companion/NekoAnimationManager.h"
 #include "player/SaveFlusher.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundReference.h"
 #include "platform/core/Logger.h"
 #include "platform/core/PackedDate.h"
 #include "platform/scene/Engine.h"
@@ -235,7 +236,8 @@ void ResumeProcess::play(const std::shared_ptr<const engine::AudioClip>& clip) {
 }
 
 void ResumeProcess::requiredReferences(std::vector<RequiredReference>& out) const {
-    out.insert(out.end(), {REQUIRED_REF(useStatus), REQUIRED_REF(nam), REQUIRED_REF(prefs), REQUIRED_REF(elapsedTimeBonusCanvas), REQUIRED_REF(elapsedTimeTitle), REQUIRED_REF(addCoinText), REQUIRED_REF(dailyBonusCanvas)});
+    out.insert(out.end(), {REQUIRED_REF(useStatus), REQUIRED_REF(nam), REQUIRED_REF(prefs), REQUIRED_REF(elapsedTimeBonusCanvas), REQUIRED_REF(elapsedTimeTitle), REQUIRED_REF(addCoinText), REQUIRED_REF(dailyBonusCanvas),
+                           REQUIRED_SOUND(aSource), REQUIRED_SOUND(se), REQUIRED_SOUND(seCoin)});
 }
 
 }  // namespace miru

@@ -1,11 +1,14 @@
 #include "continuity/SorrySetting.h"
 
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundReference.h"
+#include "platform/core/Check.h"
 #include "platform/core/Logger.h"
 #include "platform/data/DataNode.h"
 #include "platform/core/Device.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/UnsetReferences.h"
 #include "platform/ui/Text.h"
 #include "platform/store/PreferenceStore.h"
 #include "player/UseStatus.h"
@@ -20,12 +23,15 @@ void SorrySetting::LoadSettings(const engine::DataNode& settings) {
 }
 
 bool SorrySetting::isGiftPending() const {
-    return prefs && stoneNum > 0 && !sorrySaveString.empty() && !prefs->HasKey(sorrySaveString);
+    return wired() && stoneNum > 0 && !sorrySaveString.empty() && !prefs->HasKey(sorrySaveString);
 }
 
+bool SorrySetting::wired() const { return sorryCanvas && caption && us && prefs; }
+
 void SorrySetting::Start() {
-    if (caption) caption->setText(CaptionText(engine().device().isJapanese(), stoneNum));
-    if (sorryCanvas) sorryCanvas->setActive(isGiftPending());
+    CHECK_OR_DISABLE(wired(), "SorrySetting left unset at " + engine::unsetReferenceReport(*this));
+    caption->setText(CaptionText(engine().device().isJapanese(), stoneNum));
+    sorryCanvas->setActive(isGiftPending());
 }
 
 std::string SorrySetting::CaptionText(bool japanese, int stones) {
@@ -36,13 +42,20 @@ std::string SorrySetting::CaptionText(bool japanese, int stones) {
 
 void SorrySetting::GetSorry() {
     // Once per key, also if the button is reached twice before the panel hides.
+    CHECK_OR_RETURN(wired(), "SorrySetting is not wired: the gift is not given");
     if (!isGiftPending()) return;
-    if (us) us->StoneChange(stoneNum);
+    us->StoneChange(stoneNum);
+    // A silent scene has no source; a scene with sound sets both.
     if (pushSource && pushSE) pushSource->PlayOneShot(pushSE);
     prefs->SetInt(sorrySaveString, 1);
     if (engine::StoreResult r = prefs->Save(); !r.ok()) LOG_ERROR("apology gift marker not written: ", r.message);
     LOG_DEBUG("お詫び: 石を", stoneNum, "個受け取った (", sorrySaveString, ")");
-    if (sorryCanvas) sorryCanvas->setActive(false);
+    sorryCanvas->setActive(false);
+}
+
+void SorrySetting::requiredReferences(std::vector<RequiredReference>& out) const {
+    out.insert(out.end(), {REQUIRED_REF(sorryCanvas), REQUIRED_REF(caption), REQUIRED_REF(us), REQUIRED_REF(prefs),
+                           REQUIRED_SOUND(pushSource), REQUIRED_SOUND(pushSE)});
 }
 
 }  // namespace miru

@@ -35,7 +35,8 @@ public:
     int stoneNum = 0;
     std::string sorrySaveString;
 
-    // Set at scene build.
+    // Set at scene build, all required (the sounds only where the engine has
+    // sound): without one the panel stays hidden, with a report at start.
     engine::GameObject* sorryCanvas = nullptr;
     /// The panel's caption, which names the gift's stone count.
     engine::Text* caption = nullptr;
@@ -53,6 +54,7 @@ public:
 
     /// Shows the panel only for a configured gift not yet received.
     void Start() override;
+    void requiredReferences(std::vector<RequiredReference>& out) const override;
     /// The receive button: the stones, the sound, the marker (flushed at once).
     void GetSorry();
 
@@ -60,6 +62,9 @@ public:
     bool isGiftPending() const;
     /// The caption for `stones` stones.
     static std::string CaptionText(bool japanese, int stones);
+
+private:
+    bool wired() const;
 };
 
 }  // namespace miru

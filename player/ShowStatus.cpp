@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/core/Check.h"
 #include "platform/core/Logger.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/UnsetReferences.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "player/SaveFlusher.h"
@@ -17,14 +19,6 @@ namespace {
 
 constexpr int kFullEnergy = 100;
 constexpr engine::Color kKickButtonCharging{0.4f, 0.4f, 0.4f, 1.0f};
-
-void setText(engine::Text* text, const std::string& value) {
-    if (text) text->setText(value);
-}
-
-void setActive(engine::GameObject* object, bool active) {
-    if (object) object->setActive(active);
-}
 
 engine::Text* labelText(engine::GameObject* label) {
     return label ? label->getComponentInChildren<engine::Text>(true) : nullptr;
@@ -40,26 +34,45 @@ ShowStatus::ShowStatus() : status(&Status::playing()) {
 void ShowStatus::Start() {
     if (kickEnergyText == nullptr) kickEnergyText = labelText(kickEnergy);
     if (kickPowerText == nullptr) kickPowerText = labelText(kickPower);
-    if (redHP) redHP->setFillAmount(0);
-    setActive(kickEnergy, status->kickEnergy < kFullEnergy);
+    CHECK_OR_REPORT(wired(), "ShowStatus left unset at " + engine::unsetReferenceReport(*this));
+    if (indicatorsWired()) {
+        redHP->setFillAmount(0);
+        kickEnergy->setActive(status->kickEnergy < kFullEnergy);
+    }
     UpdateStatus();
 }
 
+bool ShowStatus::indicatorsWired() const {
+    return coinCount && stoneCount && HP && kickEnergy && kickEnergyText && kickPower && kickPowerText &&
+           bridgeStock && pushStock && kickButton && redHP && greenHP;
+}
+
+bool ShowStatus::wired() const { return prefs && indicatorsWired(); }
+
 void ShowStatus::UpdateStatus() {
+    // A bar missing an indicator was reported at start; it still saves, so
+    // that no change of the record is lost.
+    if (indicatorsWired()) showIndicators();
+    // 6. Stamp and save.
+    status->nowTime = engine().device().now();
+    write();
+}
+
+void ShowStatus::showIndicators() {
     Status& s = *status;
     // 1. Numbers.
-    setText(coinCount, std::to_string(s.coinCount));
-    setText(stoneCount, std::to_string(s.stoneCount));
-    setText(HP, std::to_string(s.HP));
-    setText(kickEnergyText, std::to_string(s.kickEnergy) + "%");
+    coinCount->setText(std::to_string(s.coinCount));
+    stoneCount->setText(std::to_string(s.stoneCount));
+    HP->setText(std::to_string(s.HP));
+    kickEnergyText->setText(std::to_string(s.kickEnergy) + "%");
 
     // 2. Kick button and energy label.
-    if (kickButton) kickButton->color = kKickButtonCharging;
+    kickButton->color = kKickButtonCharging;
     if (s.kickEnergy < kFullEnergy) {
-        setActive(kickEnergy, true);
-        if (kickEnergyText) kickEnergyText->color = engine::Color::white();
+        kickEnergy->setActive(true);
+        kickEnergyText->color = engine::Color::white();
     } else {
-        if (kickButton) kickButton->color = engine::Color::white();
+        kickButton->color = engine::Color::white();
         // The full label stays up a moment before it goes.
         Invoke("EnergyCheck", kEnergyLabelSeconds);
     }
@@ -68,38 +81,30 @@ void ShowStatus::UpdateStatus() {
     if (s.kickPower > 1.0f) {
         char factor[32];
         std::snprintf(factor, sizeof factor, "×%.1f", static_cast<double>(s.kickPower));
-        setActive(kickPower, true);
-        setText(kickPowerText, factor);
+        kickPower->setActive(true);
+        kickPowerText->setText(factor);
     } else {
-        setActive(kickPower, false);
+        kickPower->setActive(false);
     }
 
     // 4. Stocks.
-    setText(bridgeStock, std::to_string(s.bridgeStock));
-    setText(pushStock, std::to_string(s.pushStock));
+    bridgeStock->setText(std::to_string(s.bridgeStock));
+    pushStock->setText(std::to_string(s.pushStock));
 
     // 5. Gauges: a loss shows on both at once; a gain fills the red one slowly.
-    if (greenHP) {
-        greenHP->setFillAmount(static_cast<float>(s.HP) / 100.0f);
-        if (redHP) {
-            const float green = greenHP->fillAmount();
-            const float red = redHP->fillAmount();
-            // One raise at a time: a new refresh restarts it from where the red gauge stands.
-            if (redGaugeRoutine_ != 0) {
-                StopCoroutine(redGaugeRoutine_);
-                redGaugeRoutine_ = 0;
-            }
-            if (red > green) {
-                redHP->setFillAmount(green);
-            } else if (red < green) {
-                redGaugeRoutine_ = StartCoroutine(RaiseRedGauge((green - red) / kRedGaugeFrames));
-            }
-        }
+    greenHP->setFillAmount(static_cast<float>(s.HP) / 100.0f);
+    const float green = greenHP->fillAmount();
+    const float red = redHP->fillAmount();
+    // One raise at a time: a new refresh restarts it from where the red gauge stands.
+    if (redGaugeRoutine_ != 0) {
+        StopCoroutine(redGaugeRoutine_);
+        redGaugeRoutine_ = 0;
     }
-
-    // 6. Stamp and save.
-    s.nowTime = engine().device().now();
-    write();
+    if (red > green) {
+        redHP->setFillAmount(green);
+    } else if (red < green) {
+        redGaugeRoutine_ = StartCoroutine(RaiseRedGauge((green - red) / kRedGaugeFrames));
+    }
 }
 
 void ShowStatus::Save() {
@@ -109,21 +114,18 @@ void ShowStatus::Save() {
 }
 
 void ShowStatus::write() {
-    if (prefs == nullptr) {
-        LOG_ERROR("ShowStatus on ", gameObject().path(), ": no preference store wired, status not saved");
-        return;
-    }
+    CHECK_OR_RETURN(prefs != nullptr, "ShowStatus on " + gameObject().path() + ": no preference store wired, status not saved");
     StatusStore::Save(*status, *prefs, engine().device().now());
 }
 
 void ShowStatus::EnergyCheck() {
-    if (status->kickEnergy >= kFullEnergy) setActive(kickEnergy, false);
+    if (status->kickEnergy >= kFullEnergy && indicatorsWired()) kickEnergy->setActive(false);
 }
 
 engine::Routine ShowStatus::RaiseRedGauge(float step) {
     for (int i = 0; i < kRedGaugeFrames; ++i) {
         co_await engine::NextFrame{};
-        if (redHP) redHP->setFillAmount(redHP->fillAmount() + step);
+        redHP->setFillAmount(redHP->fillAmount() + step);
     }
     redGaugeRoutine_ = 0;
 }

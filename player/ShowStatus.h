@@ -1,8 +1,9 @@
 #pragma once
 // The status bar of a table scene: coins, stones, HP with a two-layer gauge,
 // kick energy and power, the bridge and push stocks and the kick button's
-// colour. Every refresh stamps the record and saves it. Every text, image and
-// label is optional: a scene without one simply does not show it.
+// colour. Every refresh stamps the record and saves it. Every reference is
+// required: a bar missing one is reported at start and shows nothing, but
+// still saves every refresh (without a store each refresh is reported).
 
 #include "items/StatusDisplay.h"
 #include "platform/scene/Component.h"
@@ -60,6 +61,9 @@ public:
     void EnergyCheck();
 
 private:
+    bool indicatorsWired() const;
+    bool wired() const;
+    void showIndicators();
     void write();
     engine::Routine RaiseRedGauge(float step);
 

@@ -6,8 +6,10 @@
 #include "platform/anim/AnimatorComponent.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SoundReference.h"
+#include "platform/core/Check.h"
 #include "platform/render/Material.h"
 #include "platform/scene/Transform.h"
+#include "platform/scene/UnsetReferences.h"
 
 namespace miru {
 namespace {
@@ -15,9 +17,7 @@ namespace {
 constexpr const char* kDefault = "Default";
 constexpr engine::Color kLanternGlow{1.0f, 0.45f, 0.12f, 1.0f};
 
-bool inState(const engine::AnimatorComponent* a, std::string_view state) {
-    return a != nullptr && a->GetCurrentStateName(0) == state;
-}
+bool inState(const engine::AnimatorComponent* a, std::string_view state) { return a->GetCurrentStateName(0) == state; }
 
 float clamp01(float t) { return std::clamp(t, 0.0f, 1.0f); }
 
@@ -31,7 +31,6 @@ float pushShape(float t) {
 }
 
 void glow(engine::Material* m, bool on) {
-    if (m == nullptr) return;
     if (on) {
         m->EnableKeyword("_EMISSION");
         m->setEmissionColor(kLanternGlow);
@@ -54,7 +53,20 @@ void CoinMachineAnimationManager::play(const std::shared_ptr<const engine::Audio
     if (aSource && clip) aSource->PlayOneShot(clip);
 }
 
+constexpr const char* kNotWired = "CoinMachineAnimationManager is not wired: the machine stays still";
+
+void CoinMachineAnimationManager::Start() {
+    CHECK_OR_DISABLE(wired(), "CoinMachineAnimationManager left unset at " + engine::unsetReferenceReport(*this));
+}
+
+// Every reference but the sounds (unset in a silent engine) and the rails,
+// which a machine without a bridge may lack.
+bool CoinMachineAnimationManager::wired() const {
+    return chochinFlushL && chochinFlushR && rankan && pusher && pushBar && chochinMatL && chochinMatR;
+}
+
 bool CoinMachineAnimationManager::BridgeUp() {
+    CHECK_OR_RETURN(wired(), kNotWired, false);
     if (!inState(rankan, kDefault)) return false;
     rankan->Play("RankanUp");
     play(bridgeSE);
@@ -63,10 +75,12 @@ bool CoinMachineAnimationManager::BridgeUp() {
 }
 
 void CoinMachineAnimationManager::BridgeDown() {
+    CHECK_OR_RETURN(wired(), kNotWired);
     if (inState(rankan, "RankanUp")) rankan->Play("RankanDown");
 }
 
 bool CoinMachineAnimationManager::Push() {
+    CHECK_OR_RETURN(wired(), kNotWired, false);
     if (!inState(pusher, kDefault)) return false;
     pusher->Play("Push");
     play(pushSE);
@@ -74,17 +88,19 @@ bool CoinMachineAnimationManager::Push() {
 }
 
 void CoinMachineAnimationManager::StartChochinFlush() {
-    if (chochinFlushL) chochinFlushL->Play("ChochinFlush");
-    if (chochinFlushR) chochinFlushR->Play("ChochinFlush");
+    CHECK_OR_RETURN(wired(), kNotWired);
+    chochinFlushL->Play("ChochinFlush");
+    chochinFlushR->Play("ChochinFlush");
 }
 
 void CoinMachineAnimationManager::StopChochinFlush() {
-    if (chochinFlushL) chochinFlushL->Play(kDefault);
-    if (chochinFlushR) chochinFlushR->Play(kDefault);
+    CHECK_OR_RETURN(wired(), kNotWired);
+    chochinFlushL->Play(kDefault);
+    chochinFlushR->Play(kDefault);
 }
 
 void CoinMachineAnimationManager::LateUpdate() {
-    if (rankan) {
+    {  // the rails follow the bridge
         float up = 0;  // 0 down, 1 up
         if (inState(rankan, "RankanUp")) up = clamp01(rankan->GetNormalizedTime(0));
         else if (inState(rankan, "RankanDown")) up = 1.0f - clamp01(rankan->GetNormalizedTime(0));
@@ -94,7 +110,7 @@ void CoinMachineAnimationManager::LateUpdate() {
             if (p.y != y) rail->setLocalPosition({p.x, y, p.z});
         }
     }
-    if (pusher && pushBar) {
+    {  // the push bar follows the plate
         const float out = inState(pusher, "Push") ? pushShape(pusher->GetNormalizedTime(0)) : 0.0f;
         engine::Vec3 p = pushBar->localPosition();
         const float z = pushRestZ - pushReach * out;

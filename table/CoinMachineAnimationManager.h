@@ -35,7 +35,9 @@ public:
     std::shared_ptr<const engine::AudioClip> bridgeSE;
     std::shared_ptr<const engine::AudioClip> pushSE;
 
-    // What the states move. Any may be missing.
+    // What the states move. All are required (the machine turns off at start,
+    // with a report, and refuses its operations) but the rails, which a
+    // machine without a bridge may lack.
     /// The bridge's rails, moved between `rankanDownY` and `rankanUpY` (local y).
     std::vector<engine::Transform*> rankanRails;
     float rankanDownY = 0;
@@ -59,10 +61,13 @@ public:
     void StartChochinFlush();
     void StopChochinFlush();
 
+    void Start() override;
     void requiredReferences(std::vector<RequiredReference>& out) const override;
     void LateUpdate() override;
 
 private:
+    /// True when every required reference is set.
+    bool wired() const;
     void play(const std::shared_ptr<const engine::AudioClip>& clip);
 };
 

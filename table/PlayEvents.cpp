@@ -22,6 +22,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/UnsetReferences.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Button.h"
@@ -53,14 +54,7 @@ constexpr Slide kSlides[] = {
     {"MusicButton", 450, 0.03f}, {"KickBase", -450, 0.03f}, {"Shop", -450, 0.0f},
 };
 constexpr const char* kSlotMaskName = "SlotMask";
-
-void puni(engine::AnimatorComponent* ani, const char* state) {
-    if (ani) ani->Play(state);
-}
-
-void show(engine::GameObject* o, bool on) {
-    if (o) o->setActive(on);
-}
+constexpr const char* kNotWired = "PlayEvents is not wired: the press is refused";
 
 }  // namespace
 
@@ -79,14 +73,15 @@ PlayEvents::PlayEvents() {
 
 void PlayEvents::Start() {
     if (!bridgeCoolTimeTMP && bridgeCoolTimeText) bridgeCoolTimeTMP = bridgeCoolTimeText->getComponent<engine::Text>();
-    if (helpViewAdButton) helpViewAdButton->interactable = true;
-    setHelpAdLabel("広告を見てご飯をあげる", "Watch an ad to feed Miru");
     if (engine::GameObject* home = scene().find(homeButtonName))
         homeButtonAni_ = home->getComponent<engine::AnimatorComponent>();
+    CHECK_OR_DISABLE(wired(), "PlayEvents left unset at " + engine::unsetReferenceReport(*this));
+    helpViewAdButton->interactable = true;
+    setHelpAdLabel("広告を見てご飯をあげる", "Watch an ad to feed Miru");
     // The balance turns white when the visit is ahead; otherwise it keeps the
     // colour the dialogs were built with.
-    if (total) totalColor_ = total->color;
-    if (totalHelp) totalHelpColor_ = totalHelp->color;
+    totalColor_ = total->color;
+    totalHelpColor_ = totalHelp->color;
     bridgeCoolTime = 0;
 }
 
@@ -97,8 +92,8 @@ void PlayEvents::Update() {
     updateBridgeCoolTime(dt);
 
     // 2. HP out: the help dialog, once until Miru is fed.
-    Status* status = useStatus ? useStatus->playingStatus : nullptr;
-    if (status && status->HP <= 0 && !nowGoHome) {
+    Status* status = useStatus->playingStatus;
+    if (status->HP <= 0 && !nowGoHome) {
         nowGoHome = true;
         HelpDialog();
         LOG_DEBUG("HelpDialog");
@@ -108,7 +103,7 @@ void PlayEvents::Update() {
     // excess over a step is dropped; the next status save stores it.
     timeBuf += dt;
     if (timeBuf >= static_cast<float>(playTimeStep)) {
-        if (status) status->playTime += playTimeStep;
+        status->playTime += playTimeStep;
         timeBuf = 0;
     }
 
@@ -120,11 +115,10 @@ void PlayEvents::updateBridgeCoolTime(float dt) {
     if (bridgeCoolTime <= 0) return;
     bridgeCoolTime -= dt;
     if (bridgeCoolTime <= 0) {
-        show(bridgeCoolTimeText, false);
+        bridgeCoolTimeText->setActive(false);
         return;
     }
     const float t = bridgeCoolTime;
-    if (!bridgeCoolTimeTMP) return;
     if (t > bridgeUpSeconds) {
         // The bridge is still up: the time it stays up, in red.
         bridgeCoolTimeTMP->setText(CoolTimeLabel(t - bridgeUpSeconds));
@@ -145,41 +139,34 @@ void PlayEvents::updateReward() {
         case RewardState::JustFinished:
             if (nowGoHome) {
                 // Miru is fed: the HP comes a second later.
-                if (nam) nam->ExpNormal();
-                show(helpDialog, false);
+                nam->ExpNormal();
+                helpDialog->setActive(false);
                 nowReward = RewardState::NotShowing;
                 setTimeScale(1);
                 setAudioPaused(false);
-                if (miruVoiceController) miruVoiceController->MiruSpeach(Voice::Umainya);
+                miruVoiceController->MiruSpeach(Voice::Umainya);
                 play(eatSE);
-                if (pct) pct->MessageUpdate(Talk::Eat);
+                pct->MessageUpdate(Talk::Eat);
                 StartCoroutine(PlayEnergySE(feedDelay, feedHP));
-                if (nekoAni) nekoAni->SetTrigger("Atariso");
+                nekoAni->SetTrigger("Atariso");
             } else {
                 // The stone vendor's advertisement: one stone, shown on the
                 // item-get popup, which lets the table run again when it ends.
-                show(stoneVendorCanvas, false);
+                stoneVendorCanvas->setActive(false);
                 nowReward = RewardState::NotShowing;
                 setTimeScale(1);
                 setAudioPaused(false);
-                if (miruVoiceController) miruVoiceController->MiruSpeach(Voice::Otakaragetnya);
-                if (grayPanel) {
-                    grayPanel->color = grayPanelColor;
-                    grayPanel->gameObject().setActive(true);
-                }
+                miruVoiceController->MiruSpeach(Voice::Otakaragetnya);
+                grayPanel->color = grayPanelColor;
+                grayPanel->gameObject().setActive(true);
                 play(stoneGetSE);
                 setTimeScale(0);
-                for (engine::GameObject* star : stars) show(star, false);
-                if (getItem) {
-                    getItem->setActive(true);
-                    if (auto* picture = getItem->getComponent<engine::Image>()) picture->sprite = stoneImage;
-                    if (auto* ani = getItem->getComponent<engine::AnimatorComponent>()) ani->Play("ItemGet");
-                }
-                if (itemText) {
-                    itemText->setText(engine().device().isJapanese() ? "紫魂石 ×1" : "Soul stone ×1");
-                    itemText->color = engine::Color::white();
-                }
-                CHECK_OR_RETURN(useStatus != nullptr, "PlayEvents has no status: the vendor's stone is lost");
+                for (engine::GameObject* star : stars) star->setActive(false);
+                getItem->setActive(true);
+                if (auto* picture = getItem->getComponent<engine::Image>()) picture->sprite = stoneImage;
+                if (auto* ani = getItem->getComponent<engine::AnimatorComponent>()) ani->Play("ItemGet");
+                itemText->setText(engine().device().isJapanese() ? "紫魂石 ×1" : "Soul stone ×1");
+                itemText->color = engine::Color::white();
                 useStatus->StoneChange(1);
             }
             break;
@@ -200,19 +187,20 @@ void PlayEvents::updateReward() {
     }
 }
 
-int PlayEvents::coinRate() const { return sc && sc->pts ? sc->pts->coinRate : 1; }
+// The slot reports its own missing settings; the rate of 1 only keeps this from crashing then.
+int PlayEvents::coinRate() const { return sc->pts ? sc->pts->coinRate : 1; }
 
 PlayEvents::KickReadiness PlayEvents::kickReadiness() const {
     // The lucky chance's kick is free: no HP, no kick energy.
     if (LuckyChance::ls == LuckyChance::LuckyState::PLAY) return KickReadiness::Free;
-    if (sc) {
-        using State = SlotController::State;
-        const State s = sc->state;
-        if (s == State::PlayingReach || s == State::Wait || s == State::Atari || s == State::Atari_Wait)
-            return KickReadiness::SlotBusy;
-    }
+    // Asked every frame by the kick button: an unwired table was reported at
+    // its start, and its kick stays charging.
+    if (!wired()) return KickReadiness::Charging;
+    using State = SlotController::State;
+    const State s = sc->state;
+    if (s == State::PlayingReach || s == State::Wait || s == State::Atari || s == State::Atari_Wait)
+        return KickReadiness::SlotBusy;
     if (RokuyoSystem::rokuyo == RokuyoSystem::butsumetsu) return KickReadiness::RestDay;
-    if (!useStatus || !useStatus->playingStatus) return KickReadiness::Charging;
     const Status& status = *useStatus->playingStatus;
     if (status.kickEnergy < kickEnergyFull) return KickReadiness::Charging;
     if (status.HP < kickMinHP) return KickReadiness::TooWeak;
@@ -220,24 +208,25 @@ PlayEvents::KickReadiness PlayEvents::kickReadiness() const {
 }
 
 void PlayEvents::Kick() {
-    puni(kickButtonAni, "SkillButtonPuni");
+    CHECK_OR_RETURN(wired(), kNotWired);
+    kickButtonAni->Play("SkillButtonPuni");
     switch (kickReadiness()) {
     case KickReadiness::Free:
-        if (pct) pct->MessageUpdate(Talk::Kick);
-        if (nam) nam->Funfun();
+        pct->MessageUpdate(Talk::Kick);
+        nam->Funfun();
         return;
     case KickReadiness::SlotBusy:
     case KickReadiness::RestDay:
     case KickReadiness::Charging:
         return;
     case KickReadiness::TooWeak:
-        if (pct) pct->MessageUpdate(Talk::NotKick);
+        pct->MessageUpdate(Talk::NotKick);
         return;
     case KickReadiness::Ready:
         break;
     }
-    if (pct) pct->MessageUpdate(Talk::Kick);
-    if (nam) nam->Funfun();
+    pct->MessageUpdate(Talk::Kick);
+    nam->Funfun();
     useStatus->HPChange(-kickHPCost, false);
     useStatus->KickEnergyChange(0, true);
 }
@@ -247,85 +236,84 @@ bool PlayEvents::highRateRestDay() const {
 }
 
 void PlayEvents::Bridge(bool isItem) {
-    puni(bridgeButtonAni, "SkillButtonPuni");
+    CHECK_OR_RETURN(wired(), kNotWired);
+    bridgeButtonAni->Play("SkillButtonPuni");
     if (highRateRestDay()) return;
-    if (!isItem && !(useStatus && useStatus->playingStatus->bridgeStock > 0 && bridgeCoolTime <= 0)) return;
-    if (!cmam || !cmam->BridgeUp()) return;
+    if (!isItem && !(useStatus->playingStatus->bridgeStock > 0 && bridgeCoolTime <= 0)) return;
+    if (!cmam->BridgeUp()) return;
     bridgeCoolTime = bridgeCoolSeconds;
-    if (bridgeCoolTimeTMP) {
-        bridgeCoolTimeTMP->setText(CoolTimeLabel(bridgeCoolSeconds - bridgeUpSeconds));
-        bridgeCoolTimeTMP->color = bridgeUpColor;
-        bridgeCoolTimeTMP->outlineColor = bridgeUpOutline;
-    }
-    show(bridgeCoolTimeText, true);
-    if (pct) pct->MessageUpdate(Talk::Bridge);
-    if (!isItem && useStatus) useStatus->BridgeStockChange(-1, false);
+    bridgeCoolTimeTMP->setText(CoolTimeLabel(bridgeCoolSeconds - bridgeUpSeconds));
+    bridgeCoolTimeTMP->color = bridgeUpColor;
+    bridgeCoolTimeTMP->outlineColor = bridgeUpOutline;
+    bridgeCoolTimeText->setActive(true);
+    pct->MessageUpdate(Talk::Bridge);
+    if (!isItem) useStatus->BridgeStockChange(-1, false);
 }
 
 void PlayEvents::Push(bool isItem) {
-    puni(pushButtonAni, "SkillButtonPuni");
+    CHECK_OR_RETURN(wired(), kNotWired);
+    pushButtonAni->Play("SkillButtonPuni");
     if (highRateRestDay()) return;
-    if (!isItem && !(useStatus && useStatus->playingStatus->pushStock > 0)) return;
-    if (!cmam || !cmam->Push()) return;
-    if (pct) pct->MessageUpdate(Talk::Push);
-    if (!isItem && useStatus) useStatus->PushStockChange(-1, false);
+    if (!isItem && !(useStatus->playingStatus->pushStock > 0)) return;
+    if (!cmam->Push()) return;
+    pct->MessageUpdate(Talk::Push);
+    if (!isItem) useStatus->PushStockChange(-1, false);
 }
 
 void PlayEvents::ItemListShow() {
+    CHECK_OR_RETURN(wired(), kNotWired);
     if (highRateRestDay()) return;
     setTimeScale(0);
-    show(itemListCanvas, true);
-    if (miruVoiceController) miruVoiceController->MiruSpeach(Voice::Dorewotukaunya);
+    itemListCanvas->setActive(true);
+    miruVoiceController->MiruSpeach(Voice::Dorewotukaunya);
 }
 
 void PlayEvents::fillResult(engine::Text* insertText, engine::Text* benefitText, engine::Text* totalText,
                             engine::Color totalColor) const {
     const bool ja = engine().device().isJapanese();
-    const int in = sc ? sc->insert : 0;
-    const int out = sc ? sc->benefit : 0;
+    const int in = sc->insert;
+    const int out = sc->benefit;
     auto coins = [ja](int n) { return std::to_string(n) + (ja ? "枚" : " coins"); };
-    if (insertText) insertText->setText(coins(in));
-    if (benefitText) benefitText->setText(coins(out));
-    if (totalText) {
-        totalText->setText(coins(out - in));
-        totalText->color = out - in > 0 ? engine::Color::white() : totalColor;
-    }
+    insertText->setText(coins(in));
+    benefitText->setText(coins(out));
+    totalText->setText(coins(out - in));
+    totalText->color = out - in > 0 ? engine::Color::white() : totalColor;
 }
 
 void PlayEvents::HomeDialog() {
+    CHECK_OR_RETURN(wired(), kNotWired);
     setTimeScale(0);
-    puni(homeButtonAni_, "ButtonPuni");
+    homeButtonAni_->Play("ButtonPuni");
     fillResult(insert, benefit, total, totalColor_);
     play(audioHomeSE);
-    show(homeDialog, true);
-    show(homeDialog2, true);
+    homeDialog->setActive(true);
+    homeDialog2->setActive(true);
 }
 
 void PlayEvents::HomeDialogCancel() {
-    show(homeDialog, false);
+    CHECK_OR_RETURN(wired(), kNotWired);
+    homeDialog->setActive(false);
     setTimeScale(1);
 }
 
 void PlayEvents::HelpDialog() {
+    CHECK_OR_RETURN(wired(), kNotWired);
     setTimeScale(0);
-    if (nam) nam->Onakasuita(true);
-    if (pct) pct->MessageUpdate(Talk::VeryHungry);
+    nam->Onakasuita(true);
+    pct->MessageUpdate(Talk::VeryHungry);
     fillResult(insertHelp, benefitHelp, totalHelp, totalHelpColor_);
     play(audioHomeSE);
-    show(helpDialog, true);
+    helpDialog->setActive(true);
 }
 
 void PlayEvents::HelpDialogViewAd() {
+    CHECK_OR_RETURN(wired(), kNotWired);
     setTimeScale(0);
-    if (adInterstitial) {
-        adInterstitial->ShowReward();
-    } else {
-        // No advertisement in this scene: the same as one that cannot be shown.
-        nowReward = RewardState::NotFinished;
-    }
+    adInterstitial->ShowReward();
 }
 
 void PlayEvents::GoHomeScene() {
+    CHECK_OR_RETURN(wired(), kNotWired);
     if (leaving_) return;
     leaving_ = true;
     // 1. The table runs again for the goodbye; the dialog's window goes, its
@@ -333,11 +321,11 @@ void PlayEvents::GoHomeScene() {
     // shots: the save is flushed below.
     setTimeScale(1);
     play(audioHomeSE);
-    show(homeDialog2, false);
-    show(helpDialog, false);
-    show(homeDialog, true);
+    homeDialog2->setActive(false);
+    helpDialog->setActive(false);
+    homeDialog->setActive(true);
     Shooter::canShoot = false;
-    if (pct) pct->MessageUpdate(Talk::Home);
+    pct->MessageUpdate(Talk::Home);
     // 2. and 5. The slide, the fade and the load.
     StartCoroutine(LeaveTable());
     // 3. Miru stops blinking and smiles.
@@ -351,9 +339,9 @@ void PlayEvents::GoHomeScene() {
         }
     }
     // 4.
-    if (miruVoiceController) miruVoiceController->MiruSpeach(Voice::Kyukei);
+    miruVoiceController->MiruSpeach(Voice::Kyukei);
     // 6.
-    if (prefs) prefs->Save();
+    prefs->Save();
 }
 
 engine::Routine PlayEvents::LeaveTable() {
@@ -391,7 +379,7 @@ void PlayEvents::slideIndicators() {
 
 void PlayEvents::fadeOutToHome() {
     auto* tweens = engine().subsystem<engine::TweenManager>();
-    if (!fadePostProcess || !tweens) {
+    if (!tweens) {
         loadHome();
         return;
     }
@@ -406,7 +394,7 @@ void PlayEvents::fadeOutToHome() {
 }
 
 void PlayEvents::loadHome() {
-    show(loadingUi, true);
+    loadingUi->setActive(true);
     if (!engine().hasScene(homeSceneName)) {
         LOG_ERROR("PlayEvents: no scene \"", homeSceneName, "\" is registered; the table stays");
         return;
@@ -423,28 +411,27 @@ engine::Routine PlayEvents::WaitForHome(std::shared_ptr<engine::SceneLoadOperati
 engine::Routine PlayEvents::PlayEnergySE(float delay, int power) {
     co_await engine::WaitForSeconds{delay};
     nowGoHome = false;
-    // A routine cannot return through the check macro: the same report by hand.
-    if (useStatus == nullptr)
-        engine::reportCheckFailure(__FILE__, __LINE__, "useStatus != nullptr",
-                                   "PlayEvents has no status: Miru's meal gives no HP");
-    else
-        useStatus->HPChange(power, false);
+    CHECK_OR_CO_RETURN(wired(), "PlayEvents is not wired: Miru's meal gives no HP");
+    useStatus->HPChange(power, false);
     play(energySE);
 }
 
 void PlayEvents::ShopIn(engine::GameObject* panel) {
-    show(panel, true);
+    CHECK_OR_RETURN(panel != nullptr, "PlayEvents::ShopIn: no panel to show");
+    panel->setActive(true);
     setTimeScale(0);
 }
 
 void PlayEvents::ShopOut(engine::GameObject* panel) {
-    show(panel, false);
+    CHECK_OR_RETURN(panel != nullptr, "PlayEvents::ShopOut: no panel to hide");
+    panel->setActive(false);
     setTimeScale(1);
 }
 
 void PlayEvents::VolumePanelOpen() {
-    puni(musicButtonAni, "ButtonPuni");
-    show(volumeCanvas, true);
+    CHECK_OR_RETURN(wired(), kNotWired);
+    musicButtonAni->Play("ButtonPuni");
+    volumeCanvas->setActive(true);
     // The panel's return button lets the player shoot again.
     Shooter::canShoot = false;
 }
@@ -461,7 +448,8 @@ void PlayEvents::play(const std::shared_ptr<const engine::AudioClip>& clip) cons
 }
 
 bool PlayEvents::PanelOpen() const {
-    auto open = [](const engine::GameObject* o) { return o != nullptr && o->activeSelf(); };
+    if (!wired()) return false;  // reported at start
+    auto open = [](const engine::GameObject* o) { return o->activeSelf(); };
     if (open(itemListCanvas) || open(homeDialog) || open(helpDialog) || open(stoneVendorCanvas) ||
         open(volumeCanvas))
         return true;
@@ -477,13 +465,22 @@ void PlayEvents::setAudioPaused(bool paused) {
 }
 
 void PlayEvents::setHelpAdLabel(const char* ja, const char* en) {
-    if (!helpViewAdButton) return;
     if (auto* label = helpViewAdButton->gameObject().getComponentInChildren<engine::Text>(true))
         label->setText(engine().device().isJapanese() ? ja : en);
 }
 
+// Every reference but the sounds (unset in a silent engine), the model found
+// by name on the way home and the lists of stars and other panels.
+bool PlayEvents::wired() const {
+    return fadePostProcess && useStatus && useStatus->playingStatus && miruVoiceController && pct && itemListCanvas &&
+           loadingUi && homeDialog && homeDialog2 && helpDialog && stoneVendorCanvas && volumeCanvas && cmam && nam &&
+           nekoAni && kickButtonAni && bridgeButtonAni && pushButtonAni && musicButtonAni && homeButtonAni_ && sc &&
+           adInterstitial && grayPanel && getItem && itemText && bridgeCoolTimeText && bridgeCoolTimeTMP && insert &&
+           benefit && total && insertHelp && benefitHelp && totalHelp && helpViewAdButton && prefs;
+}
+
 void PlayEvents::requiredReferences(std::vector<RequiredReference>& out) const {
-    out.insert(out.end(), {REQUIRED_REF(fadePostProcess), REQUIRED_REF(useStatus), REQUIRED_REF(miruVoiceController), REQUIRED_REF(pct), REQUIRED_REF(itemListCanvas), REQUIRED_REF(loadingUi), REQUIRED_REF(homeDialog), REQUIRED_REF(homeDialog2), REQUIRED_REF(helpDialog), REQUIRED_REF(stoneVendorCanvas), REQUIRED_REF(volumeCanvas), REQUIRED_REF(cmam), REQUIRED_REF(nam), REQUIRED_REF(nekoAni), REQUIRED_REF(kickButtonAni), REQUIRED_REF(bridgeButtonAni), REQUIRED_REF(pushButtonAni), REQUIRED_REF(musicButtonAni), REQUIRED_REF(sc), REQUIRED_REF(adInterstitial), REQUIRED_REF(grayPanel), REQUIRED_REF(getItem), REQUIRED_REF(itemText), REQUIRED_REF(insert), REQUIRED_REF(benefit), REQUIRED_REF(total), REQUIRED_REF(insertHelp), REQUIRED_REF(benefitHelp), REQUIRED_REF(totalHelp), REQUIRED_REF(helpViewAdButton), REQUIRED_REF(prefs),
+    out.insert(out.end(), {REQUIRED_REF(fadePostProcess), REQUIRED_REF(useStatus), REQUIRED_REF(miruVoiceController), REQUIRED_REF(pct), REQUIRED_REF(itemListCanvas), REQUIRED_REF(loadingUi), REQUIRED_REF(homeDialog), REQUIRED_REF(homeDialog2), REQUIRED_REF(helpDialog), REQUIRED_REF(stoneVendorCanvas), REQUIRED_REF(volumeCanvas), REQUIRED_REF(cmam), REQUIRED_REF(nam), REQUIRED_REF(nekoAni), REQUIRED_REF(kickButtonAni), REQUIRED_REF(bridgeButtonAni), REQUIRED_REF(pushButtonAni), REQUIRED_REF(musicButtonAni), REQUIRED_REF(homeButtonAni_), REQUIRED_REF(sc), REQUIRED_REF(adInterstitial), REQUIRED_REF(grayPanel), REQUIRED_REF(getItem), REQUIRED_REF(itemText), REQUIRED_REF(bridgeCoolTimeText), REQUIRED_REF(bridgeCoolTimeTMP), REQUIRED_REF(insert), REQUIRED_REF(benefit), REQUIRED_REF(total), REQUIRED_REF(insertHelp), REQUIRED_REF(benefitHelp), REQUIRED_REF(totalHelp), REQUIRED_REF(helpViewAdButton), REQUIRED_REF(prefs),
                            REQUIRED_SOUND(audioSource), REQUIRED_SOUND(audioHomeSE), REQUIRED_SOUND(stoneGetSE), REQUIRED_SOUND(eatSE), REQUIRED_SOUND(energySE)});
 }
 

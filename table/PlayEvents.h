@@ -79,7 +79,10 @@ public:
     /// Tests: as at program start.
     static void resetForTests() { bridgeCoolTime = 0; }
 
-    // Set at scene build; any may be missing.
+    // Set at scene build. All are required (the table's controls turn off at
+    // start, with a report naming the unset ones, and refuse their presses)
+    // but the sounds, which a silent engine leaves unset, and the lists
+    // `stars` and `otherPanels`, which may be empty.
     engine::AudioSource* audioSource = nullptr;
     std::shared_ptr<const engine::AudioClip> audioHomeSE, stoneGetSE, eatSE, energySE;
     /// The colour the screen fades to on the way home, and the full-screen
@@ -176,6 +179,8 @@ public:
     bool PanelOpen() const;
 
 private:
+    /// True when every required reference is set.
+    bool wired() const;
     void updateBridgeCoolTime(float dt);
     void updateReward();
     int coinRate() const;

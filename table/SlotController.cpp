@@ -27,6 +27,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Transform.h"
+#include "platform/scene/UnsetReferences.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
@@ -49,10 +50,6 @@ constexpr float kReachAngleStep = 0.08f;
 constexpr double kCaptionSeconds = 3.0;
 constexpr double kReachCaptionSeconds = 5.0;
 constexpr const char* kSantaCostume = "SDsanta";
-
-void setActive(engine::GameObject* o, bool on) {
-    if (o) o->setActive(on);
-}
 
 template <typename T>
 T* findNamed(engine::Scene& s, const char* name) {
@@ -82,13 +79,13 @@ void SlotController::Start() {
     if (!reachEffect) reachEffect = findNamed<engine::ParticleSystem>(s, "ReachEffect");
     if (!gateL) gateL = findNamed<engine::AnimatorComponent>(s, "HidarimonPoint");
     if (!gateR) gateR = findNamed<engine::AnimatorComponent>(s, "MigimonPoint");
-    CHECK_OR_DISABLE(wired(), "SlotController needs its settings, reels, Miru, roulette, gate, pool, bonus pieces, captions and effects");
+    CHECK_OR_DISABLE(wired(), "SlotController left unset at " + engine::unsetReferenceReport(*this));
 
-    if (bg) bgRestColor = bg->color;
+    bgRestColor = bg->color;
     // 1. No roulette is promised at the start of a visit.
     isRouletteKakutei = false;
-    setActive(rouletteKakuteiMarker, false);
-    setActive(rouletteKakuteiCountObj, false);
+    rouletteKakuteiMarker->setActive(false);
+    rouletteKakuteiCountObj->setActive(false);
 
     // 2. This visit's rates; a lucky visit shows the white background.
     const float reach = pts->defaultReachRate;
@@ -96,7 +93,7 @@ void SlotController::Start() {
     nowReachRate = reach + engine::Random::Range(0.0f, 0.1f);
     nowHitRate = hit + engine::Random::Range(0.0f, 0.1f);
     LOG_DEBUG("Rate: ", nowReachRate, ", ", nowHitRate);
-    setActive(whiteBG, nowReachRate + nowHitRate >= 1.0f);
+    whiteBG->setActive(nowReachRate + nowHitRate >= 1.0f);
 
     // 3.
     for (size_t i = 0; i < tyotin.size(); ++i) colourLamp(static_cast<int>(i), 1, 1, 1);
@@ -106,30 +103,30 @@ void SlotController::Start() {
     UpdateStock();
 
     // 4.
-    if (musicButton) musicButton->PlayNormalBGM();
-    setActive(slotBonusTextObj, false);
-    setActive(reachTextObj, false);
+    musicButton->PlayNormalBGM();
+    slotBonusTextObj->setActive(false);
+    reachTextObj->setActive(false);
 }
 
 // ------------------------------------------------------------------ spins
 
-// The references every spin and payout uses without asking. Still optional (and
-// asked at each use): the table's status, lantern flush, sound and music (a bare
-// slot runs without them), the background, the gates' animation and the glow
-// materials.
+// The references every spin and payout uses without asking. The real options
+// are in the header.
 bool SlotController::wired() const {
-    return pts && rc[0] && rc[1] && rc[2] && nekoAni && rouletteManager && itemFromGate && pool && spawnPool &&
-           coinBonusPoint && coinBonus && coinBonus2 && akadamaObj && slotBonusTextObj && slotBonusText &&
-           reachTextObj && atarityu && atarityuText && AtariAfterCanvas && atariAfterTotalText &&
-           atariNowTotalCountText && rouletteCanvas && oatariCharacter && sakura && reachEffect;
+    return pts && rc[0] && rc[1] && rc[2] && useStatus && nekoAni && pmt && mvc && cpm && cmam && rouletteManager &&
+           itemFromGate && pool && spawnPool && coinBonusPoint && coinBonus && coinBonus2 && akadamaObj &&
+           seManager && musicButton && bg && whiteBG && slotBonusTextObj && slotBonusText && reachTextObj && atarityu &&
+           atarityuText && AtariAfterCanvas && atariAfterTotalText && atariNowTotalCountText && rouletteCanvas && rouletteKakuteiMarker && rouletteKakuteiCountObj &&
+           rouletteKakuteiCount &&
+           oatariCharacter && sakura && reachEffect;
 }
 
 void SlotController::Play() {
     CHECK_OR_RETURN(wired(), "SlotController is not wired");
     if (state == State::ROULETTE_WAIT) return;
     slotWaitByRoulette = false;
-    if (cmam) cmam->StartChochinFlush();
-    if (!isOoAtari && useStatus) useStatus->RoleCountChange(false);
+    cmam->StartChochinFlush();
+    if (!isOoAtari) useStatus->RoleCountChange(false);
 
     stopping_line_len = 0;
     state = State::Playing;
@@ -217,7 +214,7 @@ void SlotController::Update() {
         atarityuTimeRemaining -= dt;
         atarityuText->setText(TimerText(atarityuTimeRemaining));
         if (atarityuTimeRemaining <= 0) {
-            setActive(atarityu, false);
+            atarityu->setActive(false);
             StopOoatari();
         }
     }
@@ -236,7 +233,7 @@ void SlotController::Update() {
     bool skipStates = true;
     if (stopline_len == 3 && (state == State::Playing || state == State::PlayingReach)) {
         const int result = Check();
-        if (cmam) cmam->StopChochinFlush();
+        cmam->StopChochinFlush();
         payResult(result);
     } else if (stopline_len < 3 && stopping_line_len == 0 && state != State::ROULETTE_WAIT &&
                (stopline_len < 2 || state == State::Playing)) {
@@ -251,9 +248,9 @@ void SlotController::Update() {
     // 4. States.
     if (!skipStates) {
         if (state == State::Atari) {
-            if (musicButton) musicButton->BGMStop();
-            if (useStatus) useStatus->AtariCountChange(false);
-            if (seManager) seManager->PlayAtariSE();
+            musicButton->BGMStop();
+            useStatus->AtariCountChange(false);
+            seManager->PlayAtariSE();
             oatariCharacter->Play();
             nekoAni->Yatta();
             voice(static_cast<int>(Voice::Ooatarinya));
@@ -262,7 +259,7 @@ void SlotController::Update() {
             if (removeHitItemEffects && removeHitItemEffects() > 0) isCoin2 = false;
             specialReelEffectRemaining = 0;
         } else if (state == State::Atari_Wait) {
-            if ((oatariCharacter == nullptr || !oatariCharacter->isPlaying()) && !nowPause) {
+            if (!oatariCharacter->isPlaying() && !nowPause) {
                 state = State::Atari_Music_Wait;
                 if (pts->coinRate > 5) fadeBackground(0.4f);
                 Invoke("DelayEffect", 1.0);
@@ -281,8 +278,8 @@ void SlotController::Update() {
             if (rouletteManager && rouletteManager->rouletteStatus == RouletteManager::RouletteStatus::END) {
                 rouletteManager->rouletteStatus = RouletteManager::RouletteStatus::BEFORE_START;
                 state = State::Wait;
-                setActive(rouletteCanvas, false);
-                if (musicButton) musicButton->PlayNormalBGM();
+                rouletteCanvas->setActive(false);
+                musicButton->PlayNormalBGM();
                 if (slotWaitByRoulette) {
                     slotWaitByRoulette = false;
                     ReStart();
@@ -320,12 +317,12 @@ void SlotController::requestStops() {
         if (ReachCheck() == symbolSeven) {
             talk(static_cast<int>(Talk::Reach));
             reachEffect->Play();
-            if (musicButton) musicButton->PlayReachBGM();
-            if (seManager) seManager->PlayReachSE();
+            musicButton->PlayReachBGM();
+            seManager->PlayReachSE();
             nekoAni->OatariNextTrigger();
             voice(static_cast<int>(Voice::Kurukanya));
             state = State::PlayingReach;
-            setActive(reachTextObj, true);
+            reachTextObj->setActive(true);
             reachAnimation = true;
             Invoke("ReachTextRemove", kReachCaptionSeconds);
             delay = reachStopTime;
@@ -370,7 +367,7 @@ void SlotController::payResult(int result) {
             } else {
                 nekoAni->Richi();
             }
-            if (seManager) seManager->PlayCoinGetSE();
+            seManager->PlayCoinGetSE();
             followUp(10);
             break;
         }
@@ -391,7 +388,7 @@ void SlotController::payResult(int result) {
                 talk(static_cast<int>(Talk::CapsuleHit));
                 word = " Capsule!";
             }
-            if (cpm && cpm->nowCostume == kSantaCostume && engine().device().now().month() == 12) {
+            if (cpm->nowCostume == kSantaCostume && engine().device().now().month() == 12) {
                 GateAddEvent(ItemFromGate::ItemType::Capsule, next);
                 ++n;
                 talk(static_cast<int>(Talk::Santa));
@@ -404,10 +401,8 @@ void SlotController::payResult(int result) {
             } else {
                 nekoAni->Nakanaka();
             }
-            if (seManager) {
-                seManager->PlayCapsuleGetSE();
-                seManager->PlayCoinGetSE();
-            }
+            seManager->PlayCapsuleGetSE();
+            seManager->PlayCoinGetSE();
             followUp(10);
             break;
         }
@@ -430,10 +425,8 @@ void SlotController::payResult(int result) {
             } else {
                 nekoAni->Chance();
             }
-            if (seManager) {
-                seManager->PlayCapsuleGetSE();
-                seManager->PlayCoinGetSE();
-            }
+            seManager->PlayCapsuleGetSE();
+            seManager->PlayCoinGetSE();
             followUp(10);
             break;
         }
@@ -447,7 +440,7 @@ void SlotController::payResult(int result) {
             if (state == State::PlayingReach) {
                 talk(static_cast<int>(Talk::Hazure));
                 nekoAni->ReachReset();
-                if (musicButton) musicButton->PlayNormalBGM();
+                musicButton->PlayNormalBGM();
             }
             state = State::Wait;
             followUp(100);
@@ -467,12 +460,12 @@ void SlotController::followUp(int n) {
 
 void SlotController::DelayEffect() {
     sakura->Play();
-    if (musicButton) musicButton->PlayAtariBGM();
-    if (cmam) cmam->StartChochinFlush();
+    musicButton->PlayAtariBGM();
+    cmam->StartChochinFlush();
     Play();  // still counted as a spin: the mode is not yet set
     isOoAtari = true;
     atarityuTimeRemaining = pts->ooatariTime;
-    setActive(atarityu, true);
+    atarityu->setActive(true);
     // The running total shows with the timer, for the whole mode.
     atariNowTotalCountText->gameObject().setActive(true);
 }
@@ -485,8 +478,8 @@ void SlotController::StopOoatari() {
     isOoAtari = false;
     atariNowTotalCountText->gameObject().setActive(false);
     LOG_DEBUG("当たり曲停止");
-    if (cmam) cmam->StopChochinFlush();
-    if (musicButton) musicButton->BGMStop();
+    cmam->StopChochinFlush();
+    musicButton->BGMStop();
     sakura->Stop();
 
     // 3. The total of the mode, stretched in.
@@ -495,8 +488,8 @@ void SlotController::StopOoatari() {
     t.setLocalScale({10, 0.1f, 0});
     if (auto* tweens = engine().subsystem<engine::TweenManager>())
         tweens->Scale(t, engine::Vec3{1, 1, 1}, 1.0f).SetEase(engine::Ease::InOutSine).SetTarget(t.gameObject());
-    setActive(AtariAfterCanvas, true);
-    if (seManager) seManager->TotalAtariSE();
+    AtariAfterCanvas->setActive(true);
+    seManager->TotalAtariSE();
     StartCoroutine(HideAfterPanel());
 
     // 4.-5. The roulette, surely while it is promised.
@@ -510,7 +503,7 @@ void SlotController::StopOoatari() {
         StartCoroutine(OpenRoulette());
         RouletteKakuteiAdd(-1);
     } else {
-        if (musicButton) musicButton->PlayNormalBGM();
+        musicButton->PlayNormalBGM();
         if (isRoulette && engine::Random::Range(0.0f, 1.0f) < 0.1f && rouletteKakuteiRemain == 0 &&
             !isRouletteKakutei)
             RouletteKakuteiAdd(1);
@@ -521,28 +514,29 @@ void SlotController::StopOoatari() {
 
 engine::Routine SlotController::HideAfterPanel() {
     co_await engine::WaitForSeconds{6.0};  // the 1 s stretch, then 5 s on show
-    setActive(AtariAfterCanvas, false);
+    AtariAfterCanvas->setActive(false);
 }
 
 engine::Routine SlotController::OpenRoulette() {
     co_await engine::WaitForSeconds{5.0};
-    setActive(rouletteCanvas, true);
+    rouletteCanvas->setActive(true);
     rouletteManager->StartRoulette();
 }
 
 void SlotController::RouletteKakuteiAdd(int add) {
+    CHECK_OR_RETURN(wired(), "SlotController is not wired");
     rouletteKakuteiRemain += add;
     if (rouletteKakuteiRemain <= 0) {
         isRouletteKakutei = false;
-        setActive(rouletteKakuteiMarker, false);
-        setActive(rouletteKakuteiCountObj, false);
+        rouletteKakuteiMarker->setActive(false);
+        rouletteKakuteiCountObj->setActive(false);
         return;
     }
     isRouletteKakutei = true;
-    setActive(rouletteKakuteiMarker, true);
+    rouletteKakuteiMarker->setActive(true);
     const bool showCount = rouletteKakuteiRemain >= 2;
-    setActive(rouletteKakuteiCountObj, showCount);
-    if (showCount && rouletteKakuteiCount) rouletteKakuteiCount->setText(std::to_string(rouletteKakuteiRemain));
+    rouletteKakuteiCountObj->setActive(showCount);
+    if (showCount) rouletteKakuteiCount->setText(std::to_string(rouletteKakuteiRemain));
 }
 
 std::string SlotController::TimerText(float seconds) {
@@ -642,19 +636,19 @@ void SlotController::UpdateStock() {
 
 void SlotController::showCaption(const std::string& text) {
     slotBonusText->setText(text);
-    setActive(slotBonusTextObj, true);
+    slotBonusTextObj->setActive(true);
     bonusAnimation = true;
     CancelInvoke("SlotBonusTextRemove");
     Invoke("SlotBonusTextRemove", kCaptionSeconds);
 }
 
 void SlotController::SlotBonusTextRemove() {
-    setActive(slotBonusTextObj, false);
+    slotBonusTextObj->setActive(false);
     bonusAnimation = false;
 }
 
 void SlotController::ReachTextRemove() {
-    setActive(reachTextObj, false);
+    reachTextObj->setActive(false);
     reachAnimation = false;
 }
 
@@ -674,7 +668,6 @@ void SlotController::FixedUpdate() {
 }
 
 void SlotController::fadeBackground(float grey) {
-    if (bg == nullptr) return;
     auto* tweens = engine().subsystem<engine::TweenManager>();
     engine::Graphic* g = bg;
     const engine::Color to{bgRestColor.r * grey, bgRestColor.g * grey, bgRestColor.b * grey, g->color.a};
@@ -688,11 +681,11 @@ void SlotController::fadeBackground(float grey) {
 // ------------------------------------------------------------------ Miru and sound
 
 void SlotController::talk(int idx) {
-    if (pmt) pmt->MessageUpdate(static_cast<Talk>(idx));
+    pmt->MessageUpdate(static_cast<Talk>(idx));
 }
 
 void SlotController::voice(int name) {
-    if (mvc) mvc->MiruSpeach(static_cast<Voice>(name));
+    mvc->MiruSpeach(static_cast<Voice>(name));
 }
 
 void SlotController::playSE(const char* name) {
@@ -701,8 +694,8 @@ void SlotController::playSE(const char* name) {
 }
 
 void SlotController::requiredReferences(std::vector<RequiredReference>& out) const {
-    out.insert(out.end(), {REQUIRED_REF(pts), REQUIRED_REF(rc[0]), REQUIRED_REF(rc[1]), REQUIRED_REF(rc[2]), REQUIRED_REF(useStatus), REQUIRED_REF(nekoAni), REQUIRED_REF(pmt), REQUIRED_REF(mvc), REQUIRED_REF(cmam), REQUIRED_REF(rouletteManager), REQUIRED_REF(itemFromGate), REQUIRED_REF(pool), REQUIRED_REF(spawnPool), REQUIRED_REF(coinBonusPoint), REQUIRED_REF(coinBonus), REQUIRED_REF(coinBonus2), REQUIRED_REF(akadamaObj), REQUIRED_REF(bg), REQUIRED_REF(whiteBG), REQUIRED_REF(slotBonusTextObj), REQUIRED_REF(reachTextObj), REQUIRED_REF(atarityu), REQUIRED_REF(atarityuText), REQUIRED_REF(AtariAfterCanvas), REQUIRED_REF(atariAfterTotalText), REQUIRED_REF(atariNowTotalCountText), REQUIRED_REF(rouletteCanvas),
-                           REQUIRED_SOUND(seSource)});
+    out.insert(out.end(), {REQUIRED_REF(pts), REQUIRED_REF(rc[0]), REQUIRED_REF(rc[1]), REQUIRED_REF(rc[2]), REQUIRED_REF(useStatus), REQUIRED_REF(nekoAni), REQUIRED_REF(pmt), REQUIRED_REF(mvc), REQUIRED_REF(cpm), REQUIRED_REF(cmam), REQUIRED_REF(rouletteManager), REQUIRED_REF(itemFromGate), REQUIRED_REF(pool), REQUIRED_REF(spawnPool), REQUIRED_REF(coinBonusPoint), REQUIRED_REF(coinBonus), REQUIRED_REF(coinBonus2), REQUIRED_REF(akadamaObj), REQUIRED_REF(seManager), REQUIRED_REF(musicButton), REQUIRED_REF(bg), REQUIRED_REF(whiteBG), REQUIRED_REF(slotBonusTextObj), REQUIRED_REF(slotBonusText), REQUIRED_REF(reachTextObj), REQUIRED_REF(atarityu), REQUIRED_REF(atarityuText), REQUIRED_REF(AtariAfterCanvas), REQUIRED_REF(atariAfterTotalText), REQUIRED_REF(atariNowTotalCountText), REQUIRED_REF(rouletteCanvas), REQUIRED_REF(rouletteKakuteiMarker), REQUIRED_REF(rouletteKakuteiCountObj), REQUIRED_REF(rouletteKakuteiCount),
+                           REQUIRED_REF(oatariCharacter), REQUIRED_REF(sakura), REQUIRED_REF(reachEffect), REQUIRED_SOUND(seSource)});
 }
 
 }  // namespace miru

@@ -83,7 +83,14 @@ public:
     static constexpr int atariEffectSpins = 100;
     static constexpr int chanceLampCount = 6;
 
-    // --- set at scene build (every one may be missing in a test scene)
+    // --- set at scene build. Every reference is required (the slot turns itself
+    // off at start, with a report, when one is missing) except these real
+    // options: `coinHolder` (red balls go to `spawnPool` without it), the
+    // gates' animators `gateL`/`gateR` (a table may have fixed gates), the glow
+    // materials `bonusGlowMaterial`, `reachMaterial`, `reachTextMaterial` (a
+    // caption may be drawn without a glow), the lanterns `tyotin` (a slot may
+    // have fewer or none), `removeHitItemEffects` (no item panel), and the
+    // drop sound `seSource`/`clips`, which a silent engine leaves unset.
     PlayTableSettings* pts = nullptr;
     std::array<ReelController*, 3> rc{};
     UseStatus* useStatus = nullptr;

@@ -26,6 +26,22 @@ void resetCheckFailures();
         }                                                                          \
     } while (0)
 
+/// Reports and goes on, for a caller that must still do its part (a save)
+/// when a reference is missing.
+#define CHECK_OR_REPORT(cond, reason)                                              \
+    do {                                                                           \
+        if (!(cond)) ::engine::reportCheckFailure(__FILE__, __LINE__, #cond, reason); \
+    } while (0)
+
+/// The form for a coroutine (a routine), which ends with co_return.
+#define CHECK_OR_CO_RETURN(cond, reason)                                           \
+    do {                                                                           \
+        if (!(cond)) {                                                             \
+            ::engine::reportCheckFailure(__FILE__, __LINE__, #cond, reason);       \
+            co_return;                                                             \
+        }                                                                          \
+    } while (0)
+
 /// Turns the component off and returns from the function when `cond` is false.
 #define CHECK_OR_DISABLE(cond, reason)                                             \
     do {                                                                           \

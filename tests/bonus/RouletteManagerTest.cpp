@@ -8,6 +8,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "table/PlayTableSettings.h"
+#include "tests/support/CheckReports.h"
 #include "tests/table/TableTestScene.h"
 
 namespace {
@@ -171,6 +172,38 @@ TEST(RouletteManager, GaraponKakuteiAddBringsARaffleDrumWithEmptyPockets) {
     EXPECT_EQ(r.rm->bonusTexts[14]->text(), "20000");
     r.until([&] { return r.t.slot->state != miru::SlotController::State::ROULETTE_WAIT; }, 60);
     EXPECT_FALSE(r.rm->isRouletteGarapon) << "closing the screen ends the raffle drum";
+}
+
+}  // namespace
+
+namespace {
+
+// A roulette whose screen misses a part is refused when it starts, with one
+// report naming the part: it ends at once, pays nothing, and the slot goes on
+// instead of waiting for a wheel that cannot be shown.
+TEST(RouletteManager, AScreenMissingAPartIsNamedAndTheRouletteIsSkipped) {
+    struct Case {
+        const char* field;
+        void (*unset)(RouletteManager&);
+    };
+    const Case cases[] = {
+        {"rouletteMatObj", [](RouletteManager& rm) { rm.rouletteMatObj = nullptr; }},
+        {"rouletteWin", [](RouletteManager& rm) { rm.rouletteWin = nullptr; }},
+        {"kickButton", [](RouletteManager& rm) { rm.kickButton = nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        RouletteTable r;
+        c.unset(*r.rm);
+        testing_support::CheckReports reports;
+        r.toWheel();
+        ASSERT_TRUE(r.t.slot->rouletteCanvas->activeSelf());
+        EXPECT_EQ(reports.naming(std::string("RouletteCanvas: ") + c.field), 1);
+        r.until([&] { return r.t.slot->state != miru::SlotController::State::ROULETTE_WAIT; }, 2);
+        EXPECT_NE(r.t.slot->state, miru::SlotController::State::ROULETTE_WAIT);
+        EXPECT_FALSE(r.t.slot->rouletteCanvas->activeSelf());
+        EXPECT_EQ(r.rm->stats.roulettes, 0);
+    }
 }
 
 }  // namespace

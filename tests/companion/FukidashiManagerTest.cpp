@@ -18,6 +18,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIRect.h"
+#include "tests/support/CheckReports.h"
 #include "tests/support/TestGame.h"
 
 namespace {
@@ -35,6 +36,8 @@ struct RoomBalloon : ::testing::Test {
     engine::Image* picture = nullptr;
     miru::MiruSDMessage* chatter = nullptr;
     engine::Scene* scene = nullptr;
+    /// Leaves a reference out when the room is built (again).
+    void (*unset)(FukidashiManager&) = nullptr;
 
     void SetUp() override {
         miru::MiruSDAction::ResetStatics();
@@ -72,6 +75,7 @@ struct RoomBalloon : ::testing::Test {
             fm->fukidashiGroup = group;
             fm->randomMessageWait = 100;  // no chatter unless a test asks for it
             group->alpha = 0;
+            if (unset) unset(*fm);
         });
         game.load("MiruRoom");
         game.step();
@@ -229,6 +233,37 @@ TEST_F(RoomBalloon, ARebuiltModelsMouthIsTakenAgain) {
     EXPECT_EQ(fm->caudiomi, second.getComponent<engine::AudioMouthInput>());
     game.stepSeconds(6);
     EXPECT_TRUE(voiceMouth());
+}
+
+}  // namespace
+
+namespace {
+
+// A room that leaves out a part of the balloon gets one report naming it, and
+// her lines are refused (with a report) instead of crashing the room.
+TEST_F(RoomBalloon, AMissingPartOfTheBalloonIsNamedOnceAndTheLinesAreRefused) {
+    struct Case {
+        const char* field;
+        void (*unset)(FukidashiManager&);
+    };
+    const Case cases[] = {
+        {"fukidashiText", [](FukidashiManager& f) { f.fukidashiText = nullptr; }},
+        {"fukidashiGroup", [](FukidashiManager& f) { f.fukidashiGroup = nullptr; }},
+        {"csdm", [](FukidashiManager& f) { f.csdm = nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        unset = c.unset;
+        testing_support::CheckReports reports;
+        game.load("MiruRoom");
+        game.step();
+        EXPECT_EQ(reports.naming(std::string("FukidashiManager: ") + c.field), 1);
+        EXPECT_FALSE(fm->enabled());
+        const int before = reports.count();
+        EXPECT_TRUE(fm->callOperation("HPLevelUpMessage", engine::OperationArg{}));
+        fm->RandomMessage();
+        EXPECT_EQ(reports.count(), before + 2);
+    }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/ui/UISystem.h"
 #include "player/Status.h"
 #include "player/UseStatus.h"
+#include "tests/support/CheckReports.h"
 #include "tests/support/TestGame.h"
 
 namespace {
@@ -53,9 +54,11 @@ public:
     ~GiftTable() { miru::Status::resetForTests(); }
 
     void open() {
-        game.load("GameMain");
+        build();
         game.step();
     }
+    /// Loads the scene without running a frame.
+    void build() { scene = &game.load("GameMain"); }
     bool shown(size_t i) const { return sorry[i]->sorryCanvas->activeSelf(); }
     void receive(size_t i) {
         engine::GameObject& b = sorry[i]->sorryCanvas->require("Panel/" + std::string(miru::ContinuityBuilder::receiveButtonName));
@@ -65,6 +68,7 @@ public:
     std::vector<std::string> sounds() const { return backend_.startedClips(); }
 
     testing_support::TestGame game;
+    engine::Scene* scene = nullptr;
     engine::PreferenceStore* prefs = nullptr;
     miru::UseStatus* use = nullptr;
     std::vector<miru::SorrySetting*> sorry;
@@ -174,6 +178,41 @@ TEST(SorrySetting, SettingsOfTheWrongTypeFailWithTheirPlace) {
     s.LoadSettings(partial.root());
     EXPECT_EQ(s.stoneNum, 4);
     EXPECT_EQ(s.sorrySaveString, "SORRY_C");
+}
+
+}  // namespace
+
+namespace {
+
+// A gift panel missing a reference is named by the scene check; one the gift
+// needs (the status, the store) also stops the panel at start with one
+// report, and the receive button gives nothing. Its sound counts where the
+// engine has sound.
+TEST(SorrySetting, AMissingReferenceIsNamedAndTheGiftWaits) {
+    struct Case {
+        const char* field;
+        void (*unset)(miru::SorrySetting&);
+        bool stopsThePanel;
+    };
+    const Case cases[] = {
+        {"us", [](miru::SorrySetting& s) { s.us = nullptr; }, true},
+        {"prefs", [](miru::SorrySetting& s) { s.prefs = nullptr; }, true},
+        {"pushSE", [](miru::SorrySetting& s) { s.pushSE = nullptr; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        GiftTable t({{3, "SORRY_1"}});
+        t.build();
+        c.unset(*t.sorry[0]);
+        testing_support::CheckReports reports;
+        t.game.step();
+        EXPECT_EQ(t.scene->unsetReferences(), std::vector<std::string>{"SorrySetting: " + std::string(c.field)});
+        EXPECT_EQ(reports.naming(std::string("SorrySetting: ") + c.field), c.stopsThePanel ? 1 : 0);
+        EXPECT_EQ(t.shown(0), !c.stopsThePanel);
+        const int before = t.stones();
+        t.sorry[0]->GetSorry();
+        EXPECT_EQ(t.stones(), before + (c.stopsThePanel ? 0 : 3));
+    }
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "player/ShowStatus.h"
 #include "player/Status.h"
 #include "player/UseStatus.h"
+#include "tests/player/StatusBar.h"
 #include "tests/support/TestGame.h"
 
 namespace continuity_test {
@@ -140,6 +141,7 @@ private:
         use->sStatus = show;
         use->nekoAni = neko;
         show->prefs = &store();
+        player_test::StatusBar::build(scene.createObject("IndicatorCanvas"), *show);
         items->sStatus = show;
         items->useStatus = use;
 

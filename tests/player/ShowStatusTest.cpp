@@ -4,6 +4,7 @@
 
 #include "platform/core/PackedDate.h"
 #include "tests/player/TableStatusScene.h"
+#include "tests/support/CheckReports.h"
 
 namespace player_test {
 namespace {
@@ -152,7 +153,9 @@ TEST(ShowStatus, EveryRefreshStampsAndSavesTheRecord) {
     EXPECT_EQ(t.store().GetInt(K::coinCount), 77);
 }
 
-TEST(ShowStatus, ABarWithoutIndicatorsStillSaves) {
+// A bar missing its indicators is named once at start, shows nothing and
+// still saves every change of the record.
+TEST(ShowStatus, ABarWithoutIndicatorsIsReportedAndStillSaves) {
     testing_support::TestGame game;
     miru::Status::resetForTests();
     miru::ShowStatus* show = nullptr;
@@ -160,8 +163,11 @@ TEST(ShowStatus, ABarWithoutIndicatorsStillSaves) {
         show = &scene.createObject("IndicatorCanvas").addComponent<miru::ShowStatus>();
         show->prefs = &game.store();
     });
+    testing_support::CheckReports reports;
     game.load("GameMain");
     game.step();
+    EXPECT_EQ(reports.count(), 1);
+    EXPECT_EQ(reports.naming("IndicatorCanvas: coinCount, stoneCount, HP"), 1);
     miru::Status::playing().kickEnergy = 50;
     miru::Status::playing().kickPower = 2.0f;
     show->UpdateStatus();

@@ -16,6 +16,7 @@
 #include "player/Status.h"
 #include "player/UseStatus.h"
 #include "progression/TrophyManager.h"
+#include "tests/player/StatusBar.h"
 #include "tests/support/TestGame.h"
 
 namespace player_test {
@@ -88,25 +89,8 @@ public:
     }
 
 private:
-    static engine::Text& text(engine::GameObject& parent, const std::string& name) {
-        return parent.createChild(name).addComponent<engine::Text>();
-    }
-
     void build(engine::Scene& scene) {
         engine::GameObject& canvas = scene.createObject("IndicatorCanvas");
-        coinText = &text(canvas, "CoinCount");
-        stoneText = &text(canvas, "StoneCount");
-        hpText = &text(canvas, "HP");
-        energyLabel = &canvas.createChild("KickEnergy");
-        energyText = &text(*energyLabel, "Text");
-        powerLabel = &canvas.createChild("KickPower");
-        powerText = &text(*powerLabel, "Text");
-        bridgeText = &text(canvas, "BridgeStock");
-        pushText = &text(canvas, "PushStock");
-        kickButton = &canvas.createChild("KickButton").addComponent<engine::Image>();
-        redHP = &canvas.createChild("RedHP").addComponent<engine::Image>();
-        greenHP = &canvas.createChild("GreenHP").addComponent<engine::Image>();
-
         engine::GameObject& system = scene.createObject("StatusSystem");
         neko = &scene.createObject("nekoパーツ").addComponent<RecordingNeko>();
         trophies = &system.addComponent<RecordingTrophies>();
@@ -120,16 +104,19 @@ private:
         use->nekoAni = neko;
 
         show->prefs = &game.store();
-        show->coinCount = coinText;
-        show->stoneCount = stoneText;
-        show->HP = hpText;
-        show->kickEnergy = energyLabel;  // its text is found when the bar starts
-        show->kickPower = powerLabel;
-        show->bridgeStock = bridgeText;
-        show->pushStock = pushText;
-        show->kickButton = kickButton;
-        show->redHP = redHP;
-        show->greenHP = greenHP;
+        const StatusBar bar = StatusBar::build(canvas, *show);
+        coinText = bar.coinText;
+        stoneText = bar.stoneText;
+        hpText = bar.hpText;
+        energyLabel = bar.energyLabel;
+        energyText = bar.energyText;
+        powerLabel = bar.powerLabel;
+        powerText = bar.powerText;
+        bridgeText = bar.bridgeText;
+        pushText = bar.pushText;
+        kickButton = bar.kickButton;
+        redHP = bar.redHP;
+        greenHP = bar.greenHP;
 
         itemManager->sStatus = show;
         itemManager->useStatus = use;

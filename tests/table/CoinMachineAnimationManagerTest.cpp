@@ -5,6 +5,7 @@
 #include "platform/anim/AnimatorComponent.h"
 #include "platform/render/Material.h"
 #include "platform/scene/Transform.h"
+#include "tests/support/CheckReports.h"
 #include "tests/table/TableTestScene.h"
 
 namespace {
@@ -76,6 +77,38 @@ TEST(CoinMachineAnimationManager, TheLanternsFlashUntilStopped) {
     t.game.step();
     EXPECT_EQ(stateOf(m.chochinFlushL), "Default");
     EXPECT_FALSE(m.chochinMatR->IsKeywordEnabled("_EMISSION"));
+}
+
+}  // namespace
+
+namespace {
+
+// A machine missing a state machine or what it moves is named once at start
+// and turns off; its operations are refused, not a crash in the first frame.
+TEST(CoinMachineAnimationManager, AMissingReferenceIsNamedOnceAndTheMachineStaysStill) {
+    struct Case {
+        const char* field;
+        void (*unset)(miru::CoinMachineAnimationManager&);
+    };
+    const Case cases[] = {
+        {"rankan", [](miru::CoinMachineAnimationManager& m) { m.rankan = nullptr; }},
+        {"pushBar", [](miru::CoinMachineAnimationManager& m) { m.pushBar = nullptr; }},
+        {"chochinMatR", [](miru::CoinMachineAnimationManager& m) { m.chochinMatR = nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        TableTestScene t;
+        t.build();
+        c.unset(*t.machine);
+        testing_support::CheckReports reports;
+        t.game.step();
+        EXPECT_EQ(reports.naming(std::string("CoinMachineAnimationManager: ") + c.field), 1);
+        EXPECT_FALSE(t.machine->enabled());
+        const int before = reports.count();
+        EXPECT_FALSE(t.machine->BridgeUp());
+        EXPECT_FALSE(t.machine->Push());
+        EXPECT_EQ(reports.count(), before + 2);
+    }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "tests/support/CheckReports.h"
 #include "tests/table/TableTestScene.h"
 
 namespace {
@@ -703,6 +704,46 @@ TEST(PlayEvents, TheHomeButtonLeadsHomeAndHomeLeadsBackToTheTable) {
     ASSERT_NE(engine.sceneByName(app::kGameMainScene), nullptr);
     EXPECT_EQ(engine.sceneByName(app::kHomeScene), nullptr);
     EXPECT_NE(engine.sceneByName(app::kGameMainScene)->findComponent<PlayEvents>(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A table whose controls miss a reference gets one report naming it, and its
+// presses are refused, not a crash at the first press or a silent skip.
+TEST(PlayEvents, AMissingReferenceIsNamedOnceAndThePressesAreRefused) {
+    struct Case {
+        const char* field;
+        void (*unset)(table_test::TableTestScene&, PlayEvents&);
+    };
+    const Case cases[] = {
+        {"pct", [](table_test::TableTestScene&, PlayEvents& pe) { pe.pct = nullptr; }},
+        {"cmam", [](table_test::TableTestScene&, PlayEvents& pe) { pe.cmam = nullptr; }},
+        {"adInterstitial", [](table_test::TableTestScene&, PlayEvents& pe) { pe.adInterstitial = nullptr; }},
+        {"homeButtonAni_",
+         [](table_test::TableTestScene& t, PlayEvents&) { t.scene->find(PlayEvents::homeButtonName)->setName("Elsewhere"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        PlayEvents::resetForTests();
+        table_test::TableTestScene t;
+        t.build();
+        PlayEvents& pe = *t.find<PlayEvents>();
+        c.unset(t, pe);
+        testing_support::CheckReports reports;
+        t.game.step();
+        EXPECT_EQ(reports.naming(std::string("PlayEvents: ") + c.field), 1);
+        EXPECT_FALSE(pe.enabled());
+        const int before = reports.count();
+        t.status().bridgeStock = 1;
+        pe.Bridge(false);
+        pe.HomeDialog();
+        EXPECT_EQ(reports.count(), before + 2) << "each press refused with a report";
+        EXPECT_EQ(t.status().bridgeStock, 1);
+        EXPECT_FALSE(pe.homeDialog->activeSelf());
+    }
+    PlayEvents::resetForTests();
 }
 
 }  // namespace

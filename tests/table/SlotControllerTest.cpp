@@ -7,6 +7,7 @@
 
 #include "platform/core/Check.h"
 #include "table/IndicatorAnimation.h"
+#include "tests/support/CheckReports.h"
 #include "tests/table/SlotTestScene.h"
 
 namespace {
@@ -443,28 +444,38 @@ TEST(SlotController, CaptionGlowSwingsBetweenItsBounds) {
     EXPECT_TRUE(wrapped);
 }
 
-// A scene that leaves out a reference the slot uses unasked gets a reported
-// fault and a slot that stays still, not a crash at the first payout.
+// A scene that leaves out a reference the slot uses unasked gets one report
+// naming it and a slot that stays still, not a crash at the first payout.
 TEST(SlotController, AMissingReferenceTurnsTheSlotOffAtStart) {
     struct Case {
-        const char* name;
+        const char* field;
         void (*unset)(SlotTestScene&);
     };
     const Case cases[] = {
-        {"centre reel", [](SlotTestScene& t) { t.slot->rc[1] = nullptr; }},
-        {"roulette", [](SlotTestScene& t) { t.slot->rouletteManager = nullptr; }},
-        {"big-win total", [](SlotTestScene& t) { t.slot->atariAfterTotalText = nullptr; }},
-        {"reach effect", [](SlotTestScene& t) { t.scene->find("ReachEffect")->setName("Elsewhere"); }},
+        {"rc[1]", [](SlotTestScene& t) { t.slot->rc[1] = nullptr; }},
+        {"rouletteManager", [](SlotTestScene& t) { t.slot->rouletteManager = nullptr; }},
+        {"atariAfterTotalText", [](SlotTestScene& t) { t.slot->atariAfterTotalText = nullptr; }},
+        {"reachEffect", [](SlotTestScene& t) { t.scene->find("ReachEffect")->setName("Elsewhere"); }},
+        {"useStatus", [](SlotTestScene& t) { t.slot->useStatus = nullptr; }},
+        {"cmam", [](SlotTestScene& t) { t.slot->cmam = nullptr; }},
+        {"musicButton", [](SlotTestScene& t) { t.slot->musicButton = nullptr; }},
+        {"seManager", [](SlotTestScene& t) { t.slot->seManager = nullptr; }},
+        {"bg", [](SlotTestScene& t) { t.slot->bg = nullptr; }},
+        {"pmt", [](SlotTestScene& t) { t.slot->pmt = nullptr; }},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.field);
         SlotTestScene t;
         c.unset(t);
-        const int faults = engine::checkFailures();
-        t.game.step();
-        EXPECT_EQ(engine::checkFailures(), faults + 1);
+        {
+            testing_support::CheckReports reports;
+            t.game.step();
+            EXPECT_EQ(reports.count(), 1);
+            EXPECT_EQ(reports.naming(std::string("SlotController: ") + c.field), 1);
+        }
         EXPECT_FALSE(t.slot->enabled());
         t.slot->Play();
+        t.slot->RouletteKakuteiAdd(1);
         EXPECT_EQ(t.slot->state, State::Start);
         EXPECT_EQ(t.slot->stats.spins, 0);
     }

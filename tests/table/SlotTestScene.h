@@ -1,9 +1,13 @@
 #pragma once
 // A slot without a table: the controller, its three reels, the lanterns, the
-// captions and a roulette without its screen (it runs its phases and pays
-// nothing), run headlessly with a fixed
-// seed. Nothing falls: bonus coins and thrown pieces are bare objects from the
-// pool, counted by the test.
+// captions and a roulette on a bare screen (it runs its phases and pays
+// nothing: its pockets have no labels), run headlessly with a fixed seed. Everything else the slot relies
+// on is there as on the table (status, Miru's talk and voice, the machine's
+// lanterns, the sound players, the background), silent unless asked for
+// sound. Nothing falls: bonus coins and thrown pieces are bare objects from
+// the pool, counted by the test.
+
+#include <gtest/gtest.h>
 
 #include <array>
 #include <memory>
@@ -15,7 +19,11 @@
 #include "home/MusicButton.h"
 #include "bonus/RouletteManager.h"
 #include "calendar/RokuyoSystem.h"
+#include "companion/MiruVoiceController.h"
 #include "companion/NekoAnimationManager.h"
+#include "companion/PlayMiruTalk.h"
+#include "platform/anim/AnimatorComponent.h"
+#include "platform/anim/AnimatorControllerLoader.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/NullAudioBackend.h"
@@ -27,8 +35,14 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/tween/TweenManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "player/UseStatus.h"
+#include "progression/CosPowerManager.h"
 #include "progression/MissionManager.h"
+#include "table/CoinMachineAnimationManager.h"
 #include "table/ItemFromGate.h"
 #include "table/PlayTableSettings.h"
 #include "table/ReelController.h"
@@ -76,6 +90,7 @@ struct SlotTestScene {
     std::unique_ptr<engine::AudioSource> effectSound;
     std::unique_ptr<engine::AudioSource> musicSound;
     std::array<std::unique_ptr<engine::AudioSource>, 3> reelSounds;
+    std::unique_ptr<engine::AudioSource> machineSound;
     engine::Scene* scene = nullptr;
     miru::PlayTableSettings* pts = nullptr;
     miru::SlotController* slot = nullptr;
@@ -85,6 +100,10 @@ struct SlotTestScene {
     engine::SpawnPool* pool = nullptr;
     engine::ParticleSystem* fanfare = nullptr;
     engine::Material bonusGlow{"BonusGlow", "UI/Glow"};
+    engine::Material rouletteCaptionGlow{"RouletteCaption", "UI/Glow"};
+    engine::Material rouletteWinGlow{"RouletteWin", "UI/Glow"};
+    engine::Material chochinGlowL{"ChochinL", "Standard"};
+    engine::Material chochinGlowR{"ChochinR", "Standard"};
     std::vector<std::unique_ptr<engine::Material>> lanterns;
     engine::GameObject* coin1 = nullptr;
     engine::GameObject* coin2 = nullptr;
@@ -93,6 +112,9 @@ struct SlotTestScene {
     engine::GameObject* akadama = nullptr;
     RecordingNeko* neko = nullptr;
     miru::MusicButton* music = nullptr;
+    miru::UseStatus* use = nullptr;
+    miru::PlayMiruTalk* talk = nullptr;
+    miru::CoinMachineAnimationManager* machine = nullptr;
     engine::AudioSystem* audio = nullptr;
 
     explicit SlotTestScene(uint64_t seed = 4242, int reelSpeed = 10, bool withSound = false) : game(seed) {
@@ -106,6 +128,7 @@ struct SlotTestScene {
             musicSound = std::make_unique<engine::AudioSource>(audio->audio());
             musicSound->setOutputGroup(engine::AudioMixer::Music);
             for (auto& r : reelSounds) r = std::make_unique<engine::AudioSource>(audio->audio());
+            machineSound = std::make_unique<engine::AudioSource>(audio->audio());
         }
         for (int i = 0; i < miru::SlotController::maxStock; ++i)
             lanterns.push_back(std::make_unique<engine::Material>("Lantern", "Standard"));
@@ -163,21 +186,34 @@ struct SlotTestScene {
         sc.akadamaObj = akadama;
         neko = &s.createObject("nekoパーツ").addComponent<RecordingNeko>();
         sc.nekoAni = neko;
+        use = &s.createObject("UseStatus").addComponent<miru::UseStatus>();
+        use->prefs = &game.store();
+        sc.useStatus = use;
+        auto& costume = s.createObject("CosPowerManager").addComponent<miru::CosPowerManager>();
+        costume.prefs = &game.store();
+        sc.cpm = &costume;
+        buildTalk(s);
+        sc.pmt = talk;
+        sc.mvc = &s.createObject("MiruVoice").addComponent<miru::MiruVoiceController>();
+        buildMachine(s);
+        sc.cmam = machine;
+        auto& se = s.createObject("SEManager").addComponent<miru::SEManager>();
+        auto& mb = s.createObject("MusicButton").addComponent<miru::MusicButton>();
+        music = &mb;
+        sc.seManager = &se;
+        sc.musicButton = &mb;
         if (audio) {
             sc.seSource = slotSound.get();
             sc.clips = &audio->clips();
-            auto& se = s.createObject("SEManager").addComponent<miru::SEManager>();
             se.aSource = effectSound.get();
             se.TakeClips(audio->clips());
-            sc.seManager = &se;
-            auto& mb = s.createObject("MusicButton").addComponent<miru::MusicButton>();
             mb.audioSource = musicSound.get();
             mb.music = {audio->clips().get("music0"), audio->clips().get("music1")};
             mb.reachBGM = audio->clips().get("reachBGM");
             mb.atariBGM = audio->clips().get("atariBGM");
-            music = &mb;
-            sc.musicButton = &mb;
         }
+        sc.bg = &s.createObject("SlotMask").addComponent<engine::Image>();
+        sc.whiteBG = &s.createObject("WhiteBG");
         sc.bonusGlowMaterial = &bonusGlow;
         for (auto& m : lanterns) sc.tyotin.push_back(m.get());
         auto textObject = [&](const char* name, engine::Text*& out) {
@@ -196,6 +232,7 @@ struct SlotTestScene {
         sc.reachTextObj = &s.createObject("ReachText");
         sc.rouletteCanvas = &s.createObject("RouletteCanvas");
         sc.rouletteCanvas->setActive(false);
+        buildRouletteScreen(*sc.rouletteCanvas);
 
         for (int i = 0; i < 3; ++i) {
             static constexpr const char* names[] = {"ReelL", "ReelC", "ReelR"};
@@ -209,6 +246,56 @@ struct SlotTestScene {
             }
             reels[static_cast<size_t>(i)] = &reel;
             sc.rc[static_cast<size_t>(i)] = &reel;
+        }
+    }
+
+    // The roulette's screen as plain objects: the manager sits beside it, so
+    // showing the screen does not open a roulette; the slot's calls do.
+    void buildRouletteScreen(engine::GameObject& screen) {
+        roulette->rouletteCanvas = &screen;
+        roulette->rouletteWrapperObj = &screen.createChild("RouletteWrapper");
+        roulette->rouletteCaption = &roulette->rouletteWrapperObj->createChild("RouletteCaption").addComponent<engine::Text>();
+        roulette->rouletteCaptionMaterial = &rouletteCaptionGlow;
+        roulette->rouletteMatObj = &roulette->rouletteWrapperObj->createChild("RouletteMat");
+        roulette->rouletteMatImage = &roulette->rouletteMatObj->addComponent<engine::Image>();
+        roulette->rouletteWinObj = &screen.createChild("RouletteWin");
+        roulette->rouletteWin = &roulette->rouletteWinObj->addComponent<engine::Text>();
+        roulette->rouletteWinMaterial = &rouletteWinGlow;
+        roulette->kickButton = &screen.createChild("KickButton").addComponent<engine::Button>();
+    }
+
+    // Miru's talk balloon: a line and a box that fades.
+    void buildTalk(engine::Scene& s) {
+        talk = &s.createObject("MiruTalk").addComponent<miru::PlayMiruTalk>();
+        engine::GameObject& balloon = s.createObject("Fukidashi");
+        balloon.addComponent<engine::CanvasGroup>();
+        talk->miruText = &balloon.createChild("Text").addComponent<engine::Text>();
+        talk->fukidashi = &balloon;
+    }
+
+    // The machine's lanterns, bridge and push plate with the game's own state machines.
+    void buildMachine(engine::Scene& s) {
+        auto controller = [](const char* file) {
+            std::string error;
+            auto c = engine::AnimatorControllerLoader::fromFile(
+                (engine::DataLoader::builtInRoot() / "table" / file).string(), error);
+            EXPECT_TRUE(c) << file << ": " << error;
+            return c;
+        };
+        machine = &s.createObject("CoinMachineAnimationManager").addComponent<miru::CoinMachineAnimationManager>();
+        const auto chochin = controller("Chochin.json");
+        machine->chochinFlushL = &s.createObject("ChochinL").addComponent<engine::AnimatorComponent>(chochin);
+        machine->chochinFlushR = &s.createObject("ChochinR").addComponent<engine::AnimatorComponent>(chochin);
+        machine->chochinMatL = &chochinGlowL;
+        machine->chochinMatR = &chochinGlowR;
+        machine->rankan = &s.createObject("Rankan").addComponent<engine::AnimatorComponent>(controller("Rankan.json"));
+        engine::GameObject& bar = s.createObject("PushBar");
+        machine->pusher = &bar.addComponent<engine::AnimatorComponent>(controller("PushPlate.json"));
+        machine->pushBar = &bar.transform();
+        if (audio) {
+            machine->aSource = machineSound.get();
+            machine->bridgeSE = audio->clips().get("bridgeSE");
+            machine->pushSE = audio->clips().get("pushSE");
         }
     }
 
