@@ -43,8 +43,9 @@ uniform mat4 uViewProjection;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
-out vec4 vColor;
-out vec4 vEmission;
+// One value per instance: flat, so a software renderer does not interpolate them per pixel.
+flat out vec4 vColor;
+flat out vec4 vEmission;
 void main() {
     vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
     vWorld = world.xyz;
@@ -60,12 +61,15 @@ void main() {
 // surface without a picture would sample a white texel (exactly 1), and an
 // unlit one would skip the lighting: leaving out what does nothing saves a
 // software renderer its work per pixel and draws the same pixels.
+// The highlight's falloff x^e is taken as e^(-e (1 - x)), the same where a
+// highlight shows (x near 1: ln x = x - 1 there, to within a few thousandths
+// of a pixel's value): one exponential per pixel where pow costs a logarithm too.
 constexpr const char* kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
-in vec4 vColor;
-in vec4 vEmission;
+flat in vec4 vColor;
+flat in vec4 vEmission;
 uniform sampler2D uTexture;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
@@ -86,7 +90,8 @@ void main() {
     float specular = 0.0;
     if (gloss > 0.0) {
         vec3 h = normalize(uToLight + normalize(uEye - vWorld));
-        specular = pow(max(dot(n, h), 0.0), 8.0 + 120.0 * gloss) * gloss;
+        float x = max(dot(n, h), 0.0), e = 8.0 + 120.0 * gloss;
+        specular = exp2(-1.442695 * e * (1.0 - x)) * gloss;
     }
     rgb = base.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * specular;
 #endif
