@@ -238,6 +238,7 @@ struct GlRenderer::Impl {
     GLint modelViewProjection = -1, modelTexture = -1;
 
     GpuMesh meshes[4];
+    GpuMesh coarseMeshes[4];  // of the round shapes only (PrimitiveMesh::hasCoarse)
     // The data made anew every frame, each in a ring of buffers; a fence after
     // each frame tells when the GPU is done with that frame's buffers.
     struct Stream {
@@ -536,8 +537,10 @@ bool GlRenderer::initialize(std::string& error) {
     m.modelViewProjection = gl.GetUniformLocation(mo, "uViewProjection");
     m.modelTexture = gl.GetUniformLocation(mo, "uTexture");
 
-    for (PrimitiveShape s : {PrimitiveShape::Box, PrimitiveShape::Cylinder, PrimitiveShape::Sphere, PrimitiveShape::Quad})
+    for (PrimitiveShape s : {PrimitiveShape::Box, PrimitiveShape::Cylinder, PrimitiveShape::Sphere, PrimitiveShape::Quad}) {
         m.uploadMesh(m.meshes[static_cast<int>(s)], PrimitiveMesh::build(s));
+        if (PrimitiveMesh::hasCoarse(s)) m.uploadMesh(m.coarseMeshes[static_cast<int>(s)], PrimitiveMesh::build(s, true));
+    }
     for (Impl::Stream* s : {&m.instances, &m.particles, &m.interface, &m.models})
         gl.GenBuffers(BufferRing::kSlots, s->buffers);
 
@@ -600,12 +603,15 @@ void GlRenderer::release() {
     m.particleProgram.destroy(gl);
     m.uiProgram.destroy(gl);
     m.modelProgram.destroy(gl);
-    for (GpuMesh& g : m.meshes) {
-        gl.DeleteVertexArrays(1, &g.vao);
-        gl.DeleteBuffers(1, &g.vertices);
-        gl.DeleteBuffers(1, &g.indices);
-        g = {};
-    }
+    for (GpuMesh* set : {m.meshes, m.coarseMeshes})
+        for (int s = 0; s < 4; ++s) {
+            GpuMesh& g = set[s];
+            if (!g.vao) continue;
+            gl.DeleteVertexArrays(1, &g.vao);
+            gl.DeleteBuffers(1, &g.vertices);
+            gl.DeleteBuffers(1, &g.indices);
+            g = {};
+        }
     gl.DeleteBuffers(1, &m.particleCorners);
     for (Impl::Stream* s : {&m.instances, &m.particles, &m.interface, &m.models}) {
         gl.DeleteBuffers(BufferRing::kSlots, s->buffers);
@@ -708,7 +714,12 @@ void GlRenderer::render(Engine& engine) {
         const Vec3 eye = ct.position(), forward = ct.forward();
         const Mat4 viewProjection =
             camera->projectionMatrix(static_cast<float>(width) / static_cast<float>(height)) * camera->viewMatrix();
-        m.batcher.collect(engine, eye, forward);
+        // Pixels per unit one unit ahead, for the coarse meshes of round shapes drawn small.
+        const float pixelsPerUnit =
+            camera->orthographic
+                ? 0.0f
+                : static_cast<float>(height) / (2.0f * std::tan(camera->fieldOfView * kDeg2Rad * 0.5f));
+        m.batcher.collect(engine, eye, forward, pixelsPerUnit);
 
         // Every batch's instances go into one buffer, each batch at its own offset.
         size_t total = 0;
@@ -765,7 +776,7 @@ void GlRenderer::render(Engine& engine) {
                             if (bothSides) gl.Disable(GL_CULL_FACE);
                             else gl.Enable(GL_CULL_FACE);
                         }
-                        const GpuMesh& mesh = m.meshes[static_cast<int>(b.shape)];
+                        const GpuMesh& mesh = (b.coarse ? m.coarseMeshes : m.meshes)[static_cast<int>(b.shape)];
                         gl.BindVertexArray(mesh.vao);
                         gl.BindBuffer(GL_ARRAY_BUFFER, m.current(m.instances));
                         m.pointInstances(m.batcher.firstInstance(i));

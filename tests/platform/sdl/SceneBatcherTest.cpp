@@ -219,6 +219,40 @@ TEST(SceneBatcherOnTheTable, ContactShadowsAreDrawnAsSheets) {
 
 // Normals follow the inverse transpose: a box flattened along y keeps its top
 // face's normal straight up, not tilted by the squash.
+// A cylinder or sphere small on the screen takes its shape's coarse mesh:
+// 1000 pixels per unit one unit ahead, so a radius of 0.021 units is 21 px at
+// distance 1 (22 px is the most). A cylinder's radius is across x and z (its height along y does
+// not count); boxes and quads have one mesh; without pixels per unit (an
+// orthographic camera) nothing is coarse.
+TEST_F(SceneBatcherTest, RoundShapesDrawnSmallTakeTheCoarseMesh) {
+    const struct {
+        const char* what;
+        PrimitiveShape shape;
+        Vec3 scale;
+        float distance;
+        float pixelsPerUnit;
+        bool coarse;
+    } cases[] = {
+        {"a coin at 21 px", PrimitiveShape::Cylinder, {0.042f, 0.005f, 0.042f}, 1, 1000, true},
+        {"the same coin nearer, at 42 px", PrimitiveShape::Cylinder, {0.042f, 0.005f, 0.042f}, 0.5f, 1000, false},
+        {"a tall thin cylinder: its height does not count", PrimitiveShape::Cylinder, {0.02f, 2, 0.02f}, 1, 1000, true},
+        {"a cylinder wide across z only", PrimitiveShape::Cylinder, {0.02f, 0.02f, 0.1f}, 1, 1000, false},
+        {"a sphere at 20 px", PrimitiveShape::Sphere, {0.04f, 0.04f, 0.04f}, 1, 1000, true},
+        {"a sphere long along y at 50 px", PrimitiveShape::Sphere, {0.04f, 0.1f, 0.04f}, 1, 1000, false},
+        {"a small box", PrimitiveShape::Box, {0.01f, 0.01f, 0.01f}, 1, 1000, false},
+        {"an orthographic camera", PrimitiveShape::Sphere, {0.01f, 0.01f, 0.01f}, 1, 0, false},
+        {"behind the camera", PrimitiveShape::Sphere, {0.01f, 0.01f, 0.01f}, -1, 1000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::GameObject& o = mesh(c.shape, std::make_shared<Material>("M"), {0, 0, c.distance});
+        o.transform().setLocalScale(c.scale);
+        batcher.collect(engine, {0, 0, 0}, {0, 0, 1}, c.pixelsPerUnit);
+        EXPECT_EQ(drawn().coarse, c.coarse);
+        o.setActive(false);
+    }
+}
+
 TEST_F(SceneBatcherTest, NormalMatrixUndoesNonUniformScale) {
     engine::GameObject& o = mesh(PrimitiveShape::Box, nullptr, {});
     o.transform().setLocalScale({4, 0.1f, 1});
