@@ -714,12 +714,7 @@ void GlRenderer::render(Engine& engine) {
         const Vec3 eye = ct.position(), forward = ct.forward();
         const Mat4 viewProjection =
             camera->projectionMatrix(static_cast<float>(width) / static_cast<float>(height)) * camera->viewMatrix();
-        // Pixels per unit one unit ahead, for the coarse meshes of round shapes drawn small.
-        const float pixelsPerUnit =
-            camera->orthographic
-                ? 0.0f
-                : static_cast<float>(height) / (2.0f * std::tan(camera->fieldOfView * kDeg2Rad * 0.5f));
-        m.batcher.collect(engine, eye, forward, pixelsPerUnit);
+        m.batcher.collect(engine, eye, forward, SceneBatcher::pixelsPerUnit(*camera, height));
 
         // Every batch's instances go into one buffer, each batch at its own offset.
         size_t total = 0;

@@ -5,6 +5,7 @@
 
 #include "platform/model2d/Model2DRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/scene/Camera.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/sdl/PrimitiveMesh.h"
@@ -58,6 +59,11 @@ bool flattenSheet(Mat4& model) {
 }
 
 }  // namespace
+
+float SceneBatcher::pixelsPerUnit(const Camera& camera, int screenHeight) {
+    if (camera.orthographic) return 0;
+    return static_cast<float>(screenHeight) / (2.0f * std::tan(camera.fieldOfView * kDeg2Rad * 0.5f));
+}
 
 void SceneBatcher::collect(const Engine& engine, Vec3 eye, Vec3 forward, float pixelsPerUnit) {
     eye_ = eye;

@@ -28,6 +28,7 @@
 
 namespace engine {
 
+class Camera;
 class Engine;
 class GameObject;
 class Model2DRenderer;
@@ -73,6 +74,8 @@ public:
     /// perspective camera, by which round shapes drawn small are found; 0
     /// draws every one with its fine mesh.
     void collect(const Engine& engine, Vec3 eye, Vec3 forward, float pixelsPerUnit = 0);
+    /// The pixels per unit one unit ahead of `camera` on a screen `screenHeight` pixels high; 0 for an orthographic one.
+    static float pixelsPerUnit(const Camera& camera, int screenHeight);
 
     /// Batches in first-met order; some may be empty this frame.
     const std::vector<MeshBatch>& meshBatches() const { return meshes_; }

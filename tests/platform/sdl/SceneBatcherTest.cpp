@@ -5,6 +5,7 @@
 #include "platform/model2d/Model2DRenderer.h"
 #include "platform/render/Material.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/scene/Camera.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -217,8 +218,6 @@ TEST(SceneBatcherOnTheTable, ContactShadowsAreDrawnAsSheets) {
     EXPECT_GT(sheets, 20u) << "the pile's coins have shadows";
 }
 
-// Normals follow the inverse transpose: a box flattened along y keeps its top
-// face's normal straight up, not tilted by the squash.
 // A cylinder or sphere small on the screen takes its shape's coarse mesh:
 // 1000 pixels per unit one unit ahead, so a radius of 0.021 units is 21 px at
 // distance 1 (22 px is the most). A cylinder's radius is across x and z (its height along y does
@@ -253,6 +252,29 @@ TEST_F(SceneBatcherTest, RoundShapesDrawnSmallTakeTheCoarseMesh) {
     }
 }
 
+// On the table at 720x1280, the slot's lamps are drawn coarse, and the coins
+// of the pile, large in front of the camera, fine.
+TEST(SceneBatcherOnTheTable, TheSlotsLampsAreDrawnCoarseAndThePilesCoinsFine) {
+    table_test::TableTestScene table;
+    table.open();
+    table.game.step(60);
+    const engine::Camera& camera = *engine::Camera::main(table.engine());
+    SceneBatcher batcher;
+    batcher.collect(table.engine(), camera.transform().position(), camera.transform().forward(),
+                    SceneBatcher::pixelsPerUnit(camera, 1280));
+    size_t coarseSpheres = 0, fineCoins = 0, coarseCoins = 0;
+    for (const engine::MeshBatch& b : batcher.meshBatches()) {
+        if (b.shape == PrimitiveShape::Sphere && b.coarse) coarseSpheres += b.instances.size();
+        if (b.shape == PrimitiveShape::Cylinder && b.texture.starts_with("coin"))
+            (b.coarse ? coarseCoins : fineCoins) += b.instances.size();
+    }
+    EXPECT_GE(coarseSpheres, 10u) << "the slot's lamps";
+    EXPECT_GT(fineCoins, 20u);
+    EXPECT_LT(coarseCoins, fineCoins);
+}
+
+// Normals follow the inverse transpose: a box flattened along y keeps its top
+// face's normal straight up, not tilted by the squash.
 TEST_F(SceneBatcherTest, NormalMatrixUndoesNonUniformScale) {
     engine::GameObject& o = mesh(PrimitiveShape::Box, nullptr, {});
     o.transform().setLocalScale({4, 0.1f, 1});
