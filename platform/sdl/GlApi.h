@@ -29,6 +29,9 @@ namespace engine {
     X(PFNGLFRONTFACEPROC, FrontFace)                                        \
     X(PFNGLFINISHPROC, Finish)                                              \
     X(PFNGLFLUSHPROC, Flush)                                                \
+    X(PFNGLFENCESYNCPROC, FenceSync)                                        \
+    X(PFNGLCLIENTWAITSYNCPROC, ClientWaitSync)                              \
+    X(PFNGLDELETESYNCPROC, DeleteSync)                                      \
     X(PFNGLPIXELSTOREIPROC, PixelStorei)                                    \
     X(PFNGLREADPIXELSPROC, ReadPixels)                                      \
     X(PFNGLCREATESHADERPROC, CreateShader)                                  \

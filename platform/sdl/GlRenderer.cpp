@@ -11,6 +11,7 @@
 #include "platform/scene/Camera.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
+#include "platform/sdl/BufferRing.h"
 #include "platform/sdl/FontLibrary.h"
 #include "platform/sdl/GlApi.h"
 #include "platform/sdl/GlProgram.h"
@@ -43,8 +44,9 @@ uniform mat4 uViewProjection;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
-out vec4 vColor;
-out vec4 vEmission;
+// One value per instance: flat, so a software renderer does not interpolate them per pixel.
+flat out vec4 vColor;
+flat out vec4 vEmission;
 void main() {
     vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
     vWorld = world.xyz;
@@ -60,12 +62,15 @@ void main() {
 // surface without a picture would sample a white texel (exactly 1), and an
 // unlit one would skip the lighting: leaving out what does nothing saves a
 // software renderer its work per pixel and draws the same pixels.
+// The highlight's falloff x^e is taken as e^(-e (1 - x)), the same where a
+// highlight shows (x near 1: ln x = x - 1 there, to within a few thousandths
+// of a pixel's value): one exponential per pixel where pow costs a logarithm too.
 constexpr const char* kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
-in vec4 vColor;
-in vec4 vEmission;
+flat in vec4 vColor;
+flat in vec4 vEmission;
 uniform sampler2D uTexture;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
@@ -86,7 +91,8 @@ void main() {
     float specular = 0.0;
     if (gloss > 0.0) {
         vec3 h = normalize(uToLight + normalize(uEye - vWorld));
-        specular = pow(max(dot(n, h), 0.0), 8.0 + 120.0 * gloss) * gloss;
+        float x = max(dot(n, h), 0.0), e = 8.0 + 120.0 * gloss;
+        specular = exp2(-1.442695 * e * (1.0 - x)) * gloss;
     }
     rgb = base.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * specular;
 #endif
@@ -232,14 +238,19 @@ struct GlRenderer::Impl {
     GLint modelViewProjection = -1, modelTexture = -1;
 
     GpuMesh meshes[4];
-    GLuint instanceBuffer = 0;
-    GLsizeiptr instanceCapacity = 0;
-    GLuint particleVao = 0, particleCorners = 0, particleBuffer = 0;
-    GLsizeiptr particleCapacity = 0;
-    GLuint uiVao = 0, uiBuffer = 0;
-    GLsizeiptr uiCapacity = 0;
-    GLuint modelVao = 0, modelBuffer = 0;
-    GLsizeiptr modelCapacity = 0;
+    GpuMesh coarseMeshes[4];  // of the round shapes only (PrimitiveMesh::hasCoarse)
+    // The data made anew every frame, each in a ring of buffers; a fence after
+    // each frame tells when the GPU is done with that frame's buffers.
+    struct Stream {
+        BufferRing ring;
+        GLuint buffers[BufferRing::kSlots] = {};
+    };
+    Stream instances, particles, interface, models;
+    GLsync frameFences[BufferRing::kSlots] = {};
+    int frameSlot = BufferRing::kSlots - 1;
+    GLuint particleVao = 0, particleCorners = 0;
+    GLuint uiVao = 0;
+    GLuint modelVao = 0;
     // Kept from frame to frame: a steady frame of models allocates nothing.
     std::vector<Model2DTriangle> modelTriangles;
     std::vector<ModelVertex> modelVertices;
@@ -299,11 +310,46 @@ struct GlRenderer::Impl {
         gl.VertexAttribPointer(12, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, uvTransform)));
     }
 
-    // Grows a streaming buffer to hold `bytes`, orphaning last frame's storage.
-    void stream(GLenum target, GLuint buffer, GLsizeiptr& capacity, GLsizeiptr bytes) {
-        gl.BindBuffer(target, buffer);
-        if (bytes > capacity) capacity = std::max<GLsizeiptr>(bytes, capacity * 2);
-        gl.BufferData(target, capacity, nullptr, GL_STREAM_DRAW);
+    // Moves every stream to the next slot of its ring; the slot's buffers are
+    // written in place only when the GPU has finished the frame that last used them.
+    void beginFrame() {
+        frameSlot = (frameSlot + 1) % BufferRing::kSlots;
+        GLsync& fence = frameFences[frameSlot];
+        bool done = true;
+        if (fence) {
+            const GLenum state = gl.ClientWaitSync(fence, 0, 0);
+            done = state == GL_ALREADY_SIGNALED || state == GL_CONDITION_SATISFIED;
+            gl.DeleteSync(fence);
+            fence = nullptr;
+        }
+        for (Stream* s : {&instances, &particles, &interface, &models}) s->ring.beginFrame(done);
+    }
+
+    void endFrame() { frameFences[frameSlot] = gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0); }
+
+    // Binds the stream's buffer of this frame, ready for `bytes` written from its start.
+    GLuint stream(Stream& s, GLsizeiptr bytes) {
+        const BufferRing::Choice c = s.ring.upload(static_cast<size_t>(bytes));
+        const GLuint buffer = s.buffers[c.slot];
+        gl.BindBuffer(GL_ARRAY_BUFFER, buffer);
+        if (c.upload == BufferRing::Upload::NewStorage)
+            gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(c.capacity), nullptr, GL_STREAM_DRAW);
+        return buffer;
+    }
+
+    GLuint current(const Stream& s) const { return s.buffers[s.ring.slot()]; }
+
+    // The attributes of the interface's and the models' vertices, in the bound buffer.
+    void pointUiVertices() {
+        gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, x)));
+        gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, u)));
+        gl.VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, r)));
+    }
+    void pointModelVertices() {
+        const GLsizei stride = sizeof(ModelVertex);
+        gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ModelVertex, x)));
+        gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ModelVertex, u)));
+        gl.VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(ModelVertex, r)));
     }
 
     // Every model's triangles into one vertex buffer, in runs of one texture
@@ -336,8 +382,10 @@ struct GlRenderer::Impl {
         }
         if (modelVertices.empty()) return;
         const GLsizeiptr bytes = static_cast<GLsizeiptr>(modelVertices.size() * sizeof(ModelVertex));
-        stream(GL_ARRAY_BUFFER, modelBuffer, modelCapacity, bytes);
+        stream(models, bytes);
         gl.BufferSubData(GL_ARRAY_BUFFER, 0, bytes, modelVertices.data());
+        gl.BindVertexArray(modelVao);
+        pointModelVertices();
         gl.UseProgram(modelProgram.id());
         gl.UniformMatrix4fv(modelViewProjection, 1, GL_FALSE, viewProjection.m);
         gl.Uniform1i(modelTexture, 0);
@@ -347,7 +395,6 @@ struct GlRenderer::Impl {
         gl.Disable(GL_CULL_FACE);  // a model may be mirrored, and its triangles wind either way
         gl.Enable(GL_BLEND);
         gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        gl.BindVertexArray(modelVao);
         for (const ModelRun& run : modelRuns) {
             gl.BindTexture(GL_TEXTURE_2D, run.texture);
             gl.DrawArrays(GL_TRIANGLES, run.first, run.count);
@@ -490,9 +537,12 @@ bool GlRenderer::initialize(std::string& error) {
     m.modelViewProjection = gl.GetUniformLocation(mo, "uViewProjection");
     m.modelTexture = gl.GetUniformLocation(mo, "uTexture");
 
-    for (PrimitiveShape s : {PrimitiveShape::Box, PrimitiveShape::Cylinder, PrimitiveShape::Sphere, PrimitiveShape::Quad})
+    for (PrimitiveShape s : {PrimitiveShape::Box, PrimitiveShape::Cylinder, PrimitiveShape::Sphere, PrimitiveShape::Quad}) {
         m.uploadMesh(m.meshes[static_cast<int>(s)], PrimitiveMesh::build(s));
-    gl.GenBuffers(1, &m.instanceBuffer);
+        if (PrimitiveMesh::hasCoarse(s)) m.uploadMesh(m.coarseMeshes[static_cast<int>(s)], PrimitiveMesh::build(s, true));
+    }
+    for (Impl::Stream* s : {&m.instances, &m.particles, &m.interface, &m.models})
+        gl.GenBuffers(BufferRing::kSlots, s->buffers);
 
     // Particles: six corners of a square, then the per-particle attributes.
     static const float corners[12] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
@@ -503,8 +553,7 @@ bool GlRenderer::initialize(std::string& error) {
     gl.BufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
     gl.EnableVertexAttribArray(0);
     gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    gl.GenBuffers(1, &m.particleBuffer);
-    gl.BindBuffer(GL_ARRAY_BUFFER, m.particleBuffer);
+    gl.BindBuffer(GL_ARRAY_BUFFER, m.current(m.particles));
     gl.EnableVertexAttribArray(1);
     gl.VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), reinterpret_cast<void*>(offsetof(ParticleInstance, position)));
     gl.VertexAttribDivisor(1, 1);
@@ -512,28 +561,12 @@ bool GlRenderer::initialize(std::string& error) {
     gl.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), reinterpret_cast<void*>(offsetof(ParticleInstance, color)));
     gl.VertexAttribDivisor(2, 1);
 
-    gl.GenVertexArrays(1, &m.uiVao);
-    gl.BindVertexArray(m.uiVao);
-    gl.GenBuffers(1, &m.uiBuffer);
-    gl.BindBuffer(GL_ARRAY_BUFFER, m.uiBuffer);
-    gl.EnableVertexAttribArray(0);
-    gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, x)));
-    gl.EnableVertexAttribArray(1);
-    gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, u)));
-    gl.EnableVertexAttribArray(2);
-    gl.VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, r)));
-
-    gl.GenVertexArrays(1, &m.modelVao);
-    gl.BindVertexArray(m.modelVao);
-    gl.GenBuffers(1, &m.modelBuffer);
-    gl.BindBuffer(GL_ARRAY_BUFFER, m.modelBuffer);
-    const GLsizei modelStride = sizeof(ModelVertex);
-    gl.EnableVertexAttribArray(0);
-    gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, modelStride, reinterpret_cast<void*>(offsetof(ModelVertex, x)));
-    gl.EnableVertexAttribArray(1);
-    gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, modelStride, reinterpret_cast<void*>(offsetof(ModelVertex, u)));
-    gl.EnableVertexAttribArray(2);
-    gl.VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, modelStride, reinterpret_cast<void*>(offsetof(ModelVertex, r)));
+    // The interface's and the models' attributes point into this frame's buffer of their ring as each is drawn.
+    for (GLuint* vao : {&m.uiVao, &m.modelVao}) {
+        gl.GenVertexArrays(1, vao);
+        gl.BindVertexArray(*vao);
+        for (GLuint a = 0; a < 3; ++a) gl.EnableVertexAttribArray(a);
+    }
     gl.BindVertexArray(0);
 
     if (m.atlas) {
@@ -570,14 +603,25 @@ void GlRenderer::release() {
     m.particleProgram.destroy(gl);
     m.uiProgram.destroy(gl);
     m.modelProgram.destroy(gl);
-    for (GpuMesh& g : m.meshes) {
-        gl.DeleteVertexArrays(1, &g.vao);
-        gl.DeleteBuffers(1, &g.vertices);
-        gl.DeleteBuffers(1, &g.indices);
-        g = {};
+    for (GpuMesh* set : {m.meshes, m.coarseMeshes})
+        for (int s = 0; s < 4; ++s) {
+            GpuMesh& g = set[s];
+            if (!g.vao) continue;
+            gl.DeleteVertexArrays(1, &g.vao);
+            gl.DeleteBuffers(1, &g.vertices);
+            gl.DeleteBuffers(1, &g.indices);
+            g = {};
+        }
+    gl.DeleteBuffers(1, &m.particleCorners);
+    for (Impl::Stream* s : {&m.instances, &m.particles, &m.interface, &m.models}) {
+        gl.DeleteBuffers(BufferRing::kSlots, s->buffers);
+        *s = {};
     }
-    GLuint buffers[] = {m.instanceBuffer, m.particleCorners, m.particleBuffer, m.uiBuffer, m.modelBuffer};
-    gl.DeleteBuffers(5, buffers);
+    for (GLsync& fence : m.frameFences) {
+        if (fence) gl.DeleteSync(fence);
+        fence = nullptr;
+    }
+    m.frameSlot = BufferRing::kSlots - 1;
     gl.DeleteVertexArrays(1, &m.particleVao);
     gl.DeleteVertexArrays(1, &m.uiVao);
     gl.DeleteVertexArrays(1, &m.modelVao);
@@ -632,6 +676,7 @@ void GlRenderer::render(Engine& engine) {
     Impl& m = *impl_;
     if (!m.ready || !drawing_) return;
     const GlApi& gl = m.gl;
+    m.beginFrame();
     const auto started = std::chrono::steady_clock::now();
     const double threadStarted = threadProcessorSeconds();
     stats_ = {};
@@ -669,14 +714,13 @@ void GlRenderer::render(Engine& engine) {
         const Vec3 eye = ct.position(), forward = ct.forward();
         const Mat4 viewProjection =
             camera->projectionMatrix(static_cast<float>(width) / static_cast<float>(height)) * camera->viewMatrix();
-        m.batcher.collect(engine, eye, forward);
+        m.batcher.collect(engine, eye, forward, SceneBatcher::pixelsPerUnit(*camera, height));
 
         // Every batch's instances go into one buffer, each batch at its own offset.
         size_t total = 0;
         for (const MeshBatch& b : m.batcher.meshBatches()) total += b.instances.size();
         if (total > 0) {
-            m.stream(GL_ARRAY_BUFFER, m.instanceBuffer, m.instanceCapacity,
-                     static_cast<GLsizeiptr>(total * sizeof(MeshInstance)));
+            m.stream(m.instances, static_cast<GLsizeiptr>(total * sizeof(MeshInstance)));
             size_t at = 0;
             for (const MeshBatch& b : m.batcher.meshBatches()) {
                 if (b.instances.empty()) continue;
@@ -727,9 +771,9 @@ void GlRenderer::render(Engine& engine) {
                             if (bothSides) gl.Disable(GL_CULL_FACE);
                             else gl.Enable(GL_CULL_FACE);
                         }
-                        const GpuMesh& mesh = m.meshes[static_cast<int>(b.shape)];
+                        const GpuMesh& mesh = (b.coarse ? m.coarseMeshes : m.meshes)[static_cast<int>(b.shape)];
                         gl.BindVertexArray(mesh.vao);
-                        gl.BindBuffer(GL_ARRAY_BUFFER, m.instanceBuffer);
+                        gl.BindBuffer(GL_ARRAY_BUFFER, m.current(m.instances));
                         m.pointInstances(m.batcher.firstInstance(i));
                         gl.DrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
                                                  static_cast<GLsizei>(count));
@@ -749,8 +793,7 @@ void GlRenderer::render(Engine& engine) {
         // Particles: over the meshes, tested against their depth, not written to it.
         size_t particles = m.batcher.particleCount();
         if (particles > 0) {
-            m.stream(GL_ARRAY_BUFFER, m.particleBuffer, m.particleCapacity,
-                     static_cast<GLsizeiptr>(particles * sizeof(ParticleInstance)));
+            m.stream(m.particles, static_cast<GLsizeiptr>(particles * sizeof(ParticleInstance)));
             gl.UseProgram(m.particleProgram.id());
             gl.UniformMatrix4fv(m.particleViewProjection, 1, GL_FALSE, viewProjection.m);
             gl.Uniform1i(m.particleTexture, 0);
@@ -765,7 +808,7 @@ void GlRenderer::render(Engine& engine) {
             size_t at = 0;
             for (const ParticleBatch& b : m.batcher.particleBatches()) {
                 if (b.particles.empty()) continue;
-                gl.BindBuffer(GL_ARRAY_BUFFER, m.particleBuffer);
+                gl.BindBuffer(GL_ARRAY_BUFFER, m.current(m.particles));
                 gl.BufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(at * sizeof(ParticleInstance)),
                                  static_cast<GLsizeiptr>(b.particles.size() * sizeof(ParticleInstance)), b.particles.data());
                 const size_t base = at * sizeof(ParticleInstance);
@@ -808,8 +851,10 @@ void GlRenderer::render(Engine& engine) {
                                  m.atlas->pixels().data() + static_cast<size_t>(top) * m.atlas->size());
                 m.atlas->markUploaded();
             }
-            m.stream(GL_ARRAY_BUFFER, m.uiBuffer, m.uiCapacity, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex)));
+            m.stream(m.interface, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex)));
             gl.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex)), vertices.data());
+            gl.BindVertexArray(m.uiVao);
+            m.pointUiVertices();
             gl.UseProgram(m.uiProgram.id());
             gl.Uniform2f(m.uiScreen, static_cast<float>(width), static_cast<float>(height));
             gl.Uniform1i(m.uiTexture, 0);
@@ -818,7 +863,6 @@ void GlRenderer::render(Engine& engine) {
             gl.DepthMask(GL_FALSE);
             gl.Enable(GL_BLEND);
             gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            gl.BindVertexArray(m.uiVao);
             for (const UiDrawRun& run : m.ui.runs()) {
                 // Without fonts there is no atlas: plain rectangles then use the white texture.
                 const bool coverage = run.texture == 0 && m.atlasTexture != 0;
@@ -846,6 +890,7 @@ void GlRenderer::render(Engine& engine) {
     gl.BindVertexArray(0);
     gl.DepthMask(GL_TRUE);
     endPass(stats_.interfaceSeconds);
+    m.endFrame();
     if (finish_) gl.Finish();
     stats_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     stats_.threadSeconds = threadProcessorSeconds() - threadStarted;

@@ -15,11 +15,11 @@ void PrimitiveMesh::triangle(uint16_t a, uint16_t b, uint16_t c, Vec3 outward) {
     indices.insert(indices.end(), {a, b, c});
 }
 
-PrimitiveMesh PrimitiveMesh::build(PrimitiveShape shape) {
+PrimitiveMesh PrimitiveMesh::build(PrimitiveShape shape, bool coarse) {
     switch (shape) {
         case PrimitiveShape::Box: return box();
-        case PrimitiveShape::Cylinder: return cylinder();
-        case PrimitiveShape::Sphere: return sphere();
+        case PrimitiveShape::Cylinder: return coarse ? cylinder(kCoarseSegments) : cylinder();
+        case PrimitiveShape::Sphere: return coarse ? sphere(kCoarseSegments, kCoarseSphereRings) : sphere();
         case PrimitiveShape::Quad: return quad();
     }
     return box();

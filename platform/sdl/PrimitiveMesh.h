@@ -34,7 +34,20 @@ struct PrimitiveMesh {
     static constexpr int kSphereSegments = 20;
     static constexpr int kSphereRings = 12;
 
-    static PrimitiveMesh build(PrimitiveShape shape);
+    // The coarse meshes of the round shapes, for ones drawn small: at most
+    // kCoarseUpToRadius pixels in radius on the screen, a 12-sided outline
+    // lies within 0.75 px of the circle (r (1 - cos(pi / 12)) = 0.034 r), as
+    // close as the 16-sided one at 40 px. A pile's farther coins and the
+    // slot's lamps are drawn with a quarter fewer triangles, or far fewer.
+    static constexpr int kCoarseSegments = 12;
+    static constexpr int kCoarseSphereRings = 8;
+    static constexpr float kCoarseUpToRadius = 22.0f;
+    static bool hasCoarse(PrimitiveShape shape) {
+        return shape == PrimitiveShape::Cylinder || shape == PrimitiveShape::Sphere;
+    }
+
+    /// The shape's mesh; `coarse` picks the coarse one of a round shape (the others have one mesh).
+    static PrimitiveMesh build(PrimitiveShape shape, bool coarse = false);
     static PrimitiveMesh box();
     static PrimitiveMesh cylinder(int segments = kCylinderSegments);
     static PrimitiveMesh sphere(int segments = kSphereSegments, int rings = kSphereRings);

@@ -5,8 +5,10 @@
 
 #include "platform/model2d/Model2DRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/scene/Camera.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
+#include "platform/sdl/PrimitiveMesh.h"
 
 namespace engine {
 namespace {
@@ -58,9 +60,15 @@ bool flattenSheet(Mat4& model) {
 
 }  // namespace
 
-void SceneBatcher::collect(const Engine& engine, Vec3 eye, Vec3 forward) {
+float SceneBatcher::pixelsPerUnit(const Camera& camera, int screenHeight) {
+    if (camera.orthographic) return 0;
+    return static_cast<float>(screenHeight) / (2.0f * std::tan(camera.fieldOfView * kDeg2Rad * 0.5f));
+}
+
+void SceneBatcher::collect(const Engine& engine, Vec3 eye, Vec3 forward, float pixelsPerUnit) {
     eye_ = eye;
     forward_ = forward;
+    pixelsPerUnit_ = pixelsPerUnit;
     for (MeshBatch& b : meshes_) b.instances.clear();
     for (ParticleBatch& b : particles_) b.particles.clear();
     models_.clear();
@@ -121,16 +129,28 @@ void SceneBatcher::addMesh(const MeshRenderer& renderer) {
     Mat4 model = renderer.transform().localToWorldMatrix();
     const bool sheet = renderer.shape == PrimitiveShape::Box && transparent && !lit && flattenSheet(model);
     const PrimitiveShape shape = sheet ? PrimitiveShape::Quad : renderer.shape;
+    const float depth = dot(Vec3{model.m[12], model.m[13], model.m[14]} - eye_, forward_);
+    bool coarse = false;
+    if (pixelsPerUnit_ > 0 && depth > 0 && PrimitiveMesh::hasCoarse(shape)) {
+        // The radius of its round outline: across x and z for a cylinder (its axis is y), the largest for a sphere.
+        float radius = 0;
+        for (int c = 0; c < 3; ++c) {
+            if (c == 1 && shape == PrimitiveShape::Cylinder) continue;
+            const float* col = model.m + c * 4;
+            radius = std::max(radius, 0.5f * std::sqrt(col[0] * col[0] + col[1] * col[1] + col[2] * col[2]));
+        }
+        coarse = radius * pixelsPerUnit_ / depth <= PrimitiveMesh::kCoarseUpToRadius;
+    }
 
     MeshBatch* batch = nullptr;
     for (MeshBatch& b : meshes_)
-        if (b.shape == shape && b.twoSided == sheet && b.lit == lit && b.transparent == transparent &&
-            b.texture == texture) {
+        if (b.shape == shape && b.twoSided == sheet && b.coarse == coarse && b.lit == lit &&
+            b.transparent == transparent && b.texture == texture) {
             batch = &b;
             break;
         }
     if (!batch) {
-        meshes_.push_back(MeshBatch{shape, lit, transparent, sheet, texture, {}});
+        meshes_.push_back(MeshBatch{shape, lit, transparent, sheet, coarse, texture, {}});
         batch = &meshes_.back();
         batch->instances.reserve(64);
     }
@@ -145,7 +165,7 @@ void SceneBatcher::addMesh(const MeshRenderer& renderer) {
     Vec2 scale = material ? material->GetTextureScale("_MainTex") : Vec2{1, 1};
     Vec2 offset = material ? material->GetTextureOffset("_MainTex") : Vec2{0, 0};
     in.uvTransform[0] = scale.x, in.uvTransform[1] = scale.y, in.uvTransform[2] = offset.x, in.uvTransform[3] = offset.y;
-    in.depth = dot(Vec3{model.m[12], model.m[13], model.m[14]} - eye_, forward_);
+    in.depth = depth;
     ++meshInstanceCount_;
 }
 

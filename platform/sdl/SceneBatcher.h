@@ -7,7 +7,9 @@
 // colour, the emission (with the "_EMISSION" keyword), the glossiness and
 // the texture's scale and offset, so materials that differ only in those
 // share a batch. A see-through unlit box flat as a sheet (a contact shadow)
-// is gathered as a quad in its middle plane, drawn from both sides. Within a batch, opaque instances come nearest first and
+// is gathered as a quad in its middle plane, drawn from both sides. A
+// cylinder or sphere small on the screen goes to a batch of its own drawn
+// with the shape's coarse mesh. Within a batch, opaque instances come nearest first and
 // transparent ones farthest first. The opaque batches are drawn nearest
 // first too (by their nearest instance), so a pile of coins hides the
 // playfield under it before the playfield is shaded; the transparent ones
@@ -26,6 +28,7 @@
 
 namespace engine {
 
+class Camera;
 class Engine;
 class GameObject;
 class Model2DRenderer;
@@ -46,6 +49,7 @@ struct MeshBatch {
     bool lit = true;
     bool transparent = false;
     bool twoSided = false;  ///< drawn with both faces: a flat see-through box drawn as its middle quad
+    bool coarse = false;    ///< a round shape drawn small, with its coarse mesh (PrimitiveMesh::kCoarseUpToRadius)
     std::string texture;  ///< empty: plain colour
     std::vector<MeshInstance> instances;
 };
@@ -66,7 +70,12 @@ class SceneBatcher {
 public:
     /// Gathers the engine's loaded scenes; `eye` and `forward` are the
     /// camera's, for the back-to-front order of transparent instances.
-    void collect(const Engine& engine, Vec3 eye, Vec3 forward);
+    /// `pixelsPerUnit`: the screen's pixels per world unit one unit ahead of a
+    /// perspective camera, by which round shapes drawn small are found; 0
+    /// draws every one with its fine mesh.
+    void collect(const Engine& engine, Vec3 eye, Vec3 forward, float pixelsPerUnit = 0);
+    /// The pixels per unit one unit ahead of `camera` on a screen `screenHeight` pixels high; 0 for an orthographic one.
+    static float pixelsPerUnit(const Camera& camera, int screenHeight);
 
     /// Batches in first-met order; some may be empty this frame.
     const std::vector<MeshBatch>& meshBatches() const { return meshes_; }
@@ -93,6 +102,7 @@ private:
     std::vector<const Model2DRenderer*> models_;
     std::vector<size_t> order_, first_;
     Vec3 eye_, forward_;
+    float pixelsPerUnit_ = 0;
     size_t meshInstanceCount_ = 0, particleCount_ = 0;
 };
 

@@ -25,7 +25,9 @@ uint32_t TextureLibrary::upload(const Picture& picture, uint32_t reuse) {
         if (level.width == 1 && level.height == 1) break;
         level = level.nextMipLevel();
     }
-    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    // Smooth within the nearest level, not blended across two: a software
+    // renderer then reads half the texels of a shrunk picture.
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);

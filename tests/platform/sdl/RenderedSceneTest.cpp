@@ -18,6 +18,8 @@
 #include "platform/core/Random.h"
 #include "platform/model2d/Model2DLoader.h"
 #include "platform/model2d/Model2DRenderer.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -242,6 +244,55 @@ TEST_F(ModelDrawing, AModelsOwnTextureIsDrawnTheRightWayUp) {
     EXPECT_EQ(colourAt(-0.55f, 0.3f), (std::array<int, 3>{255, 0, 0}));
     EXPECT_EQ(colourAt(-0.55f, -0.3f), (std::array<int, 3>{0, 0, 255}));
     EXPECT_EQ(colourAt(0.55f, 0), (std::array<int, 3>{255, 255, 0}));
+}
+
+using StreamedDrawing = OffscreenFixture;
+
+// Each frame's instances and interface go into a buffer of a ring of three,
+// reused once the GPU is done with it: a box and an interface square moved to
+// one of four places each frame show at that frame's place only, never at
+// one a buffer held a frame or a round before.
+TEST_F(StreamedDrawing, EachFrameShowsItsOwnPlacesThroughTheRingOfBuffers) {
+    engine::GameObject *box = nullptr, *square = nullptr;
+    load([&](engine::Scene& s) {
+        camera(s);
+        box = &s.createObject("Box");
+        box->transform().setLocalScale({0.6f, 0.6f, 0.6f});
+        auto material = std::make_shared<engine::Material>("Red", "Unlit");
+        material->setColor({1, 0, 0, 1});
+        box->addComponent<engine::MeshRenderer>(engine::PrimitiveShape::Box, material);
+        engine::GameObject& canvas = s.createObject("Canvas");
+        canvas.addComponent<engine::Canvas>();
+        square = &canvas.createChild("Square");
+        square->addComponent<engine::UIRect>().sizeDelta = {40, 40};
+        square->addComponent<engine::Image>().color = {0, 0, 1, 1};
+    });
+    const std::array<Vec2, 4> places = {Vec2{-1, 1}, Vec2{1, -1}, Vec2{1, 1}, Vec2{-1, -1}};
+    const auto place = [&](int k) { return places[static_cast<size_t>(k) % places.size()]; };
+    engine::UIRect& rect = *square->getComponent<engine::UIRect>();
+    // Screen points (from the bottom left) of the box's and the square's places.
+    std::array<Vec2, 4> boxAt{}, squareAt{};
+    const engine::Camera& cam = *engine::Camera::main(engine);
+    for (int k = 0; k < 4; ++k) {
+        const Vec3 at = cam.worldToScreenPoint({place(k).x, place(k).y, 0}, kWidth, kHeight);
+        boxAt[static_cast<size_t>(k)] = {at.x, at.y};
+        rect.setAnchoredPosition(place(k) * 100.0f);
+        const Rect r = rect.screenRect();
+        squareAt[static_cast<size_t>(k)] = {r.x + r.width / 2, r.y + r.height / 2};
+    }
+    auto colour = [](const Picture& p, Vec2 at) { return p.pixel(static_cast<int>(at.x), kHeight - 1 - static_cast<int>(at.y)); };
+    for (int frame = 0; frame < 10; ++frame) {
+        SCOPED_TRACE(frame);
+        box->transform().setLocalPosition({place(frame).x, place(frame).y, 0});
+        rect.setAnchoredPosition(place(frame + 1) * 100.0f);
+        const Picture p = draw(1);
+        for (int k = 0; k < 4; ++k) {
+            const uint8_t* b = colour(p, boxAt[static_cast<size_t>(k)]);
+            EXPECT_EQ(b[0] > 200 && b[2] < 50, k == frame % 4) << "box at place " << k;
+            const uint8_t* u = colour(p, squareAt[static_cast<size_t>(k)]);
+            EXPECT_EQ(u[2] > 200 && u[0] < 50, k == (frame + 1) % 4) << "square at place " << k;
+        }
+    }
 }
 
 using MaskDrawing = OffscreenFixture;

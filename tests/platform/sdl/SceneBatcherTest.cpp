@@ -5,6 +5,7 @@
 #include "platform/model2d/Model2DRenderer.h"
 #include "platform/render/Material.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/scene/Camera.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -215,6 +216,61 @@ TEST(SceneBatcherOnTheTable, ContactShadowsAreDrawnAsSheets) {
         sheets += b.instances.size();
     }
     EXPECT_GT(sheets, 20u) << "the pile's coins have shadows";
+}
+
+// A cylinder or sphere small on the screen takes its shape's coarse mesh:
+// 1000 pixels per unit one unit ahead, so a radius of 0.021 units is 21 px at
+// distance 1 (22 px is the most). A cylinder's radius is across x and z (its height along y does
+// not count); boxes and quads have one mesh; without pixels per unit (an
+// orthographic camera) nothing is coarse.
+TEST_F(SceneBatcherTest, RoundShapesDrawnSmallTakeTheCoarseMesh) {
+    const struct {
+        const char* what;
+        PrimitiveShape shape;
+        Vec3 scale;
+        float distance;
+        float pixelsPerUnit;
+        bool coarse;
+    } cases[] = {
+        {"a coin at 21 px", PrimitiveShape::Cylinder, {0.042f, 0.005f, 0.042f}, 1, 1000, true},
+        {"the same coin nearer, at 42 px", PrimitiveShape::Cylinder, {0.042f, 0.005f, 0.042f}, 0.5f, 1000, false},
+        {"a tall thin cylinder: its height does not count", PrimitiveShape::Cylinder, {0.02f, 2, 0.02f}, 1, 1000, true},
+        {"a cylinder wide across z only", PrimitiveShape::Cylinder, {0.02f, 0.02f, 0.1f}, 1, 1000, false},
+        {"a sphere at 20 px", PrimitiveShape::Sphere, {0.04f, 0.04f, 0.04f}, 1, 1000, true},
+        {"a sphere long along y at 50 px", PrimitiveShape::Sphere, {0.04f, 0.1f, 0.04f}, 1, 1000, false},
+        {"a small box", PrimitiveShape::Box, {0.01f, 0.01f, 0.01f}, 1, 1000, false},
+        {"an orthographic camera", PrimitiveShape::Sphere, {0.01f, 0.01f, 0.01f}, 1, 0, false},
+        {"behind the camera", PrimitiveShape::Sphere, {0.01f, 0.01f, 0.01f}, -1, 1000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::GameObject& o = mesh(c.shape, std::make_shared<Material>("M"), {0, 0, c.distance});
+        o.transform().setLocalScale(c.scale);
+        batcher.collect(engine, {0, 0, 0}, {0, 0, 1}, c.pixelsPerUnit);
+        EXPECT_EQ(drawn().coarse, c.coarse);
+        o.setActive(false);
+    }
+}
+
+// On the table at 720x1280, the slot's lamps are drawn coarse, and the coins
+// of the pile, large in front of the camera, fine.
+TEST(SceneBatcherOnTheTable, TheSlotsLampsAreDrawnCoarseAndThePilesCoinsFine) {
+    table_test::TableTestScene table;
+    table.open();
+    table.game.step(60);
+    const engine::Camera& camera = *engine::Camera::main(table.engine());
+    SceneBatcher batcher;
+    batcher.collect(table.engine(), camera.transform().position(), camera.transform().forward(),
+                    SceneBatcher::pixelsPerUnit(camera, 1280));
+    size_t coarseSpheres = 0, fineCoins = 0, coarseCoins = 0;
+    for (const engine::MeshBatch& b : batcher.meshBatches()) {
+        if (b.shape == PrimitiveShape::Sphere && b.coarse) coarseSpheres += b.instances.size();
+        if (b.shape == PrimitiveShape::Cylinder && b.texture.starts_with("coin"))
+            (b.coarse ? coarseCoins : fineCoins) += b.instances.size();
+    }
+    EXPECT_GE(coarseSpheres, 10u) << "the slot's lamps";
+    EXPECT_GT(fineCoins, 20u);
+    EXPECT_LT(coarseCoins, fineCoins);
 }
 
 // Normals follow the inverse transpose: a box flattened along y keeps its top
