@@ -28,6 +28,7 @@ Engine::Engine() {
     routines_.reserve(64);
     runningRoutines_.reserve(16);
     components_.reserve(256);
+    passes_.reserve(256);
 }
 
 Engine::~Engine() {
@@ -51,14 +52,47 @@ Engine* Engine::current() { return gCurrent; }
 
 // ---------------------------------------------------------------- frame
 
+namespace {
+
+// Bits of Engine::passes_.
+constexpr uint8_t kPassStart = 1;
+constexpr uint8_t kPassFixedUpdate = 2;
+constexpr uint8_t kPassUpdate = 4;
+constexpr uint8_t kPassLateUpdate = 8;
+constexpr uint8_t kPassesOfNew = kPassStart | kPassFixedUpdate | kPassUpdate | kPassLateUpdate;
+
+bool takesPart(const Component& c) {
+    return c.enabled() && !c.destroyed() && c.gameObject().activeInHierarchy();
+}
+
+}  // namespace
+
 template <typename F>
-void Engine::forEachComponent(F&& f) {
+void Engine::forEachComponent(uint8_t pass, F&& f) {
     // Snapshot the count: components added during the pass wait for the next one.
     const size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {
+        if (!(passes_[i] & pass)) continue;
         Component* c = components_[i];
-        if (c && c->started_ && c->isActiveAndEnabled()) f(*c);
+        if (c && c->started_ && takesPart(*c)) f(*c);
     }
+}
+
+void Engine::skipPass(const Component& c, uint8_t pass) {
+    if (c.registryIndex_ < components_.size() && components_[c.registryIndex_] == &c)
+        passes_[c.registryIndex_] &= static_cast<uint8_t>(~pass);
+}
+
+void Component::FixedUpdate() {
+    if (gameObject_) engine().skipPass(*this, kPassFixedUpdate);
+}
+
+void Component::Update() {
+    if (gameObject_) engine().skipPass(*this, kPassUpdate);
+}
+
+void Component::LateUpdate() {
+    if (gameObject_) engine().skipPass(*this, kPassLateUpdate);
 }
 
 void Engine::frame(double unscaledDt) {
@@ -89,7 +123,7 @@ void Engine::frame(double unscaledDt) {
 
     // 6. Update.
     initializePending();
-    forEachComponent([](Component& c) { c.Update(); });
+    forEachComponent(kPassUpdate, [](Component& c) { c.Update(); });
 
     // 7. Scheduled calls and routines.
     initializePending();
@@ -101,7 +135,7 @@ void Engine::frame(double unscaledDt) {
 
     // 9. LateUpdate.
     initializePending();
-    forEachComponent([](Component& c) { c.LateUpdate(); });
+    forEachComponent(kPassLateUpdate, [](Component& c) { c.LateUpdate(); });
 
     // 10. Drawing and end of frame.
     for (auto& s : subsystems_) s->render(*this);
@@ -114,9 +148,14 @@ void Engine::frame(double unscaledDt) {
 void Engine::runStartPass() {
     const size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {
+        if (!(passes_[i] & kPassStart)) continue;
         Component* c = components_[i];
-        if (c && c->awoken_ && !c->started_ && c->isActiveAndEnabled()) {
+        if (!c) continue;
+        if (c->started_) {
+            passes_[i] &= static_cast<uint8_t>(~kPassStart);
+        } else if (c->awoken_ && takesPart(*c)) {
             c->started_ = true;
+            passes_[i] &= static_cast<uint8_t>(~kPassStart);
             c->Start();
         }
     }
@@ -138,7 +177,7 @@ void Engine::runFixedSteps() {
         time_.fixedTime += step;
         time_.inFixedStep = true;
         initializePending();
-        forEachComponent([](Component& c) { c.FixedUpdate(); });
+        forEachComponent(kPassFixedUpdate, [](Component& c) { c.FixedUpdate(); });
         for (auto& s : subsystems_) s->fixedStep(*this, step);
         time_.inFixedStep = false;
     }
@@ -150,6 +189,7 @@ void Engine::runFixedSteps() {
 void Engine::registerComponent(Component& c) {
     c.registryIndex_ = components_.size();
     components_.push_back(&c);
+    passes_.push_back(kPassesOfNew);
     pendingInit_.push_back(&c);
 }
 
@@ -219,10 +259,12 @@ void Engine::compactComponents() {
     for (size_t r = 0; r < components_.size(); ++r) {
         if (!components_[r]) continue;
         components_[w] = components_[r];
+        passes_[w] = passes_[r];
         components_[w]->registryIndex_ = w;
         ++w;
     }
     components_.resize(w);
+    passes_.resize(w);
     componentsHaveHoles_ = false;
 }
 
