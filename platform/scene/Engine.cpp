@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/core/Logger.h"
 
@@ -65,16 +66,30 @@ bool takesPart(const Component& c) {
     return c.enabled() && !c.destroyed() && c.gameObject().activeInHierarchy();
 }
 
+// The next index from `i` on whose byte has a bit of `pass`, or `n`. Most
+// components take part in few passes: eight bytes are tested at a time.
+size_t nextInPass(const std::vector<uint8_t>& passes, size_t i, size_t n, uint8_t pass) {
+    const uint64_t lanes = 0x0101010101010101ull * pass;
+    while (i + 8 <= n) {
+        uint64_t word;
+        std::memcpy(&word, passes.data() + i, sizeof word);
+        if (word & lanes) break;
+        i += 8;
+    }
+    while (i < n && !(passes[i] & pass)) ++i;
+    return i;
+}
+
 }  // namespace
 
 template <typename F>
 void Engine::forEachComponent(uint8_t pass, F&& f) {
     // Snapshot the count: components added during the pass wait for the next one.
     const size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (!(passes_[i] & pass)) continue;
+    for (size_t i = nextInPass(passes_, 0, n, pass); i < n; i = nextInPass(passes_, i + 1, n, pass)) {
         Component* c = components_[i];
-        if (c && c->started_ && takesPart(*c)) f(*c);
+        if (!c) passes_[i] = 0;  // freed: out of every pass until the registry is compacted
+        else if (c->started_ && takesPart(*c)) f(*c);
     }
 }
 
@@ -147,11 +162,11 @@ void Engine::frame(double unscaledDt) {
 
 void Engine::runStartPass() {
     const size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (!(passes_[i] & kPassStart)) continue;
+    for (size_t i = nextInPass(passes_, 0, n, kPassStart); i < n; i = nextInPass(passes_, i + 1, n, kPassStart)) {
         Component* c = components_[i];
-        if (!c) continue;
-        if (c->started_) {
+        if (!c) {
+            passes_[i] = 0;
+        } else if (c->started_) {
             passes_[i] &= static_cast<uint8_t>(~kPassStart);
         } else if (c->awoken_ && takesPart(*c)) {
             c->started_ = true;
