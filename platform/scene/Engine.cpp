@@ -60,7 +60,9 @@ constexpr uint8_t kPassStart = 1;
 constexpr uint8_t kPassFixedUpdate = 2;
 constexpr uint8_t kPassUpdate = 4;
 constexpr uint8_t kPassLateUpdate = 8;
-constexpr uint8_t kPassesOfNew = kPassStart | kPassFixedUpdate | kPassUpdate | kPassLateUpdate;
+// A component waits for its start; once started it takes part in the
+// frame's passes until it runs an empty one.
+constexpr uint8_t kPassesOfStarted = kPassFixedUpdate | kPassUpdate | kPassLateUpdate;
 
 bool takesPart(const Component& c) {
     return c.enabled() && !c.destroyed() && c.gameObject().activeInHierarchy();
@@ -166,12 +168,14 @@ void Engine::runStartPass() {
         Component* c = components_[i];
         if (!c) {
             passes_[i] = 0;
-        } else if (c->started_) {
-            passes_[i] &= static_cast<uint8_t>(~kPassStart);
-        } else if (c->awoken_ && takesPart(*c)) {
+        } else if (!c->started_ && c->awoken_ && takesPart(*c)) {
             c->started_ = true;
-            passes_[i] &= static_cast<uint8_t>(~kPassStart);
+            passes_[i] = kPassesOfStarted;
             c->Start();
+        } else {
+            // Waits (inactive, disabled or not yet awake) until awaitStart
+            // marks it again; or started already.
+            passes_[i] &= static_cast<uint8_t>(~kPassStart);
         }
     }
 }
@@ -204,7 +208,7 @@ void Engine::runFixedSteps() {
 void Engine::registerComponent(Component& c) {
     c.registryIndex_ = components_.size();
     components_.push_back(&c);
-    passes_.push_back(kPassesOfNew);
+    passes_.push_back(kPassStart);
     pendingInit_.push_back(&c);
 }
 
@@ -219,7 +223,13 @@ void Engine::initializePending() {
     pendingInit_.clear();
 }
 
+void Engine::awaitStart(const Component& c) {
+    if (!c.started_ && !c.destroyed_ && c.registryIndex_ < components_.size() && components_[c.registryIndex_] == &c)
+        passes_[c.registryIndex_] |= kPassStart;
+}
+
 void Engine::initializeComponent(Component& c) {
+    awaitStart(c);
     if (!c.awoken_) {
         c.awoken_ = true;
         c.Awake();
@@ -232,6 +242,7 @@ void Engine::initializeComponent(Component& c) {
 
 void Engine::componentActivityChanged(Component& c) {
     if (c.destroyed_) return;
+    awaitStart(c);
     if (!c.awoken_) {
         // Still being built, or waiting in the pending list: the pending pass
         // will initialize it. A deferred inactive one is initialized now.

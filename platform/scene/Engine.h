@@ -218,6 +218,9 @@ private:
     void forEachComponent(uint8_t pass, F&& f);
     /// The component's own `pass` is the empty one: the passes skip it from now on.
     void skipPass(const Component& c, uint8_t pass);
+    /// A component that has not started may now: the start pass looks at it
+    /// again (it forgets those that cannot start until one of them may).
+    void awaitStart(const Component& c);
 
     Time time_;
     Input input_;
@@ -234,8 +237,9 @@ private:
     int buildingDepth_ = 0;
 
     std::vector<Component*> components_;    // creation order; nullptr once freed
-    // Beside components_, one byte a component of the passes it still takes
-    // part in (kPass...), so that a pass walks bytes instead of components.
+    // Beside components_, one byte a component of the passes it takes part
+    // in (kPass...), so that a pass walks bytes instead of components: the
+    // start pass while it may start, the frame's passes once it has started.
     std::vector<uint8_t> passes_;
     std::vector<Component*> pendingInit_;
     bool componentsHaveHoles_ = false;
