@@ -64,6 +64,12 @@ WindowOutcome runWindow(engine::Engine& engine, engine::PreferenceStore& store, 
         out << "No display to open the window on (SDL's video driver is '" << front.window().videoDriver() << "').\n";
         return WindowOutcome::NoDisplay;
     }
+    // Something to look at at once: the renderer's set-up and the scene's
+    // first frame (the driver's first use of each drawing state) take most
+    // of a second on a software renderer.
+    front.window().showPlainFrame(0, 0, 0);
+    LOG_DEBUG("first frame shown ", sinceLaunch(), " s after launch (plain, before the scene's; ", mainThreadSeconds(),
+              " s of the main thread's processor time)");
     steps.done("window opened");
     if (!front.attach(engine, error)) {
         err << "miru-pusher: the window cannot draw: " << error << "\n";
@@ -71,22 +77,19 @@ WindowOutcome runWindow(engine::Engine& engine, engine::PreferenceStore& store, 
     }
     steps.done("fonts and renderer ready");
 
-    // Sound: a machine without a device plays muted, and that is not an
-    // error. The engine's sound system pauses itself with the application.
+    // Sound: the device opens after the first frame of the scene is shown
+    // (opening it takes a tenth of a second); until then voices wait in the
+    // mixer. The engine's sound system pauses itself with the application.
     engine::AudioSystem* sound = engine.subsystem<engine::AudioSystem>();
     if (!sound) sound = &engine.addSubsystem<engine::AudioSystem>();
     engine::SdlAudioBackend speaker;
-    if (!sound->attach(speaker, [&speaker](double seconds) {
-            if (speaker.isMuted()) speaker.update(seconds);
-        }))
-        LOG_INFO("no sound device: playing muted");
     engine::ClipLibrary& clips = sound->clips();
     if (auto data = FrontEnd::dataFolder(); !data.empty() && clips.names().empty())
         clips.loadFolder((data / "sounds").string());
     // Clips from earlier runs are read back; the rest render on workers while the first screen shows.
     if (const auto cache = engine::ClipCache::DefaultFolder(); !cache.empty()) clips.setDiskCache(cache / "clips");
     clips.renderInBackground(std::clamp(std::thread::hardware_concurrency(), 2u, 5u) - 1);
-    steps.done("sound started, clip recipes read");
+    steps.done("clip recipes read");
     engine::AudioSource effects(sound->audio());
     effects.setOutputGroup(engine::AudioMixer::Effects);
 
@@ -145,9 +148,16 @@ WindowOutcome runWindow(engine::Engine& engine, engine::PreferenceStore& store, 
         front.window().swap();
         if (scaler.observe(std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count()))
             LOG_DEBUG("the 3D pass now draws at ", scaler.scale(), " of the resolution");
-        if (frames == 0)
-            LOG_DEBUG("first frame shown ", sinceLaunch(), " s after launch (", mainThreadSeconds(),
+        if (frames == 0) {
+            LOG_DEBUG("first frame of the scene shown ", sinceLaunch(), " s after launch (", mainThreadSeconds(),
                       " s of the main thread's processor time)");
+            // A machine without a device plays muted, and that is not an error.
+            if (!sound->attach(speaker, [&speaker](double seconds) {
+                    if (speaker.isMuted()) speaker.update(seconds);
+                }))
+                LOG_INFO("no sound device: playing muted");
+            steps.done("sound device opened");
+        }
         pacer.waitForNextFrame();
         ++frames;
     }

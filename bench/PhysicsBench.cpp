@@ -1,6 +1,14 @@
 // One physics step of the coin-pusher table through our layer: the engine's
 // frame with one fixed step, the pusher moving, N coins settled on a table
 // closed at the front and the gutters (so that N stays N).
+//
+// BM_PhysicsStep lays every N on the game's table, so that from 500 coins on
+// the heap rises over the plate and jams between it and the closed front:
+// every stroke then moves the whole heap, as no real table would.
+// BM_PhysicsWideTable widens the table with the coins beyond 300 (300 coins
+// to 8 units of width, the plate and the walls with it), so that each coin
+// lies in a pile as deep as on a real table and the cost per coin can be
+// compared from 100 to 1000.
 
 #include <benchmark/benchmark.h>
 
@@ -25,10 +33,8 @@ void reportSteps(benchmark::State& state, std::vector<double>& ms) {
     state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
 }
 
-void BM_PhysicsStep(benchmark::State& state) {
+void stepSettledPile(benchmark::State& state, const Options& options) {
     const int coins = static_cast<int>(state.range(0));
-    Options options;
-    options.closedTable = true;
     CoinPusher table(options);
     table.layPile(coins);
     for (int i = 0; i < 250; ++i) table.engine.frame(0.02);  // 5 s to settle
@@ -51,6 +57,21 @@ void BM_PhysicsStep(benchmark::State& state) {
     state.counters["resting"] = static_cast<double>(table.world->restingCount());
     state.counters["coins"] = static_cast<double>(table.coinParent->childCount());
     state.counters["first_coin_x"] = table.coinParent->child(0)->transform().position().x;
+    state.counters["lost"] = table.collected();
+    state.counters["width"] = table.width;
+}
+
+void BM_PhysicsStep(benchmark::State& state) {
+    Options options;
+    options.closedTable = true;
+    stepSettledPile(state, options);
+}
+
+void BM_PhysicsWideTable(benchmark::State& state) {
+    Options options;
+    options.closedTable = true;
+    options.tableWidth = pusher_fixture::wideTableWidth(static_cast<int>(state.range(0)));
+    stepSettledPile(state, options);
 }
 
 // Coins shot onto a settled pile at the auto-fire rate (one every 0.2 s,
@@ -89,3 +110,4 @@ BENCHMARK(BM_PhysicsShooting)->Arg(300)->Iterations(1000)->Unit(benchmark::kMill
 
 // The same 1000 steps after settling in every run (as BM_PlainBulletStep).
 BENCHMARK(BM_PhysicsStep)->Arg(30)->Arg(100)->Arg(300)->Arg(500)->Arg(1000)->Iterations(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsWideTable)->Arg(100)->Arg(300)->Arg(500)->Arg(1000)->Iterations(1000)->Unit(benchmark::kMillisecond);

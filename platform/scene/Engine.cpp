@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/core/Logger.h"
 
@@ -28,6 +29,7 @@ Engine::Engine() {
     routines_.reserve(64);
     runningRoutines_.reserve(16);
     components_.reserve(256);
+    passes_.reserve(256);
 }
 
 Engine::~Engine() {
@@ -51,14 +53,63 @@ Engine* Engine::current() { return gCurrent; }
 
 // ---------------------------------------------------------------- frame
 
+namespace {
+
+// Bits of Engine::passes_.
+constexpr uint8_t kPassStart = 1;
+constexpr uint8_t kPassFixedUpdate = 2;
+constexpr uint8_t kPassUpdate = 4;
+constexpr uint8_t kPassLateUpdate = 8;
+// A component waits for its start; once started it takes part in the
+// frame's passes until it runs an empty one.
+constexpr uint8_t kPassesOfStarted = kPassFixedUpdate | kPassUpdate | kPassLateUpdate;
+
+bool takesPart(const Component& c) {
+    return c.enabled() && !c.destroyed() && c.gameObject().activeInHierarchy();
+}
+
+// The next index from `i` on whose byte has a bit of `pass`, or `n`. Most
+// components take part in few passes: eight bytes are tested at a time.
+size_t nextInPass(const std::vector<uint8_t>& passes, size_t i, size_t n, uint8_t pass) {
+    const uint64_t lanes = 0x0101010101010101ull * pass;
+    while (i + 8 <= n) {
+        uint64_t word;
+        std::memcpy(&word, passes.data() + i, sizeof word);
+        if (word & lanes) break;
+        i += 8;
+    }
+    while (i < n && !(passes[i] & pass)) ++i;
+    return i;
+}
+
+}  // namespace
+
 template <typename F>
-void Engine::forEachComponent(F&& f) {
+void Engine::forEachComponent(uint8_t pass, F&& f) {
     // Snapshot the count: components added during the pass wait for the next one.
     const size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = nextInPass(passes_, 0, n, pass); i < n; i = nextInPass(passes_, i + 1, n, pass)) {
         Component* c = components_[i];
-        if (c && c->started_ && c->isActiveAndEnabled()) f(*c);
+        if (!c) passes_[i] = 0;  // freed: out of every pass until the registry is compacted
+        else if (c->started_ && takesPart(*c)) f(*c);
     }
+}
+
+void Engine::skipPass(const Component& c, uint8_t pass) {
+    if (c.registryIndex_ < components_.size() && components_[c.registryIndex_] == &c)
+        passes_[c.registryIndex_] &= static_cast<uint8_t>(~pass);
+}
+
+void Component::FixedUpdate() {
+    if (gameObject_) engine().skipPass(*this, kPassFixedUpdate);
+}
+
+void Component::Update() {
+    if (gameObject_) engine().skipPass(*this, kPassUpdate);
+}
+
+void Component::LateUpdate() {
+    if (gameObject_) engine().skipPass(*this, kPassLateUpdate);
 }
 
 void Engine::frame(double unscaledDt) {
@@ -89,7 +140,7 @@ void Engine::frame(double unscaledDt) {
 
     // 6. Update.
     initializePending();
-    forEachComponent([](Component& c) { c.Update(); });
+    forEachComponent(kPassUpdate, [](Component& c) { c.Update(); });
 
     // 7. Scheduled calls and routines.
     initializePending();
@@ -101,7 +152,7 @@ void Engine::frame(double unscaledDt) {
 
     // 9. LateUpdate.
     initializePending();
-    forEachComponent([](Component& c) { c.LateUpdate(); });
+    forEachComponent(kPassLateUpdate, [](Component& c) { c.LateUpdate(); });
 
     // 10. Drawing and end of frame.
     for (auto& s : subsystems_) s->render(*this);
@@ -113,11 +164,18 @@ void Engine::frame(double unscaledDt) {
 
 void Engine::runStartPass() {
     const size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = nextInPass(passes_, 0, n, kPassStart); i < n; i = nextInPass(passes_, i + 1, n, kPassStart)) {
         Component* c = components_[i];
-        if (c && c->awoken_ && !c->started_ && c->isActiveAndEnabled()) {
+        if (!c) {
+            passes_[i] = 0;
+        } else if (!c->started_ && c->awoken_ && takesPart(*c)) {
             c->started_ = true;
+            passes_[i] = kPassesOfStarted;
             c->Start();
+        } else {
+            // Waits (inactive, disabled or not yet awake) until awaitStart
+            // marks it again; or started already.
+            passes_[i] &= static_cast<uint8_t>(~kPassStart);
         }
     }
 }
@@ -138,7 +196,7 @@ void Engine::runFixedSteps() {
         time_.fixedTime += step;
         time_.inFixedStep = true;
         initializePending();
-        forEachComponent([](Component& c) { c.FixedUpdate(); });
+        forEachComponent(kPassFixedUpdate, [](Component& c) { c.FixedUpdate(); });
         for (auto& s : subsystems_) s->fixedStep(*this, step);
         time_.inFixedStep = false;
     }
@@ -150,6 +208,7 @@ void Engine::runFixedSteps() {
 void Engine::registerComponent(Component& c) {
     c.registryIndex_ = components_.size();
     components_.push_back(&c);
+    passes_.push_back(kPassStart);
     pendingInit_.push_back(&c);
 }
 
@@ -164,7 +223,13 @@ void Engine::initializePending() {
     pendingInit_.clear();
 }
 
+void Engine::awaitStart(const Component& c) {
+    if (!c.started_ && !c.destroyed_ && c.registryIndex_ < components_.size() && components_[c.registryIndex_] == &c)
+        passes_[c.registryIndex_] |= kPassStart;
+}
+
 void Engine::initializeComponent(Component& c) {
+    awaitStart(c);
     if (!c.awoken_) {
         c.awoken_ = true;
         c.Awake();
@@ -177,6 +242,7 @@ void Engine::initializeComponent(Component& c) {
 
 void Engine::componentActivityChanged(Component& c) {
     if (c.destroyed_) return;
+    awaitStart(c);
     if (!c.awoken_) {
         // Still being built, or waiting in the pending list: the pending pass
         // will initialize it. A deferred inactive one is initialized now.
@@ -219,10 +285,12 @@ void Engine::compactComponents() {
     for (size_t r = 0; r < components_.size(); ++r) {
         if (!components_[r]) continue;
         components_[w] = components_[r];
+        passes_[w] = passes_[r];
         components_[w]->registryIndex_ = w;
         ++w;
     }
     components_.resize(w);
+    passes_.resize(w);
     componentsHaveHoles_ = false;
 }
 

@@ -212,8 +212,15 @@ private:
     void destroyObjectNow(GameObject& o);
     void detachComponent(Component& c);
     void compactComponents();
+    /// Calls `f` on every started, active and enabled component whose bit
+    /// `pass` is still set.
     template <typename F>
-    void forEachComponent(F&& f);
+    void forEachComponent(uint8_t pass, F&& f);
+    /// The component's own `pass` is the empty one: the passes skip it from now on.
+    void skipPass(const Component& c, uint8_t pass);
+    /// A component that has not started may now: the start pass looks at it
+    /// again (it forgets those that cannot start until one of them may).
+    void awaitStart(const Component& c);
 
     Time time_;
     Input input_;
@@ -230,6 +237,10 @@ private:
     int buildingDepth_ = 0;
 
     std::vector<Component*> components_;    // creation order; nullptr once freed
+    // Beside components_, one byte a component of the passes it takes part
+    // in (kPass...), so that a pass walks bytes instead of components: the
+    // start pass while it may start, the frame's passes once it has started.
+    std::vector<uint8_t> passes_;
     std::vector<Component*> pendingInit_;
     bool componentsHaveHoles_ = false;
     std::vector<GameObject*> pendingDestroy_;

@@ -175,4 +175,15 @@ void SdlWindow::swap() {
     if (window_) SDL_GL_SwapWindow(window_);
 }
 
+void SdlWindow::showPlainFrame(float r, float g, float b) {
+    if (!window_) return;
+    int width = 0, height = 0;
+    drawableSize(width, height);
+    gl_->BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl_->Viewport(0, 0, width, height);
+    gl_->ClearColor(r, g, b, 1.0f);
+    gl_->Clear(GL_COLOR_BUFFER_BIT);
+    swap();
+}
+
 }  // namespace engine

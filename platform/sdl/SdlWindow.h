@@ -53,6 +53,9 @@ public:
     void drawableSize(int& width, int& height) const;
     void windowSize(int& width, int& height) const;
     void swap();
+    /// Shows the window filled with one colour: a frame that costs the
+    /// driver nothing to draw, for the moment before the first real one.
+    void showPlainFrame(float r, float g, float b);
     SDL_Window* handle() const { return window_; }
 
 private:

@@ -1,6 +1,8 @@
 #include "platform/ui/UISystem.h"
 
 #include <algorithm>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -18,9 +20,40 @@ bool drawnBelow(const Canvas* a, const Canvas* b) {
     return a->enableSequence() < b->enableSequence();
 }
 
+// What the walks need to know of a component, by its dynamic type: found once
+// a type with dynamic_cast, which compares type names and costs the pointer's
+// raycast of every frame more than the rest of its walk, then looked up.
+constexpr uint8_t kGraphicKind = 1;
+constexpr uint8_t kMaskKind = 2;
+constexpr uint8_t kGroupKind = 4;
+
+uint8_t uiKind(const Component& c) {
+    thread_local std::unordered_map<const std::type_info*, uint8_t> kinds;
+    const std::type_info* type = &typeid(c);
+    if (auto it = kinds.find(type); it != kinds.end()) return it->second;
+    uint8_t kind = 0;
+    if (dynamic_cast<const Graphic*>(&c)) kind |= kGraphicKind;
+    if (dynamic_cast<const RectMask*>(&c)) kind |= kMaskKind;
+    if (dynamic_cast<const CanvasGroup*>(&c)) kind |= kGroupKind;
+    kinds.emplace(type, kind);
+    return kind;
+}
+
+// As getComponent<T>(): the first of the object's components of that kind not destroyed.
+template <typename T>
+const T* firstOfKind(const GameObject& o, uint8_t kind) {
+    for (auto& c : o.components())
+        if ((uiKind(*c) & kind) && !c->destroyed()) return static_cast<const T*>(c.get());
+    return nullptr;
+}
+
+const Graphic* asGraphic(const Component& c) {
+    return (uiKind(c) & kGraphicKind) ? static_cast<const Graphic*>(&c) : nullptr;
+}
+
 // The canvas-group state handed down a walk: whether raycasts are let through.
 bool groupBlocks(const GameObject& o, bool blockedAbove) {
-    const CanvasGroup* g = o.getComponent<CanvasGroup>();
+    const CanvasGroup* g = firstOfKind<CanvasGroup>(o, kGroupKind);
     if (!g || !g->enabled()) return blockedAbove;
     bool blocked = g->ignoreParentGroups ? false : blockedAbove;
     return blocked || !g->blocksRaycasts;
@@ -62,7 +95,8 @@ void UISystem::findExistingCanvases(Engine& engine) {
 
 GameObject* UISystem::raycastNode(const GameObject& o, const UILayout& layout, Vec2 p, bool blocked) const {
     if (!o.activeInHierarchy()) return nullptr;
-    if (const RectMask* mask = o.getComponent<RectMask>(); mask && mask->clips() && !layout.contains(p)) return nullptr;
+    if (const RectMask* mask = firstOfKind<RectMask>(o, kMaskKind); mask && mask->clips() && !layout.contains(p))
+        return nullptr;
     blocked = groupBlocks(o, blocked);
     // Top first: the last child is drawn last, and children over their parent.
     for (size_t i = o.childCount(); i-- > 0;) {
@@ -72,7 +106,7 @@ GameObject* UISystem::raycastNode(const GameObject& o, const UILayout& layout, V
     }
     if (blocked) return nullptr;
     for (auto& c : o.components()) {
-        const Graphic* g = dynamic_cast<const Graphic*>(c.get());
+        const Graphic* g = asGraphic(*c);
         if (g && !g->destroyed() && g->enabled() && g->raycastTarget && g->raycastHit(layout, p))
             return const_cast<GameObject*>(&o);
     }
@@ -180,16 +214,16 @@ void UISystem::walkGraphics(GraphicVisitor fn, void* ctx) const {
 void UISystem::visit(const GameObject& o, const UILayout& layout, float alpha, const Rect* clip, GraphicVisitor fn,
                      void* ctx) {
     if (!o.activeInHierarchy()) return;
-    if (const CanvasGroup* g = o.getComponent<CanvasGroup>(); g && g->enabled())
+    if (const CanvasGroup* g = firstOfKind<CanvasGroup>(o, kGroupKind); g && g->enabled())
         alpha = (g->ignoreParentGroups ? 1.0f : alpha) * g->alpha;
     Rect own;  // this mask's clip, on the walk's stack for the children
-    if (const RectMask* mask = o.getComponent<RectMask>(); mask && mask->clips()) {
+    if (const RectMask* mask = firstOfKind<RectMask>(o, kMaskKind); mask && mask->clips()) {
         own = RectMask::clipRect(layout);
         if (clip) own = RectMask::intersect(own, *clip);
         clip = &own;
     }
     for (auto& c : o.components()) {
-        const Graphic* g = dynamic_cast<const Graphic*>(c.get());
+        const Graphic* g = asGraphic(*c);
         if (g && !g->destroyed() && g->enabled()) fn(ctx, *g, layout, alpha, clip);
     }
     for (size_t i = 0; i < o.childCount(); ++i) {

@@ -63,25 +63,25 @@ GameObject& staticBox(engine::Scene& s, const char* name, Vec3 position, Vec3 si
 
 }  // namespace
 
-CoinPusher::CoinPusher(const Options& options) {
+CoinPusher::CoinPusher(const Options& options) : width(options.tableWidth) {
     world = &engine.addSubsystem<engine::PhysicsWorld>(options.settings);
     engine.addSubsystem<engine::PoolManager>();
     engine.registerScene("Table", [this, options](engine::Scene& s) {
         const float top = Layout::kTableTop;
         staticBox(s, "Table", {0, top - Layout::kTableThickness / 2, Layout::kTableLength / 2},
-                  {Layout::kTableWidth, Layout::kTableThickness, Layout::kTableLength}, Layout::kTableFriction);
+                  {width, Layout::kTableThickness, Layout::kTableLength}, Layout::kTableFriction);
         const float wallLength = Layout::kTableLength + 2 - Layout::kSideWallStartZ;
-        const float wallX = Layout::kTableWidth / 2 + Layout::kWallThickness / 2;
+        const float wallX = width / 2 + Layout::kWallThickness / 2;
         for (float side : {-1.0f, 1.0f})
             staticBox(s, side < 0 ? "LeftWall" : "RightWall",
                       {side * wallX, top + Layout::kWallHeight / 2, Layout::kSideWallStartZ + wallLength / 2},
                       {Layout::kWallThickness, Layout::kWallHeight, wallLength}, Layout::kTableFriction);
         // Above the plate, so that coins riding on it fall off its front.
         const float plateTop = top + Layout::kPusherGap + Layout::kPusherHeight;
-        staticBox(s, "BackWall", {0, plateTop + 0.02f + 1.0f, 12.5f}, {Layout::kTableWidth, 2.0f, 0.2f},
+        staticBox(s, "BackWall", {0, plateTop + 0.02f + 1.0f, 12.5f}, {width, 2.0f, 0.2f},
                   Layout::kTableFriction);
         if (options.closedTable) {
-            staticBox(s, "FrontWall", {0, top + 1.0f, -0.1f}, {Layout::kTableWidth + 0.4f, 2.0f, 0.2f},
+            staticBox(s, "FrontWall", {0, top + 1.0f, -0.1f}, {width + 0.4f, 2.0f, 0.2f},
                       Layout::kTableFriction);
             for (float side : {-1.0f, 1.0f})
                 staticBox(s, side < 0 ? "LeftGutterWall" : "RightGutterWall",
@@ -99,9 +99,10 @@ CoinPusher::CoinPusher(const Options& options) {
             addBox(o, size, 0).isTrigger = true;
             return &o.addComponent<CoinCollector>(*pool);
         };
-        frontDrop = collector("FrontDrop", {0, top - 1.5f, -1.2f}, {Layout::kTableWidth + 1, 1.5f, 2.0f});
-        leftGutter = collector("LeftGutter", {-5.2f, top - 1.5f, 1.5f}, {2.0f, 1.5f, 6.0f});
-        rightGutter = collector("RightGutter", {5.2f, top - 1.5f, 1.5f}, {2.0f, 1.5f, 6.0f});
+        frontDrop = collector("FrontDrop", {0, top - 1.5f, -1.2f}, {width + 1, 1.5f, 2.0f});
+        const float gutterX = width / 2 + 1.2f;
+        leftGutter = collector("LeftGutter", {-gutterX, top - 1.5f, 1.5f}, {2.0f, 1.5f, 6.0f});
+        rightGutter = collector("RightGutter", {gutterX, top - 1.5f, 1.5f}, {2.0f, 1.5f, 6.0f});
         // Whatever leaves the table another way.
         lost = collector("Floor", {0, top - 8, 6}, {60, 2, 60});
 
@@ -110,7 +111,7 @@ CoinPusher::CoinPusher(const Options& options) {
             {0, top + Layout::kPusherGap + Layout::kPusherHeight / 2, Layout::kPusherFrontZ + Layout::kPusherDepth / 2});
         pusherBody = &p.addComponent<Rigidbody>();
         pusherBody->setIsKinematic(true);
-        addBox(p, {Layout::kTableWidth - 0.04f, Layout::kPusherHeight, Layout::kPusherDepth}, Layout::kPusherFriction);
+        addBox(p, {width - 0.04f, Layout::kPusherHeight, Layout::kPusherDepth}, Layout::kPusherFriction);
         mover = &p.addComponent<PusherMover>();
         mover->moving = options.pusherMoves;
         pusher = &p;
@@ -146,20 +147,31 @@ Vec3 Layout::gridPosition(int i) {
     return {x, kGridY, z};
 }
 
-Vec3 Layout::pilePosition(int i) {
-    int layer = i / 49, k = i % 49;
+Vec3 Layout::pilePosition(int i, int columns) {
+    const int perLayer = columns * 7;
+    int layer = i / perLayer, k = i % perLayer;
     float offset = (layer % 2) * 0.55f;
-    return {-3.3f + static_cast<float>(k % 7) * 1.1f + offset * 0.5f, kTableTop + 0.08f + static_cast<float>(layer) * 0.16f,
-            1.0f + static_cast<float>(k / 7) * 1.1f + offset};
+    const float left = -3.3f - static_cast<float>(columns - 7) * 0.55f;
+    return {left + static_cast<float>(k % columns) * 1.1f + offset * 0.5f,
+            kTableTop + 0.08f + static_cast<float>(layer) * 0.16f, 1.0f + static_cast<float>(k / columns) * 1.1f + offset};
+}
+
+float wideTableWidth(int coins) {
+    return Layout::kTableWidth * static_cast<float>(std::max(coins, 300)) / 300.0f;
 }
 
 void CoinPusher::layStartingGrid() {
     for (int i = 0; i < 30; ++i) pool->Spawn(*coinTemplate, Layout::gridPosition(i), Quat::euler({90, 0, 0}), coinParent);
 }
 
+int CoinPusher::pileColumns() const {
+    return 7 + std::max(0, static_cast<int>((width - Layout::kTableWidth) / 1.1f));
+}
+
 void CoinPusher::layPile(int count) {
+    const int columns = pileColumns();
     for (int i = 0; i < count; ++i)
-        pool->Spawn(*coinTemplate, Layout::pilePosition(i), Quat::euler({90, 0, 0}), coinParent);
+        pool->Spawn(*coinTemplate, Layout::pilePosition(i, columns), Quat::euler({90, 0, 0}), coinParent);
 }
 
 GameObject& CoinPusher::shoot(float x) {
@@ -187,7 +199,7 @@ int CoinPusher::coinsThroughTable() const {
         if (!c->activeInHierarchy()) continue;
         Vec3 p = c->transform().position();
         // Away from the edges, where a coin tipping over goes down legitimately.
-        bool overTable = std::fabs(p.x) < Layout::kTableWidth / 2 - Layout::kCoinRadius &&
+        bool overTable = std::fabs(p.x) < width / 2 - Layout::kCoinRadius &&
                          p.z > Layout::kCoinRadius && p.z < Layout::kTableLength - Layout::kCoinRadius;
         // A whole coin's thickness below the surface: on its way through. (A
         // fast coin landing under others can dip into the table for a step or
@@ -202,7 +214,7 @@ float CoinPusher::lowestCoinOverTable() const {
     for (const auto& c : coinParent->children()) {
         if (!c->activeInHierarchy()) continue;
         Vec3 p = c->transform().position();
-        if (std::fabs(p.x) < Layout::kTableWidth / 2 - Layout::kCoinRadius && p.z > Layout::kCoinRadius &&
+        if (std::fabs(p.x) < width / 2 - Layout::kCoinRadius && p.z > Layout::kCoinRadius &&
             p.z < Layout::kTableLength - Layout::kCoinRadius)
             lowest = std::min(lowest, p.y);
     }
@@ -211,7 +223,7 @@ float CoinPusher::lowestCoinOverTable() const {
 
 int CoinPusher::coinsInsidePusher() const {
     Vec3 center = pusher->transform().position();
-    Vec3 half = Vec3{Layout::kTableWidth - 0.04f, Layout::kPusherHeight, Layout::kPusherDepth} * 0.5f -
+    Vec3 half = Vec3{width - 0.04f, Layout::kPusherHeight, Layout::kPusherDepth} * 0.5f -
                 Vec3{0.05f, 0.05f, 0.05f};
     int n = 0;
     for (const auto& c : coinParent->children()) {

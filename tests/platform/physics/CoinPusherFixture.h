@@ -58,8 +58,9 @@ struct Layout {
 
     /// Coin `i` (0..29) of the starting grid.
     static engine::Vec3 gridPosition(int i);
-    /// Coin `i` of a pile: staggered layers of 7 by 7, 0.16 apart in height.
-    static engine::Vec3 pilePosition(int i);
+    /// Coin `i` of a pile: staggered layers of `columns` by 7, 1.1 apart
+    /// across and along, 0.16 apart in height, centred across the table.
+    static engine::Vec3 pilePosition(int i, int columns = 7);
 };
 
 /// The pusher plate: 0.03 per frame towards the player until 1.4 before its
@@ -98,7 +99,14 @@ struct Options {
     float coinRollingFriction = 0.0f;
     float coinAngularDrag = Layout::kCoinAngularDrag;
     float coinRestitution = Layout::kRestitution;
+    /// Across the table: the table, the walls, the plate and the triggers
+    /// widen with it; the front edge, the plate's travel and the depth stay.
+    float tableWidth = Layout::kTableWidth;
 };
+
+/// Width of a table that holds `coins` in a pile as deep as 300 coins make
+/// on the game's table: the game's width up to 300 coins, wider beyond.
+float wideTableWidth(int coins);
 
 class CoinPusher {
 public:
@@ -118,12 +126,16 @@ public:
     CoinCollector* rightGutter = nullptr;
     CoinCollector* lost = nullptr;  ///< below everything: coins that left by another way
     engine::GameObject* coinParent = nullptr;
+    float width = Layout::kTableWidth;
 
     /// The 30 coins of a fresh table: six columns from x -3.5 and five rows
     /// from z 2.52, 1.4 apart, lying flat.
     void layStartingGrid();
-    /// `count` coins in staggered layers of 56 over the table, to settle into a pile.
+    /// `count` coins in staggered layers of 7 coins a row (one more every
+    /// 1.1 of width beyond 8) over the table, to settle into a pile.
     void layPile(int count);
+    /// Columns of a pile layer on this table.
+    int pileColumns() const;
     /// A coin shot from the back at lane position `x`: speed 10 forward, mass 2, scale 0.7, a spin.
     engine::GameObject& shoot(float x);
     /// Frames of `dt` seconds for `seconds` of time.

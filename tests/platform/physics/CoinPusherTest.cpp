@@ -148,6 +148,29 @@ TEST(CoinPusher, DeepPileDoesNotSinkThroughTheTable) {
     EXPECT_EQ(coins.size(), 100u);
 }
 
+TEST(CoinPusher, WideTableHoldsAThousandCoinsAtRest) {
+    // On the game's width a thousand coins heap over the walls and jam
+    // between the plate and the closed front; the benchmarks' wide table must
+    // hold them in a pile that the plate works as on a real table.
+    Options options;
+    options.closedTable = true;
+    options.tableWidth = pusher_fixture::wideTableWidth(1000);
+    CoinPusher table(options);
+    table.layPile(1000);
+    float highest = -1e9f;
+    for (double t = 0; t < 8; t += 0.02) {
+        table.engine.frame(0.02);
+        ASSERT_EQ(table.coinsThroughTable(), 0) << "at " << t << " s";
+        ASSERT_EQ(table.coinsInsidePusher(), 0) << "at " << t << " s";
+        if (t > 5)
+            for (const auto& c : table.coinParent->children())
+                highest = std::max(highest, c->transform().position().y);
+    }
+    EXPECT_EQ(table.collected(), 0);
+    EXPECT_LT(highest, Layout::kTableTop + Layout::kPusherHeight);
+    EXPECT_GT(table.world->restingCount(), 700u);
+}
+
 TEST(CoinPusher, StepsAllocateNothingOnceWarm) {
     CoinPusher table;
     table.layStartingGrid();

@@ -9,6 +9,19 @@ using testing_support::TestGame;
 using Log = std::vector<std::string>;
 
 namespace {
+// Overrides none of the per-frame callbacks.
+class Quiet : public engine::Component {};
+
+// Overrides LateUpdate only.
+class LateOnly : public engine::Component {
+public:
+    explicit LateOnly(Log& log) : log_(log) {}
+    void LateUpdate() override { log_.push_back(gameObject().name() + ".LateUpdate"); }
+
+private:
+    Log& log_;
+};
+
 // Removes per-frame entries, to look at one-time callbacks only.
 Log onceOnly(const Log& log) {
     Log out;
@@ -54,6 +67,44 @@ TEST(Lifecycle, ComponentAddedDuringUpdateStartsNextFrame) {
     log.clear();
     game.step(1, 0.005);
     EXPECT_EQ(log, (Log{"B.Start", "B.Update", "B.LateUpdate"}));
+}
+
+TEST(Lifecycle, FramePassesReachEveryOverrideAmongEmptyOnesAfterRemovals) {
+    // The passes skip components whose callbacks are the empty ones, in
+    // blocks; those that override one must be reached in creation order
+    // while objects before and between them come and go.
+    Log log;  // outlives the game, whose teardown still logs
+    TestGame game;
+    std::vector<engine::GameObject*> quiet;
+    game.registerScene("Many", [&](engine::Scene& s) {
+        for (int i = 0; i < 24; ++i) {
+            engine::GameObject& o = s.createObject("Q" + std::to_string(i));
+            o.addComponent<Quiet>();
+            quiet.push_back(&o);
+            if (i == 6) s.createObject("R").addComponent<Recorder>(log);
+            if (i == 15) s.createObject("L").addComponent<LateOnly>(log);
+        }
+    });
+    game.load("Many");
+    game.step(2, 0.02);
+    const Log frame{"R.FixedUpdate", "R.Update", "R.LateUpdate", "L.LateUpdate"};
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        // Objects before, between and after the two leave, and new quiet ones
+        // and a new recorder come at the end.
+        for (int i = round; i < 24; i += 4) game.engine().destroy(*quiet[static_cast<size_t>(i)]);
+        game.engine().scenes().front()->createObject("N" + std::to_string(round)).addComponent<Quiet>();
+        game.step(1, 0.02);
+        log.clear();
+        game.step(1, 0.02);
+        EXPECT_EQ(log, frame);
+    }
+    game.engine().scenes().front()->createObject("R2").addComponent<Recorder>(log);
+    game.step(1, 0.02);
+    log.clear();
+    game.step(1, 0.02);
+    EXPECT_EQ(log, (Log{"R.FixedUpdate", "R2.FixedUpdate", "R.Update", "R2.Update", "R.LateUpdate", "L.LateUpdate",
+                        "R2.LateUpdate"}));
 }
 
 TEST(Lifecycle, InactiveObjectWaitsForActivationToAwake) {
