@@ -12,6 +12,7 @@
 #include "app/Commands.h"
 #include "app/GameApp.h"
 #include "app/SimBalance.h"
+#include "app/SimPile.h"
 #include "app/TableScenes.h"
 #include "bonus/BallGageManager.h"
 #include "bonus/ChallengeBallDestroy.h"
@@ -482,6 +483,8 @@ SimReport runSimulation(engine::Engine& engine, engine::PreferenceStore& store, 
     const auto frames = static_cast<uint64_t>(std::llround(options.seconds / kFrame));
     const auto* slotOfTable = engine.findComponent<miru::SlotController>(true);
     report.hpMin = std::numeric_limits<int>::max();
+    std::optional<PileSampler> pile;
+    if (options.pileEvery > 0) pile.emplace(engine, options.pileEvery);
     for (uint64_t f = 0; f < frames; ++f) {
         const double t = static_cast<double>(f) * kFrame;
         if (!itemUser.beforeFrame(t)) player.beforeFrame(t);
@@ -496,6 +499,7 @@ SimReport runSimulation(engine::Engine& engine, engine::PreferenceStore& store, 
         if (world && engine.time().physicsStepCount > 0) {
             report.bodiesMin = std::min(report.bodiesMin, world->bodyCount());
             report.bodiesMax = std::max(report.bodiesMax, world->bodyCount());
+            if (pile) pile->afterFrame(t + kFrame, world->bodyCount());
         }
         const miru::Status& now = miru::Status::playing();
         report.hpMin = std::min(report.hpMin, now.HP);
@@ -552,6 +556,7 @@ SimReport runSimulation(engine::Engine& engine, engine::PreferenceStore& store, 
     report.coinCount = status.coinCount;
     report.stoneCount = status.stoneCount;
     report.itemsGained = itemsHeld() - itemsAtStart;
+    if (pile) report.pile = pile->result();
 
     // The clock goes with this call; the engine returns to the machine's.
     static engine::SystemClock machineClock;
@@ -603,6 +608,7 @@ std::string simReportJson(const SimReport& r) {
                              {"stones", c.stones},       {"redBalls", c.redBalls},
                              {"challengeBalls", c.challengeBalls}, {"coinsPaid", c.coinsPaid}};
     j["collected"] = collected;
+    if (!r.pile.is_null()) j["pile"] = r.pile;
     j["wallSeconds"] = r.wallSeconds;
     j["save"] = r.save;
     return j.dump();
@@ -658,6 +664,11 @@ int runSim(const ParsedCommandLine& cl, std::ostream& out, std::ostream& err) {
             err << "miru-pusher: bad value '" << policy << "' for --when-hungry (ad, home or wait)\n";
             return 2;
         }
+    }
+    if (cl.has("--pile") && (!parseNumber("--pile", cl.get("--pile"), kMaxSeconds, options.pileEvery, err) ||
+                             options.pileEvery <= 0)) {
+        if (options.pileEvery <= 0) err << "miru-pusher: --pile takes a number of seconds above 0\n";
+        return 2;
     }
     options.forceRoulette = cl.has("--force-roulette");
     options.forceLucky = cl.has("--force-lucky");

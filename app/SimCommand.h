@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/DateTime.h"
 
 namespace engine {
@@ -63,6 +65,9 @@ struct SimOptions {
     WhenHungry whenHungry = WhenHungry::Ad;
     /// Miru's HP once the table has started; none: what the table gives her.
     std::optional<int> startHP;
+    /// `--pile S`: every S seconds the report's "pile" counts where the pieces
+    /// lie (app/SimPile.h); 0: no census.
+    double pileEvery = 0;
 };
 
 /// The autoplayer's use of the items it holds when no `--use` is given:
@@ -132,6 +137,8 @@ struct SimReport {
         int coins = 0, capsules = 0, stones = 0, redBalls = 0, challengeBalls = 0, coinsPaid = 0;
     };
     std::vector<Collector> collected;
+    /// The census of `--pile`, empty without it.
+    nlohmann::ordered_json pile;
     double wallSeconds = 0;
 };
 

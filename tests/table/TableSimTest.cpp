@@ -62,7 +62,10 @@ TEST(TableSim, EveryCoinIsAccountedFor) {
     EXPECT_EQ(r.insert, r.shots);
     ASSERT_GT(r.coinCount, 30) << "no refill in this run";
     EXPECT_EQ(r.coinCount, 100 + 30 - r.insert + r.benefit + r.itemCoins);
-    EXPECT_GE(r.bodiesMin, 36u) << "the plate, the push bar, two rails, 30 coins and 2 capsules";
+    // The fresh table is counted (the plate, the push bar, two rails, 30 coins
+    // and 2 capsules); the field may empty later, but the machine stays.
+    EXPECT_GE(r.bodiesMax, 36u);
+    EXPECT_GE(r.bodiesMin, 4u);
     EXPECT_GE(r.bodiesMax, r.bodiesMin);
 }
 
@@ -92,11 +95,46 @@ TEST(TableSim, TheReportCountsWhatEachCollectorTook) {
         paid += c.coinsPaid;
         coins += c.coins;
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"FrontDrop", "LeftGutter", "RightGutter", "Saisenbako", "SlotPocket"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Floor", "FrontDrop", "LeftGutter", "RightGutter", "Saisenbako",
+                                               "SlotPocket"}));
     EXPECT_GT(coins, 0);
     EXPECT_LE(paid, r.benefit) << "the slot's own payouts come on top";
     const std::string json = app::simReportJson(r);
-    EXPECT_NE(json.find(R"("collected":{"FrontDrop":{"coins":)"), std::string::npos) << json;
+    EXPECT_NE(json.find(R"("collected":{"Floor":{"coins":)"), std::string::npos) << json;
+}
+
+// `--pile`: every piece on the table is counted once, in one region and as
+// one kind, at each sample and at the moment of the most bodies.
+TEST(TableSim, ThePileCensusCountsEveryPieceOnce) {
+    app::SimOptions o = minute(false, 11);
+    o.seconds = 18;
+    o.pileEvery = 5;
+    const app::SimReport r = simulate(o);
+    ASSERT_TRUE(r.pile.contains("samples"));
+    const auto& samples = r.pile["samples"];
+    ASSERT_EQ(samples.size(), 4u) << "at the first frame, then every 5 s";
+    auto sum = [](const nlohmann::ordered_json& counts) {
+        int n = 0;
+        for (const auto& [name, count] : counts.items()) n += count.get<int>();
+        return n;
+    };
+    for (const auto& sample : samples) {
+        SCOPED_TRACE(sample.dump());
+        EXPECT_EQ(sum(sample["regions"]), sum(sample["kinds"]));
+        EXPECT_EQ(sum(sample["fieldBands"]), sample["regions"].value("field", 0));
+        EXPECT_EQ(sum(sample["fieldLayers"]), sample["regions"].value("field", 0));
+        EXPECT_TRUE(sample["coinsTaken"].contains("FrontDrop"));
+    }
+    // The fresh table: thirty coins and a new player's two capsules, all on the field.
+    EXPECT_EQ(samples[0]["kinds"].value("Capsule", 0), 2);
+    EXPECT_EQ(sum(samples[0]["kinds"]), 32);
+    EXPECT_EQ(samples[0]["regions"].value("field", 0), 32);
+    EXPECT_EQ(r.pile["atMostBodies"]["bodies"].get<size_t>(), r.bodiesMax);
+    // Without the option the report has no census.
+    app::SimOptions plain = o;
+    plain.pileEvery = 0;
+    plain.seconds = 1;
+    EXPECT_EQ(app::simReportJson(simulate(plain)).find("\"pile\""), std::string::npos);
 }
 
 TEST(TableSim, NoTapsNoShots) {
