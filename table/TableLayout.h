@@ -2,25 +2,42 @@
 // The table's measurements, in world units, defined once: the scenes build
 // the table from them and the physics test fixture builds its table from the
 // same values, so the two cannot drift apart. The front edge (the player's
-// side) is at z = 0, the back at z = 12, the pusher plate behind.
+// side) is at z = kTableFrontZ, the back at z = 12, the pusher plate behind.
+//
+// The measures hold the pile down and the return near what the player puts
+// in (`sim --seeds`, README "Balance"): a field short enough that the plate's
+// push reaches the front edge through a pile of two or three layers, coins
+// that slide rather than climb, and a narrower front whose open sides drop
+// the outer lanes into the gutters, which take what the table keeps.
 
 namespace miru::table_layout {
 
 inline constexpr float kTop = -5.68f;
 inline constexpr float kTableWidth = 8.0f;    // x from -4 to 4
-inline constexpr float kTableLength = 12.0f;  // z from 0 to 12
+inline constexpr float kTableLength = 12.0f;  // the back edge's z
+// The front edge: just before the first row of the starting coins (from
+// z 2.52, radius 0.5), so that the field in front of the plate is short.
+inline constexpr float kTableFrontZ = 1.8f;
+// In front of the side walls the table is this wide, centred: the front drop
+// pays across it, and what is pushed off its sides, or off the wider table's
+// front behind it, falls into the gutters.
+inline constexpr float kFrontWidth = 4.9f;
 inline constexpr float kTableThickness = 1.0f;
 inline constexpr float kWallThickness = 0.2f;
 inline constexpr float kWallHeight = 3.0f;
 inline constexpr float kSideWallStartZ = 4.0f;  // open sides before this: the gutters
-inline constexpr float kPusherFrontZ = 9.4f;    // at the start
-inline constexpr float kPusherDepth = 5.0f;
+inline constexpr float kPusherFrontZ = 8.7f;    // at the start, just behind the last starting row
+// Deep enough that the plate's top still reaches under the back wall at
+// its stroke's front end.
+inline constexpr float kPusherDepth = 7.6f;
 inline constexpr float kPusherHeight = 1.0f;
 inline constexpr float kPusherGap = 0.005f;  // above the table
 inline constexpr float kCoinRadius = 0.5f;
 inline constexpr float kCoinThickness = 0.12f;
-inline constexpr float kCoinFriction = 0.6f;
-inline constexpr float kTableFriction = 0.6f;
+// At 0.6 a pushed coin climbs onto the next instead of pushing it: the pile
+// grew layer on layer to a thousand bodies.
+inline constexpr float kCoinFriction = 0.45f;
+inline constexpr float kTableFriction = 0.45f;
 inline constexpr float kPusherFriction = 0.3f;
 inline constexpr float kRestitution = 0.05f;
 inline constexpr float kCoinDrag = 0.05f;

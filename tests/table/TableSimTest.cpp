@@ -62,7 +62,10 @@ TEST(TableSim, EveryCoinIsAccountedFor) {
     EXPECT_EQ(r.insert, r.shots);
     ASSERT_GT(r.coinCount, 30) << "no refill in this run";
     EXPECT_EQ(r.coinCount, 100 + 30 - r.insert + r.benefit + r.itemCoins);
-    EXPECT_GE(r.bodiesMin, 36u) << "the plate, the push bar, two rails, 30 coins and 2 capsules";
+    // The fresh table is counted (the plate, the push bar, two rails, 30 coins
+    // and 2 capsules); the field may empty later, but the machine stays.
+    EXPECT_GE(r.bodiesMax, 36u);
+    EXPECT_GE(r.bodiesMin, 4u);
     EXPECT_GE(r.bodiesMax, r.bodiesMin);
 }
 

@@ -30,6 +30,8 @@ struct Layout {
     static constexpr float kTableTop = miru::table_layout::kTop;
     static constexpr float kTableWidth = miru::table_layout::kTableWidth;
     static constexpr float kTableLength = miru::table_layout::kTableLength;
+    static constexpr float kTableFrontZ = miru::table_layout::kTableFrontZ;
+    static constexpr float kFrontWidth = miru::table_layout::kFrontWidth;
     static constexpr float kTableThickness = miru::table_layout::kTableThickness;
     static constexpr float kWallThickness = miru::table_layout::kWallThickness;
     static constexpr float kWallHeight = miru::table_layout::kWallHeight;
@@ -58,7 +60,7 @@ struct Layout {
 
     /// Coin `i` (0..29) of the starting grid.
     static engine::Vec3 gridPosition(int i);
-    /// Coin `i` of a pile: staggered layers of 7 by 7, 0.16 apart in height.
+    /// Coin `i` of a pile: staggered layers of 7 by 6, 0.16 apart in height.
     static engine::Vec3 pilePosition(int i);
 };
 
@@ -122,7 +124,7 @@ public:
     /// The 30 coins of a fresh table: six columns from x -3.5 and five rows
     /// from z 2.52, 1.4 apart, lying flat.
     void layStartingGrid();
-    /// `count` coins in staggered layers of 56 over the table, to settle into a pile.
+    /// `count` coins in staggered layers of 42 over the table, to settle into a pile.
     void layPile(int count);
     /// A coin shot from the back at lane position `x`: speed 10 forward, mass 2, scale 0.7, a spin.
     engine::GameObject& shoot(float x);
@@ -140,6 +142,12 @@ public:
     /// Largest speed of a coin now.
     float fastestCoin() const;
     int collected() const;
+
+private:
+    /// Over the table's top, away from its edges (the front is narrower unless closed).
+    bool overTableSurface(engine::Vec3 p) const;
+
+    bool closedTable_ = false;
 };
 
 }  // namespace pusher_fixture

@@ -71,7 +71,10 @@ TEST(CoinPusher, TwoMinutesOfPlayKeepEveryCoinOnTheTable) {
         lowest = std::min(lowest, low);
         // A coin whose top face is under the table's surface.
         if (low < Layout::kTableTop - Layout::kCoinThickness / 2) ++embeddedFrames;
-        if (t > 91) {
+        // The last shots slide on for a couple of seconds over the slippery
+        // field (a shot loses about 2 units a second of its 10); after that
+        // nothing may move fast.
+        if (t > 93) {
             ASSERT_LT(table.fastestCoin(), 5.0f) << "a coin was thrown about at " << t << " s";
         }
     }
@@ -98,7 +101,7 @@ TEST(CoinPusher, PushedCoinsFallIntoTheFrontDrop) {
     // strokes push the front ones over.
     CoinPusher table;
     for (int i = 0; i < 2 * 9; ++i)
-        table.pool->Spawn(*table.coinTemplate, {i < 9 ? -0.55f : 0.55f, Layout::kGridY, 0.6f + (i % 9) * 1.0f},
+        table.pool->Spawn(*table.coinTemplate, {i < 9 ? -0.55f : 0.55f, Layout::kGridY, Layout::kTableFrontZ + 0.6f + (i % 9) * 1.0f},
                           engine::Quat::euler({90, 0, 0}), table.coinParent);
     table.run(20.0);
     EXPECT_GE(table.frontDrop->collected, 2);
@@ -149,11 +152,15 @@ TEST(CoinPusher, DeepPileDoesNotSinkThroughTheTable) {
 }
 
 TEST(CoinPusher, StepsAllocateNothingOnceWarm) {
-    CoinPusher table;
+    // Closed, so that the shots stay: on the open table most of them slide
+    // straight over the slippery field into the front drop.
+    Options options;
+    options.closedTable = true;
+    CoinPusher table(options);
     table.layStartingGrid();
     table.pool->Prewarm(*table.coinTemplate, 40);
-    // Warm up: shots, drops into the collectors, touches starting and ending,
-    // until the table holds its most coins.
+    // Warm up: shots, touches starting and ending, until the table holds its
+    // most coins.
     for (int i = 0; i < 30; ++i) {
         table.shoot(lanePosition(i));
         table.run(0.1);
