@@ -132,8 +132,8 @@ bool Shooter::ShotAt(float x) {
     // shake their counter; a switched-off shooter (a dialog or a bonus game
     // has the screen) and a tap beside the lane say nothing.
     CHECK_OR_RETURN(sc != nullptr && sc->pts != nullptr && candyHolder != nullptr && useStatus != nullptr &&
-                        useStatus->playingStatus != nullptr && pool != nullptr,
-                    "Shooter: the scene left its slot, purse, status or pool unset", false);
+                        useStatus->playingStatus != nullptr && pool != nullptr && rokuyoSystem != nullptr,
+                    "Shooter: the scene left its slot, purse, status, pool or calendar unset", false);
     if (!canShoot) {
         lastRefusal = Refusal::Off;
         return false;
@@ -175,7 +175,7 @@ bool Shooter::ShotAt(float x) {
     int period = shotRokuyoCheck;
     if (costumeIs(longTomobikiCostume) && RokuyoSystem::rokuyo == RokuyoSystem::tomobiki) period += longTomobikiShots;
     if (itemRokuyoEffectRemain <= 0 && shotCount % period == 0) {
-        if (rokuyoSystem) rokuyoSystem->CalendarChange(false);
+        rokuyoSystem->CalendarChange(false);
         shotCount = 0;
     }
     const Status& status = *useStatus->playingStatus;

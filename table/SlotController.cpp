@@ -11,6 +11,7 @@
 #include "calendar/RokuyoSystem.h"
 #include "companion/MiruVoiceController.h"
 #include "companion/NekoAnimationManager.h"
+#include "platform/core/Check.h"
 #include "companion/PlayMiruTalk.h"
 #include "platform/anim/AnimatorComponent.h"
 #include "platform/audio/AudioSource.h"
@@ -72,6 +73,17 @@ SlotController::SlotController() {
 }
 
 void SlotController::Start() {
+    // The scene's pool, effects and gates, where the scene left them to be found.
+    engine::Scene& s = scene();
+    if (pool == nullptr)
+        if (engine::GameObject* o = s.find("CoinPool")) pool = o->getComponent<engine::SpawnPool>();
+    if (!oatariCharacter) oatariCharacter = findNamed<engine::ParticleSystem>(s, "OatariCharacter");
+    if (!sakura) sakura = findNamed<engine::ParticleSystem>(s, "sakura_alpha");
+    if (!reachEffect) reachEffect = findNamed<engine::ParticleSystem>(s, "ReachEffect");
+    if (!gateL) gateL = findNamed<engine::AnimatorComponent>(s, "HidarimonPoint");
+    if (!gateR) gateR = findNamed<engine::AnimatorComponent>(s, "MigimonPoint");
+    CHECK_OR_DISABLE(wired(), "SlotController needs its settings, reels, Miru, roulette, gate, pool, bonus pieces, captions and effects");
+
     if (bg) bgRestColor = bg->color;
     // 1. No roulette is promised at the start of a visit.
     isRouletteKakutei = false;
@@ -79,8 +91,8 @@ void SlotController::Start() {
     setActive(rouletteKakuteiCountObj, false);
 
     // 2. This visit's rates; a lucky visit shows the white background.
-    const float reach = pts ? pts->defaultReachRate : 0.5f;
-    const float hit = pts ? pts->defaultHitRate : 0.35f;
+    const float reach = pts->defaultReachRate;
+    const float hit = pts->defaultHitRate;
     nowReachRate = reach + engine::Random::Range(0.0f, 0.1f);
     nowHitRate = hit + engine::Random::Range(0.0f, 0.1f);
     LOG_DEBUG("Rate: ", nowReachRate, ", ", nowHitRate);
@@ -94,14 +106,6 @@ void SlotController::Start() {
     UpdateStock();
 
     // 4.
-    engine::Scene& s = scene();
-    if (pool == nullptr)
-        if (engine::GameObject* o = s.find("CoinPool")) pool = o->getComponent<engine::SpawnPool>();
-    if (!oatariCharacter) oatariCharacter = findNamed<engine::ParticleSystem>(s, "OatariCharacter");
-    if (!sakura) sakura = findNamed<engine::ParticleSystem>(s, "sakura_alpha");
-    if (!reachEffect) reachEffect = findNamed<engine::ParticleSystem>(s, "ReachEffect");
-    if (!gateL) gateL = findNamed<engine::AnimatorComponent>(s, "HidarimonPoint");
-    if (!gateR) gateR = findNamed<engine::AnimatorComponent>(s, "MigimonPoint");
     if (musicButton) musicButton->PlayNormalBGM();
     setActive(slotBonusTextObj, false);
     setActive(reachTextObj, false);
@@ -109,7 +113,19 @@ void SlotController::Start() {
 
 // ------------------------------------------------------------------ spins
 
+// The references every spin and payout uses without asking. Still optional (and
+// asked at each use): the table's status, lantern flush, sound and music (a bare
+// slot runs without them), the background, the gates' animation and the glow
+// materials.
+bool SlotController::wired() const {
+    return pts && rc[0] && rc[1] && rc[2] && nekoAni && rouletteManager && itemFromGate && pool && spawnPool &&
+           coinBonusPoint && coinBonus && coinBonus2 && akadamaObj && slotBonusTextObj && slotBonusText &&
+           reachTextObj && atarityu && atarityuText && AtariAfterCanvas && atariAfterTotalText &&
+           atariNowTotalCountText && rouletteCanvas && oatariCharacter && sakura && reachEffect;
+}
+
 void SlotController::Play() {
+    CHECK_OR_RETURN(wired(), "SlotController is not wired");
     if (state == State::ROULETTE_WAIT) return;
     slotWaitByRoulette = false;
     if (cmam) cmam->StartChochinFlush();
@@ -138,8 +154,7 @@ void SlotController::Play() {
     }
     ++stats.spins;
     if (reachGet) ++stats.reaches;
-    for (ReelController* reel : rc)
-        if (reel) reel->Reel_Move();
+    for (ReelController* reel : rc) reel->Reel_Move();
 }
 
 void SlotController::ReStart() {
@@ -200,7 +215,7 @@ void SlotController::Update() {
     // 1. The big-win timer.
     if (atarityuTimeRemaining > 0) {
         atarityuTimeRemaining -= dt;
-        if (atarityuText) atarityuText->setText(TimerText(atarityuTimeRemaining));
+        atarityuText->setText(TimerText(atarityuTimeRemaining));
         if (atarityuTimeRemaining <= 0) {
             setActive(atarityu, false);
             StopOoatari();
@@ -239,8 +254,8 @@ void SlotController::Update() {
             if (musicButton) musicButton->BGMStop();
             if (useStatus) useStatus->AtariCountChange(false);
             if (seManager) seManager->PlayAtariSE();
-            if (oatariCharacter) oatariCharacter->Play();
-            if (nekoAni) nekoAni->Yatta();
+            oatariCharacter->Play();
+            nekoAni->Yatta();
             voice(static_cast<int>(Voice::Ooatarinya));
             state = State::Atari_Wait;
             nowItemUsing = false;
@@ -249,17 +264,17 @@ void SlotController::Update() {
         } else if (state == State::Atari_Wait) {
             if ((oatariCharacter == nullptr || !oatariCharacter->isPlaying()) && !nowPause) {
                 state = State::Atari_Music_Wait;
-                if (pts && pts->coinRate > 5) fadeBackground(0.4f);
+                if (pts->coinRate > 5) fadeBackground(0.4f);
                 Invoke("DelayEffect", 1.0);
                 specialReelEffectRemaining = atariEffectSpins;
                 specialReelEffect = Effect::ALL_COIN_ALWAYS;
                 stockBuf = stock == 0 ? 1 : stock;
                 atariTotalCount = 0;
-                if (atariNowTotalCountText) atariNowTotalCountText->setText("+0");
+                atariNowTotalCountText->setText("+0");
             }
         } else if (state == State::ROULETTE_WAIT) {
             for (ReelController* reel : rc)
-                if (reel && reel->turn == ReelController::Turning && !reel->IsInvoking("Turn_Off")) {
+                if (reel->turn == ReelController::Turning && !reel->IsInvoking("Turn_Off")) {
                     ++stopping_line_len;  // each stop reported takes one off
                     reel->Reel_Stop(atariStopTime);
                 }
@@ -304,10 +319,10 @@ void SlotController::requestStops() {
     } else {
         if (ReachCheck() == symbolSeven) {
             talk(static_cast<int>(Talk::Reach));
-            if (reachEffect) reachEffect->Play();
+            reachEffect->Play();
             if (musicButton) musicButton->PlayReachBGM();
             if (seManager) seManager->PlayReachSE();
-            if (nekoAni) nekoAni->OatariNextTrigger();
+            nekoAni->OatariNextTrigger();
             voice(static_cast<int>(Voice::Kurukanya));
             state = State::PlayingReach;
             setActive(reachTextObj, true);
@@ -325,7 +340,7 @@ void SlotController::requestStops() {
             reel = rc[2];
     }
     ++stopping_line_len;
-    if (reel) reel->Reel_Stop(delay);
+    reel->Reel_Stop(delay);
 }
 
 void SlotController::payResult(int result) {
@@ -335,7 +350,7 @@ void SlotController::payResult(int result) {
         ++stats.hitsBySymbol[symbolSeven];
         ++stats.bigWins;
     }
-    const int coinRate = pts ? pts->coinRate : 1;
+    const int coinRate = pts->coinRate;
     const bool tomobiki = RokuyoSystem::rokuyo == RokuyoSystem::tomobiki;
     switch (result) {
         case symbolCoin: {
@@ -351,8 +366,8 @@ void SlotController::payResult(int result) {
             StartCoroutine(AddBonusCoin(1.0f, coins));
             showCaption("+" + std::to_string(coinRate * coins * (isCoin2 ? 2 : 1)) + " Coins!");
             if (engine::Random::Range(0, 2) == 0) {
-                if (nekoAni) nekoAni->SayuPyon();
-            } else if (nekoAni) {
+                nekoAni->SayuPyon();
+            } else {
                 nekoAni->Richi();
             }
             if (seManager) seManager->PlayCoinGetSE();
@@ -385,8 +400,8 @@ void SlotController::payResult(int result) {
             showCaption("+" + std::to_string(n) + word);
             openGates();
             if (engine::Random::Range(0, 2) == 0) {
-                if (nekoAni) nekoAni->SayuPyon();
-            } else if (nekoAni) {
+                nekoAni->SayuPyon();
+            } else {
                 nekoAni->Nakanaka();
             }
             if (seManager) {
@@ -411,8 +426,8 @@ void SlotController::payResult(int result) {
             showCaption("+" + std::to_string(n) + " Stones");
             openGates();
             if (engine::Random::Range(0, 2) == 0) {
-                if (nekoAni) nekoAni->Nakanaka();
-            } else if (nekoAni) {
+                nekoAni->Nakanaka();
+            } else {
                 nekoAni->Chance();
             }
             if (seManager) {
@@ -431,7 +446,7 @@ void SlotController::payResult(int result) {
             }
             if (state == State::PlayingReach) {
                 talk(static_cast<int>(Talk::Hazure));
-                if (nekoAni) nekoAni->ReachReset();
+                nekoAni->ReachReset();
                 if (musicButton) musicButton->PlayNormalBGM();
             }
             state = State::Wait;
@@ -451,37 +466,35 @@ void SlotController::followUp(int n) {
 // ------------------------------------------------------------------ the big win
 
 void SlotController::DelayEffect() {
-    if (sakura) sakura->Play();
+    sakura->Play();
     if (musicButton) musicButton->PlayAtariBGM();
     if (cmam) cmam->StartChochinFlush();
     Play();  // still counted as a spin: the mode is not yet set
     isOoAtari = true;
-    atarityuTimeRemaining = pts ? pts->ooatariTime : 101.0f;
+    atarityuTimeRemaining = pts->ooatariTime;
     setActive(atarityu, true);
     // The running total shows with the timer, for the whole mode.
-    if (atariNowTotalCountText) atariNowTotalCountText->gameObject().setActive(true);
+    atariNowTotalCountText->gameObject().setActive(true);
 }
 
 void SlotController::StopOoatari() {
     // 1.-2.
-    if (pts && pts->coinRate > 5) fadeBackground(1.0f);
+    if (pts->coinRate > 5) fadeBackground(1.0f);
     specialReelEffectRemaining = 0;
     specialReelEffect = Effect::NONE;
     isOoAtari = false;
-    if (atariNowTotalCountText) atariNowTotalCountText->gameObject().setActive(false);
+    atariNowTotalCountText->gameObject().setActive(false);
     LOG_DEBUG("当たり曲停止");
     if (cmam) cmam->StopChochinFlush();
     if (musicButton) musicButton->BGMStop();
-    if (sakura) sakura->Stop();
+    sakura->Stop();
 
     // 3. The total of the mode, stretched in.
-    if (atariAfterTotalText) {
-        atariAfterTotalText->setText("+" + std::to_string(atariTotalCount));
-        engine::Transform& t = atariAfterTotalText->transform();
-        t.setLocalScale({10, 0.1f, 0});
-        if (auto* tweens = engine().subsystem<engine::TweenManager>())
-            tweens->Scale(t, engine::Vec3{1, 1, 1}, 1.0f).SetEase(engine::Ease::InOutSine).SetTarget(t.gameObject());
-    }
+    atariAfterTotalText->setText("+" + std::to_string(atariTotalCount));
+    engine::Transform& t = atariAfterTotalText->transform();
+    t.setLocalScale({10, 0.1f, 0});
+    if (auto* tweens = engine().subsystem<engine::TweenManager>())
+        tweens->Scale(t, engine::Vec3{1, 1, 1}, 1.0f).SetEase(engine::Ease::InOutSine).SetTarget(t.gameObject());
     setActive(AtariAfterCanvas, true);
     if (seManager) seManager->TotalAtariSE();
     StartCoroutine(HideAfterPanel());
@@ -489,13 +502,11 @@ void SlotController::StopOoatari() {
     // 4.-5. The roulette, surely while it is promised.
     const float r = engine::Random::Range(0.0f, 1.0f);
     LOG_DEBUG("rouletteHantei:", r);
-    const bool isRoulette = pts && pts->isRoulette;
+    const bool isRoulette = pts->isRoulette;
     if (isRoulette && (r < pts->rouletteProbability || isRouletteKakutei)) {
         state = State::ROULETTE_WAIT;
-        if (rouletteManager) {
-            rouletteManager->isRouletteGarapon = isRouletteGarapon;
-            rouletteManager->ChangeRouletteMat();
-        }
+        rouletteManager->isRouletteGarapon = isRouletteGarapon;
+        rouletteManager->ChangeRouletteMat();
         StartCoroutine(OpenRoulette());
         RouletteKakuteiAdd(-1);
     } else {
@@ -516,7 +527,7 @@ engine::Routine SlotController::HideAfterPanel() {
 engine::Routine SlotController::OpenRoulette() {
     co_await engine::WaitForSeconds{5.0};
     setActive(rouletteCanvas, true);
-    if (rouletteManager) rouletteManager->StartRoulette();
+    rouletteManager->StartRoulette();
 }
 
 void SlotController::RouletteKakuteiAdd(int add) {
@@ -549,7 +560,7 @@ void SlotController::GateAddEvent(ItemFromGate::ItemType type, float time) {
 
 engine::Routine SlotController::GateEvent(ItemFromGate::ItemType type, float time) {
     co_await engine::WaitForSeconds{time};
-    if (itemFromGate) itemFromGate->OnItemFromGate(type);
+    itemFromGate->OnItemFromGate(type);
 }
 
 void SlotController::openGates() {
@@ -568,7 +579,6 @@ void SlotController::dropBonusCoin() {
     ++stats.bonusCoinsDropped;
     playSE("coinInSE");
     engine::GameObject* coin = isCoin2 ? coinBonus2 : coinBonus;
-    if (pool == nullptr || coin == nullptr || coinBonusPoint == nullptr) return;
     engine::Vec3 at = coinBonusPoint->transform().position();
     at.x += engine::Random::Range(-1.9f, 1.9f);
     engine::GameObject& body =
@@ -584,9 +594,8 @@ void SlotController::dropBonusCoin() {
 
 void SlotController::Akadama() {
     ++stats.redBalls;
-    if (pool && akadamaObj && coinBonusPoint)
-        pool->Spawn(*akadamaObj, coinBonusPoint->transform().position(), engine::Quat::identity(),
-                    coinHolder ? coinHolder : spawnPool);
+    pool->Spawn(*akadamaObj, coinBonusPoint->transform().position(), engine::Quat::identity(),
+                coinHolder ? coinHolder : spawnPool);
     talk(static_cast<int>(Talk::Akadama));
 }
 
@@ -632,7 +641,7 @@ void SlotController::UpdateStock() {
 }
 
 void SlotController::showCaption(const std::string& text) {
-    if (slotBonusText) slotBonusText->setText(text);
+    slotBonusText->setText(text);
     setActive(slotBonusTextObj, true);
     bonusAnimation = true;
     CancelInvoke("SlotBonusTextRemove");

@@ -23,70 +23,57 @@ constexpr btScalar kRimSin[kRimPoints] = {0, kDiagonal, 1, kDiagonal, 0, -kDiago
 
 }  // namespace
 
-CylinderPairAlgorithm::CylinderPairAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
-                                             const btCollisionObjectWrapper* body0,
-                                             const btCollisionObjectWrapper* body1,
-                                             btCollisionAlgorithmCreateFunc& fallback)
-    : btActivatingCollisionAlgorithm(ci, body0, body1) {
-    manifold_ = m_dispatcher->getNewManifold(body0->getCollisionObject(), body1->getCollisionObject());
-    // The convex algorithm writes into the same manifold.
-    btCollisionAlgorithmConstructionInfo shared = ci;
-    shared.m_manifold = manifold_;
-    fallback_ = fallback.CreateCollisionAlgorithm(shared, body0, body1);
-}
-
-CylinderPairAlgorithm::~CylinderPairAlgorithm() {
-    if (fallback_) {
-        fallback_->~btCollisionAlgorithm();
-        m_dispatcher->freeCollisionAlgorithm(fallback_);
-    }
-    if (manifold_) m_dispatcher->releaseManifold(manifold_);
-}
-
-btCollisionAlgorithm* CylinderPairAlgorithm::CreateFunc::CreateCollisionAlgorithm(
-    btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0,
-    const btCollisionObjectWrapper* body1) {
-    void* memory = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(CylinderPairAlgorithm));
-    return new (memory) CylinderPairAlgorithm(ci, body0, body1, fallback);
-}
-
 void CylinderPairAlgorithm::processCollision(const btCollisionObjectWrapper* body0,
                                              const btCollisionObjectWrapper* body1, const btDispatcherInfo& info,
                                              btManifoldResult* result) {
     result->setPersistentManifold(manifold_);
-    // Coins whose bounding spheres lie apart by more than the contact
-    // threshold cannot touch: neither test would add a point.
-    const auto& a = *static_cast<const btCylinderShape*>(body0->getCollisionShape());
-    const auto& b = *static_cast<const btCylinderShape*>(body1->getCollisionShape());
-    const btScalar reach = boundingRadius(a) + boundingRadius(b) + manifold_->getContactBreakingThreshold();
-    if ((body1->getWorldTransform().getOrigin() - body0->getWorldTransform().getOrigin()).length2() > reach * reach) {
-        if (manifold_->getNumContacts() > 0) manifold_->clearManifold();
-        faceLastStep_ = false;
-        return;
-    }
-    if (!faceContacts(body0, body1, *result)) {
-        // Points kept from the face case would fight the convex algorithm's.
-        if (faceLastStep_) manifold_->clearManifold();
-        faceLastStep_ = false;
-        fallback_->processCollision(body0, body1, info, result);
+    switch (contacts(body0, body1, *result)) {
+        case Case::Apart:
+            if (manifold_->getNumContacts() > 0) manifold_->clearManifold();
+            last_ = Case::Apart;
+            return;
+        case Case::Convex:
+            // Points kept from another case would fight the convex algorithm's.
+            if (last_ != Case::Convex) manifold_->clearManifold();
+            last_ = Case::Convex;
+            fallback_->processCollision(body0, body1, info, result);
+            break;
+        case Case::Face:
+        case Case::Rim: break;
     }
     result->refreshContactPoints();
 }
 
-bool CylinderPairAlgorithm::faceContacts(const btCollisionObjectWrapper* body0,
-                                         const btCollisionObjectWrapper* body1, btManifoldResult& result) {
+void CylinderPairAlgorithm::begin(Case c, const btVector3& normalOnB) {
+    // Start afresh when the manifold holds points of another case, or of
+    // another side (two coins at one height swap which is on top).
+    bool stale = last_ != c;
+    for (int i = 0; i < manifold_->getNumContacts() && !stale; ++i)
+        stale = manifold_->getContactPoint(i).m_normalWorldOnB.dot(normalOnB) < kParallel;
+    if (stale) manifold_->clearManifold();
+    last_ = c;
+}
+
+CylinderPairAlgorithm::Case CylinderPairAlgorithm::contacts(const btCollisionObjectWrapper* body0,
+                                                            const btCollisionObjectWrapper* body1,
+                                                            btManifoldResult& result) {
     const auto& a = *static_cast<const btCylinderShape*>(body0->getCollisionShape());
     const auto& b = *static_cast<const btCylinderShape*>(body1->getCollisionShape());
     const btTransform& ta = body0->getWorldTransform();
     const btTransform& tb = body1->getWorldTransform();
+    const btVector3 d = tb.getOrigin() - ta.getOrigin();
+    // Coins whose bounding spheres lie apart by more than the contact
+    // threshold cannot touch.
+    const btScalar threshold = manifold_->getContactBreakingThreshold();
+    const btScalar reach = boundingRadius(a) + boundingRadius(b) + threshold;
+    if (d.length2() > reach * reach) return Case::Apart;
     btVector3 axisA = ta.getBasis().getColumn(a.getUpAxis());
     btVector3 axisB = tb.getBasis().getColumn(b.getUpAxis());
-    if (std::fabs(axisA.dot(axisB)) < kParallel) return false;
+    const btScalar cosine = std::fabs(axisA.dot(axisB));
+    if (cosine < kParallel) return Case::Convex;
 
     // 1. Which way B lies from A along A's axis, and how deep they overlap
-    //    along the axis and across it. Rims touching side by side is the
-    //    convex algorithm's case.
-    const btVector3 d = tb.getOrigin() - ta.getOrigin();
+    //    along the axis and across it.
     const btVector3 n = d.dot(axisA) >= 0 ? axisA : -axisA;  // from A towards B
     const btVector3 nb = axisB.dot(n) >= 0 ? axisB : -axisB;
     const btScalar ha = halfHeight(a), hb = halfHeight(b);
@@ -95,7 +82,12 @@ bool CylinderPairAlgorithm::faceContacts(const btCollisionObjectWrapper* body0,
     const btScalar across = (d - n * along).length();
     const btScalar axialOverlap = ha + hb - along;
     const btScalar radialOverlap = ra + rb - across;
-    if (radialOverlap <= 0 || axialOverlap > radialOverlap) return false;
+    // B's rims reach off its axis by a little more than its radius as far as
+    // it is tilted against A.
+    const btScalar sine = std::sqrt(std::fmax(btScalar(0), 1 - cosine * cosine));
+    if (radialOverlap + (ha + hb) * sine < -threshold) return Case::Apart;
+    if (axialOverlap > radialOverlap) return rimContacts(ta, tb, axisA, nb, ha, hb, ra, rb, result);
+    if (radialOverlap <= 0) return Case::Convex;
 
     // 2. The facing discs, B's centre taken into A's face plane.
     const btVector3 qa = ta.getOrigin() + n * ha;
@@ -140,7 +132,7 @@ bool CylinderPairAlgorithm::faceContacts(const btCollisionObjectWrapper* body0,
     } else {
         btVector3 e = qbInA - qa;
         const btScalar l = e.length();
-        if (l < btScalar(1e-5)) return false;  // cannot happen with overlapping rims; be safe
+        if (l < btScalar(1e-5)) return Case::Convex;  // cannot happen with overlapping rims; be safe
         const btVector3 u = e / l, v = n.cross(u);
         const btScalar x = (l * l + ra * ra - rb * rb) / (2 * l);
         const btScalar y = std::sqrt(std::fmax(btScalar(0), ra * ra - x * x));
@@ -149,14 +141,8 @@ bool CylinderPairAlgorithm::faceContacts(const btCollisionObjectWrapper* body0,
         used = 4;
     }
 
-    // 4. Start afresh when the manifold holds points of another case, or of
-    //    the other side (two coins at one height swap which is on top).
-    const btVector3 normalOnB = manifold_->getBody0() == body0->getCollisionObject() ? -n : n;
-    bool stale = !faceLastStep_;
-    for (int i = 0; i < manifold_->getNumContacts() && !stale; ++i)
-        stale = manifold_->getContactPoint(i).m_normalWorldOnB.dot(normalOnB) < kParallel;
-    if (stale) manifold_->clearManifold();
-    faceLastStep_ = true;
+    // 4. The manifold's normal points from B to A.
+    begin(Case::Face, manifold_->getBody0() == body0->getCollisionObject() ? -n : n);
 
     // 5. Each point's gap to B's face, along A's axis (negative: overlap).
     const btScalar slope = n.dot(nb);
@@ -165,7 +151,32 @@ bool CylinderPairAlgorithm::faceContacts(const btCollisionObjectWrapper* body0,
         const btScalar gap = (qb - p).dot(nb) / slope;
         result.addContactPoint(-n, p + n * gap, gap);
     }
-    return true;
+    return Case::Face;
+}
+
+CylinderPairAlgorithm::Case CylinderPairAlgorithm::rimContacts(const btTransform& ta, const btTransform& tb,
+                                                               const btVector3& axisA, const btVector3& axisB,
+                                                               btScalar ha, btScalar hb, btScalar ra, btScalar rb,
+                                                               btManifoldResult& result) {
+    // Side by side, the rims touch along a line across the thickness both
+    // coins share: its two ends, on A's rim facing B.
+    const btVector3 d = tb.getOrigin() - ta.getOrigin();
+    const btScalar along = d.dot(axisA);
+    const btVector3 radial = d - axisA * along;
+    const btScalar across = radial.length();
+    const btScalar lo = std::fmax(-ha, along - hb), hi = std::fmin(ha, along + hb);
+    if (across < btScalar(1e-5) || hi < lo) return Case::Convex;
+    const btVector3 u = radial / across;  // from A towards B
+    begin(Case::Rim, manifold_->getBody0() == result.getBody0Internal() ? -u : u);
+    const btScalar slope = axisA.dot(axisB);
+    for (const btScalar t : {lo, hi}) {
+        // B's axis at the height t of A's, and how far it lies off A's along u.
+        const btVector3 onB = d + axisB * ((t - along) / slope);
+        const btScalar gap = (onB - axisA * t).dot(u) - ra - rb;
+        const btVector3 p = ta.getOrigin() + axisA * t + u * ra;
+        result.addContactPoint(-u, p + u * gap, gap);
+    }
+    return Case::Rim;
 }
 
 }  // namespace engine

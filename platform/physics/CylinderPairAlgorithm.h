@@ -5,48 +5,39 @@
 // and the faces of stacked coins then rock on points at their rims: a pile
 // never comes to rest. When the two axes are nearly parallel and the faces
 // overlap more than the rims do, this algorithm puts the whole overlap of the
-// two discs into the manifold at once (up to four points around it); any
-// other pose goes to Bullet's convex algorithm, which shares the manifold.
+// two discs into the manifold at once (up to four points around it); two
+// such coins side by side touch along their rims (two points across the
+// thickness they share); any other pose goes to Bullet's convex algorithm,
+// which shares the manifold.
 // Internal to the physics layer.
 
-#include <btBulletCollisionCommon.h>
-#include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
+#include "platform/physics/CoinContactAlgorithm.h"
 
 namespace engine {
 
-class CylinderPairAlgorithm : public btActivatingCollisionAlgorithm {
+class CylinderPairAlgorithm : public CoinContactAlgorithm {
 public:
-    CylinderPairAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0,
-                          const btCollisionObjectWrapper* body1, btCollisionAlgorithmCreateFunc& fallback);
-    ~CylinderPairAlgorithm() override;
+    using CoinContactAlgorithm::CoinContactAlgorithm;
 
     void processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
                           const btDispatcherInfo& info, btManifoldResult* result) override;
-    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
-                                   btManifoldResult*) override {
-        return 1;
-    }
-    void getAllContactManifolds(btManifoldArray& manifolds) override {
-        if (manifold_) manifolds.push_back(manifold_);
-    }
 
     /// Makes the algorithm for cylinder pairs; `fallback` makes the convex one.
-    struct CreateFunc : public btCollisionAlgorithmCreateFunc {
-        explicit CreateFunc(btCollisionAlgorithmCreateFunc& fallbackFunc) : fallback(fallbackFunc) {}
-        btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
-                                                       const btCollisionObjectWrapper* body0,
-                                                       const btCollisionObjectWrapper* body1) override;
-        btCollisionAlgorithmCreateFunc& fallback;
-    };
+    using CreateFunc = CreateFuncOf<CylinderPairAlgorithm>;
 
 private:
-    /// Adds the face contacts; false when the pose is not face on face.
-    bool faceContacts(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
-                      btManifoldResult& result);
+    /// How a pair was handled in a step.
+    enum class Case { Apart, Face, Rim, Convex };
+    /// Adds the contacts of a face-on-face or a side-by-side pose; Convex
+    /// for any other pose.
+    Case contacts(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
+                  btManifoldResult& result);
+    Case rimContacts(const btTransform& ta, const btTransform& tb, const btVector3& axisA, const btVector3& axisB,
+                     btScalar ha, btScalar hb, btScalar ra, btScalar rb, btManifoldResult& result);
+    /// Clears the manifold when it holds points of another case or normal.
+    void begin(Case c, const btVector3& normalOnB);
 
-    btPersistentManifold* manifold_ = nullptr;
-    btCollisionAlgorithm* fallback_ = nullptr;
-    bool faceLastStep_ = false;
+    Case last_ = Case::Apart;
 };
 
 }  // namespace engine

@@ -19,8 +19,9 @@ struct PhysicsSettings {
     /// half a second; 0.8 pushes it out in a step or two.
     float penetrationRecovery = 0.8f;
     /// Convex pairs gather extra contact points in one step by probing
-    /// slightly turned copies of a shape. Without it a cylinder lying on a
-    /// box gets one new point per step and sinks under a pile. 0 turns it off.
+    /// slightly turned copies of a shape. Coins lying on boxes and on coins
+    /// get their points from contacts of their own; this serves the other
+    /// convex pairs and a coin tipping over a box's edge. 0 turns it off.
     int multipointIterations = 3;
     /// Probe only while a pair has fewer points than this.
     int multipointThreshold = 3;

@@ -6,6 +6,10 @@
 #include "platform/core/Logger.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
+#include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+
+#include "platform/physics/CylinderBoxAlgorithm.h"
 #include "platform/physics/CylinderPairAlgorithm.h"
 #include "platform/physics/PhysicsListener.h"
 #include "platform/physics/Rigidbody.h"
@@ -70,11 +74,23 @@ PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings) : settings_(settings
                                                            settings.multipointThreshold);
     configuration_ = std::move(configuration);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
-    // Coins lying on coins get their whole face overlap as contacts.
-    cylinderPairs_ = std::make_unique<CylinderPairAlgorithm::CreateFunc>(
-        *configuration_->getCollisionAlgorithmCreateFunc(CYLINDER_SHAPE_PROXYTYPE, CYLINDER_SHAPE_PROXYTYPE));
+    // Coins lying on coins get their whole face overlap as contacts. Coins
+    // meet in other poses on points of their rims, which the convex test
+    // finds without probing turned copies: the manifold gathers them.
+    depthSolver_ = std::make_unique<btGjkEpaPenetrationDepthSolver>();
+    auto convex = std::make_unique<btConvexConvexAlgorithm::CreateFunc>(depthSolver_.get());
+    convex->m_numPerturbationIterations = 0;
+    convex->m_minimumPointsPerturbationThreshold = 0;
+    convexWithoutProbing_ = std::move(convex);
+    cylinderPairs_ = std::make_unique<CylinderPairAlgorithm::CreateFunc>(*convexWithoutProbing_);
     dispatcher_->registerCollisionCreateFunc(CYLINDER_SHAPE_PROXYTYPE, CYLINDER_SHAPE_PROXYTYPE,
                                              cylinderPairs_.get());
+    // Coins on the table, the pusher and the walls; a coin tipping over an
+    // edge goes to the convex test with probing.
+    cylinderBoxes_ = std::make_unique<CylinderBoxAlgorithm::CreateFunc>(
+        *configuration_->getCollisionAlgorithmCreateFunc(CYLINDER_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE));
+    dispatcher_->registerCollisionCreateFunc(CYLINDER_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, cylinderBoxes_.get());
+    dispatcher_->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CYLINDER_SHAPE_PROXYTYPE, cylinderBoxes_.get());
     // Sweep and prune over a fixed box: its entries are reserved up front, and
     // with its ray-cast tree turned off, adding and removing bodies (spawns
     // and despawns) allocates nothing. Ray casts then test every entry, which

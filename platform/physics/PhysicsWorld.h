@@ -35,6 +35,7 @@ struct btCollisionAlgorithmCreateFunc;
 class btCollisionConfiguration;
 class btCollisionDispatcher;
 class btCollisionObject;
+class btConvexPenetrationDepthSolver;
 class btDiscreteDynamicsWorld;
 class btPersistentManifold;
 class btSequentialImpulseConstraintSolver;
@@ -149,7 +150,10 @@ private:
     PhysicsSettings settings_;
     Vec3 gravity_;
     std::unique_ptr<btCollisionConfiguration> configuration_;
+    std::unique_ptr<btConvexPenetrationDepthSolver> depthSolver_;
+    std::unique_ptr<btCollisionAlgorithmCreateFunc> convexWithoutProbing_;
     std::unique_ptr<btCollisionAlgorithmCreateFunc> cylinderPairs_;
+    std::unique_ptr<btCollisionAlgorithmCreateFunc> cylinderBoxes_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;

@@ -28,6 +28,7 @@ namespace engine {
     X(PFNGLCULLFACEPROC, CullFace)                                          \
     X(PFNGLFRONTFACEPROC, FrontFace)                                        \
     X(PFNGLFINISHPROC, Finish)                                              \
+    X(PFNGLFLUSHPROC, Flush)                                                \
     X(PFNGLPIXELSTOREIPROC, PixelStorei)                                    \
     X(PFNGLREADPIXELSPROC, ReadPixels)                                      \
     X(PFNGLCREATESHADERPROC, CreateShader)                                  \

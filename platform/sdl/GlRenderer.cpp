@@ -390,6 +390,30 @@ struct GlRenderer::Impl {
         sceneWidth = sceneHeight = 0;
     }
 
+    /// Stretches a tiny picture into a corner of the target the way a scaled
+    /// 3D pass is stretched, so the driver prepares that work at start-up and
+    /// not on the frame where the scale first drops. The corner is cleared by
+    /// the next frame.
+    void warmStretch() {
+        GLuint source = 0, color = 0;
+        gl.GenFramebuffers(1, &source);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, source);
+        gl.GenRenderbuffers(1, &color);
+        gl.BindRenderbuffer(GL_RENDERBUFFER, color);
+        gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 2, 2);
+        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+            gl.ClearColor(0, 0, 0, 1);
+            gl.Clear(GL_COLOR_BUFFER_BIT);
+            gl.BindFramebuffer(GL_READ_FRAMEBUFFER, source);
+            gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+            gl.BlitFramebuffer(0, 0, 2, 2, 0, 0, 3, 3, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        }
+        gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        gl.DeleteRenderbuffers(1, &color);
+        gl.DeleteFramebuffers(1, &source);
+    }
+
     /// The 3D pass's picture at `width` x `height`, made or resized; false
     /// (logged once per size) when the context cannot make it.
     bool sceneTarget(int width, int height) {
@@ -531,6 +555,7 @@ bool GlRenderer::initialize(std::string& error) {
         error = "OpenGL error " + std::to_string(e) + " while setting up the renderer";
         return false;
     }
+    m.warmStretch();
     m.ready = true;
     LOG_INFO("renderer ready: ", gl.description());
     return true;
@@ -588,6 +613,7 @@ bool GlRenderer::useOffscreenTarget(int width, int height, std::string& error) {
     }
     m.targetWidth = width;
     m.targetHeight = height;
+    if (m.ready) m.warmStretch();  // its own target may want the stretch prepared anew
     return true;
 }
 
@@ -671,6 +697,7 @@ void GlRenderer::render(Engine& engine) {
                     gl.Uniform3f(p.eye, eye.x, eye.y, eye.z);
                 }
             GLuint program = 0;
+            bool bothSides = false;
             gl.Enable(GL_DEPTH_TEST);
             gl.DepthFunc(GL_LEQUAL);
             gl.Enable(GL_CULL_FACE);
@@ -683,6 +710,9 @@ void GlRenderer::render(Engine& engine) {
                     gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
                     gl.DepthMask(GL_FALSE);
                 }
+                // The opaque scene goes to the rasterizer now; a software one shades it while
+                // the see-through meshes, the models and the interface are still being sent.
+                if (transparent) gl.Flush();
                 for (const size_t i : m.batcher.drawOrder()) {
                     const MeshBatch& b = m.batcher.meshBatches()[i];
                     const size_t count = b.instances.size();
@@ -691,6 +721,12 @@ void GlRenderer::render(Engine& engine) {
                         const GLuint use = m.meshPrograms[b.lit ? 1 : 0][tex ? 1 : 0].program.id();
                         if (use != program) gl.UseProgram(program = use);
                         if (tex) gl.BindTexture(GL_TEXTURE_2D, tex);
+                        if (b.twoSided != bothSides) {
+                            // A sheet shows from both sides; everything else only from the front.
+                            bothSides = b.twoSided;
+                            if (bothSides) gl.Disable(GL_CULL_FACE);
+                            else gl.Enable(GL_CULL_FACE);
+                        }
                         const GpuMesh& mesh = m.meshes[static_cast<int>(b.shape)];
                         gl.BindVertexArray(mesh.vao);
                         gl.BindBuffer(GL_ARRAY_BUFFER, m.instanceBuffer);

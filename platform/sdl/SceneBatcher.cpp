@@ -1,6 +1,7 @@
 #include "platform/sdl/SceneBatcher.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/model2d/Model2DRenderer.h"
 #include "platform/render/ParticleSystem.h"
@@ -26,6 +27,33 @@ void normalMatrix(const Mat4& m, float out[9]) {
     float sign = det < 0 ? -1.0f : 1.0f;
     for (int c = 0; c < 3; ++c)
         for (int r = 0; r < 3; ++r) out[c * 3 + r] = cof[r][c] * sign;
+}
+
+// A see-through, unlit box flat enough to be a sheet (a contact shadow)
+// shows its two broad faces and nothing of its sides: it draws as one quad
+// in its middle plane, seen from either side (2 triangles instead of 12, and
+// no blended slivers along its edges). The quad's right and up follow one
+// broad face's (the one on +x or +y, or the front on -z), so the picture lies
+// as it did there. True when `model` was turned into the quad's.
+bool flattenSheet(Mat4& model) {
+    constexpr float kThin = 0.02f;  // thin side at most this part of the narrower broad side
+    float length[3];
+    for (int c = 0; c < 3; ++c) {
+        const float* col = model.m + c * 4;
+        length[c] = std::sqrt(col[0] * col[0] + col[1] * col[1] + col[2] * col[2]);
+    }
+    int thin = 0;
+    for (int c = 1; c < 3; ++c)
+        if (length[c] < length[thin]) thin = c;
+    const float narrower = std::min(length[(thin + 1) % 3], length[(thin + 2) % 3]);
+    if (!(length[thin] < kThin * narrower)) return false;
+    // The quad's x, y and z (its normal) from the box's axes: the box's faces
+    // on +x, +y and +z have right/up z/y, x/z and x/y (its front on -z is the quad).
+    static constexpr int kAxes[3][3] = {{2, 1, 0}, {0, 2, 1}, {0, 1, 2}};
+    const Mat4 box = model;
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 4; ++r) model.m[c * 4 + r] = box.m[kAxes[thin][c] * 4 + r];
+    return true;
 }
 
 }  // namespace
@@ -90,20 +118,23 @@ void SceneBatcher::addMesh(const MeshRenderer& renderer) {
     const bool transparent = color.a < 0.999f ||
                              (material && (contains(material->shader(), "Transparent") || contains(material->shader(), "Fade")));
 
+    Mat4 model = renderer.transform().localToWorldMatrix();
+    const bool sheet = renderer.shape == PrimitiveShape::Box && transparent && !lit && flattenSheet(model);
+    const PrimitiveShape shape = sheet ? PrimitiveShape::Quad : renderer.shape;
+
     MeshBatch* batch = nullptr;
     for (MeshBatch& b : meshes_)
-        if (b.shape == renderer.shape && b.lit == lit && b.transparent == transparent && b.texture == texture) {
+        if (b.shape == shape && b.twoSided == sheet && b.lit == lit && b.transparent == transparent &&
+            b.texture == texture) {
             batch = &b;
             break;
         }
     if (!batch) {
-        meshes_.push_back(MeshBatch{renderer.shape, lit, transparent, texture, {}});
+        meshes_.push_back(MeshBatch{shape, lit, transparent, sheet, texture, {}});
         batch = &meshes_.back();
         batch->instances.reserve(64);
     }
 
-    const Transform& t = renderer.transform();
-    const Mat4 model = t.localToWorldMatrix();
     MeshInstance& in = batch->instances.emplace_back();
     std::copy(std::begin(model.m), std::end(model.m), in.model);
     normalMatrix(model, in.normal);

@@ -6,7 +6,8 @@
 // grouped by texture and blending. Per instance go the transform, the
 // colour, the emission (with the "_EMISSION" keyword), the glossiness and
 // the texture's scale and offset, so materials that differ only in those
-// share a batch. Within a batch, opaque instances come nearest first and
+// share a batch. A see-through unlit box flat as a sheet (a contact shadow)
+// is gathered as a quad in its middle plane, drawn from both sides. Within a batch, opaque instances come nearest first and
 // transparent ones farthest first. The opaque batches are drawn nearest
 // first too (by their nearest instance), so a pile of coins hides the
 // playfield under it before the playfield is shaded; the transparent ones
@@ -44,6 +45,7 @@ struct MeshBatch {
     PrimitiveShape shape = PrimitiveShape::Box;
     bool lit = true;
     bool transparent = false;
+    bool twoSided = false;  ///< drawn with both faces: a flat see-through box drawn as its middle quad
     std::string texture;  ///< empty: plain colour
     std::vector<MeshInstance> instances;
 };

@@ -7,6 +7,7 @@
 
 #include "calendar/RokuyoSystem.h"
 #include "items/SellCoinStatus.h"
+#include "platform/core/Check.h"
 #include "platform/model2d/Model2DRenderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Input.h"
@@ -97,6 +98,21 @@ TEST(Shooter, HighRateTableTakesTenCoinsAndKeepsTheLastTen) {
     EXPECT_EQ(t.status().coinCount, 1);
     tapLane(t);
     EXPECT_EQ(t.status().coinCount, 1) << "1 coin is not more than the rate of 10";
+}
+
+// A table that lost its calendar reports it at the shot and keeps its coins,
+// where the day used to stand still without a word.
+TEST(Shooter, AShotWithoutTheCalendarIsReportedAndRefused) {
+    TableTestScene t;
+    t.open();
+    t.status().coinCount = 100;
+    t.shooter->rokuyoSystem = nullptr;
+    const size_t bodies = t.spawned();
+    const int faults = engine::checkFailures();
+    EXPECT_FALSE(t.shooter->ShotAt(kSide));
+    EXPECT_EQ(engine::checkFailures(), faults + 1);
+    EXPECT_EQ(t.spawned(), bodies);
+    EXPECT_EQ(t.status().coinCount, 100);
 }
 
 TEST(Shooter, EachShotsPowerComesBackThreeSecondsLater) {

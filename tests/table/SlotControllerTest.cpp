@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Check.h"
 #include "table/IndicatorAnimation.h"
 #include "tests/table/SlotTestScene.h"
 
@@ -440,6 +441,33 @@ TEST(SlotController, CaptionGlowSwingsBetweenItsBounds) {
         EXPECT_LT(angle, 6.2831855f);
     }
     EXPECT_TRUE(wrapped);
+}
+
+// A scene that leaves out a reference the slot uses unasked gets a reported
+// fault and a slot that stays still, not a crash at the first payout.
+TEST(SlotController, AMissingReferenceTurnsTheSlotOffAtStart) {
+    struct Case {
+        const char* name;
+        void (*unset)(SlotTestScene&);
+    };
+    const Case cases[] = {
+        {"centre reel", [](SlotTestScene& t) { t.slot->rc[1] = nullptr; }},
+        {"roulette", [](SlotTestScene& t) { t.slot->rouletteManager = nullptr; }},
+        {"big-win total", [](SlotTestScene& t) { t.slot->atariAfterTotalText = nullptr; }},
+        {"reach effect", [](SlotTestScene& t) { t.scene->find("ReachEffect")->setName("Elsewhere"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SlotTestScene t;
+        c.unset(t);
+        const int faults = engine::checkFailures();
+        t.game.step();
+        EXPECT_EQ(engine::checkFailures(), faults + 1);
+        EXPECT_FALSE(t.slot->enabled());
+        t.slot->Play();
+        EXPECT_EQ(t.slot->state, State::Start);
+        EXPECT_EQ(t.slot->stats.spins, 0);
+    }
 }
 
 TEST(SlotController, TimerTextShowsMinutesAndSeconds) {

@@ -33,6 +33,21 @@
 
 namespace {
 
+// The screen shapes every layout is checked at: the desktop window and two
+// phone shapes.
+struct Shape {
+    int w, h;
+};
+constexpr Shape kShapes[] = {{720, 1280}, {1080, 2400}, {1536, 2048}};
+
+// Opens the table in English at `shape` and lets the interface enter.
+void openInEnglish(table_test::TableTestScene& t, const Shape& shape) {
+    t.game.setLanguage(engine::SystemLanguage::English);
+    t.engine().setScreenSize(shape.w, shape.h);
+    t.open();
+    t.game.stepSeconds(4);
+}
+
 engine::FontLibrary& fonts() {
     static engine::FontLibrary library;
     static const bool opened = [] {
@@ -141,12 +156,9 @@ void expectLaidOut(const engine::UISystem& ui, const engine::GameObject* panel,
 // and with each panel open in turn.
 TEST(TableLayout, NoTwoVisibleTextsOverlapAndEachLiesInItsBox) {
     engine::FontMetrics::setActive(&fonts());
-    struct Shape {
-        int w, h;
-    } shapes[] = {{720, 1280}, {1080, 2400}, {1536, 2048}};
     for (const char* table : {app::kGameMainScene, app::kGameMainHighScene})
         for (auto language : {engine::SystemLanguage::English, engine::SystemLanguage::Japanese})
-            for (const Shape& shape : shapes) {
+            for (const Shape& shape : kShapes) {
                 SCOPED_TRACE(testing::Message() << table << " " << (language == engine::SystemLanguage::Japanese ? "ja" : "en")
                                                 << " " << shape.w << "x" << shape.h);
                 table_test::ProcessState state;
@@ -219,17 +231,11 @@ engine::Rect onScreen(const engine::Camera& camera, engine::Vec3 world, engine::
 // the front or in the offering box, ever covers the coin or stone counter.
 TEST(TableLayout, TheStockLanternsAndTheCountersAreNeverCovered) {
     engine::FontMetrics::setActive(&fonts());
-    struct Shape {
-        int w, h;
-    } shapes[] = {{720, 1280}, {1080, 2400}, {1536, 2048}};
     for (bool high : {false, true})
-        for (const Shape& shape : shapes) {
+        for (const Shape& shape : kShapes) {
             SCOPED_TRACE(testing::Message() << (high ? "high" : "normal") << " " << shape.w << "x" << shape.h);
             table_test::TableTestScene t(high);
-            t.game.setLanguage(engine::SystemLanguage::English);
-            t.engine().setScreenSize(shape.w, shape.h);
-            t.open();
-            t.game.stepSeconds(4);  // the interface has entered
+            openInEnglish(t, shape);
             const engine::Camera& camera = *engine::Camera::main(t.engine());
             const engine::Rect window = t.scene->find("IndicatorCanvas")->require("SlotMask").getComponent<engine::UIRect>()->screenRect();
             const engine::Rect screen{0, 0, static_cast<float>(shape.w), static_cast<float>(shape.h)};
@@ -276,17 +282,11 @@ TEST(TableLayout, TheStockLanternsAndTheCountersAreNeverCovered) {
 // press area, so a press on the plate is the plate's.
 TEST(TableLayout, MirusBalloonsNeverMeetTheCalendarPlate) {
     engine::FontMetrics::setActive(&fonts());
-    struct Shape {
-        int w, h;
-    } shapes[] = {{720, 1280}, {1080, 2400}, {1536, 2048}};
     for (bool high : {false, true})
-        for (const Shape& shape : shapes) {
+        for (const Shape& shape : kShapes) {
             SCOPED_TRACE(testing::Message() << (high ? "high" : "normal") << " " << shape.w << "x" << shape.h);
             table_test::TableTestScene t(high);
-            t.game.setLanguage(engine::SystemLanguage::English);
-            t.engine().setScreenSize(shape.w, shape.h);
-            t.open();
-            t.game.stepSeconds(4);  // the interface has entered
+            openInEnglish(t, shape);
             auto* rule = t.find<miru::CalendarRulePanel>();
             ASSERT_NE(rule, nullptr);
             ASSERT_NE(rule->pressArea, nullptr);
@@ -350,17 +350,11 @@ TEST(TableLayout, TheRoulettesCaptionIsDrawnOverMirusBalloons) {
 // plate stays off the offering box all through its sway, so the box and its
 // lettering can be read.
 TEST(TableLayout, TheDaysNameNeverCoversTheOfferingBox) {
-    struct Shape {
-        int w, h;
-    } shapes[] = {{720, 1280}, {1080, 2400}, {1536, 2048}};
     for (bool high : {false, true})
-        for (const Shape& shape : shapes) {
+        for (const Shape& shape : kShapes) {
             SCOPED_TRACE(testing::Message() << (high ? "high" : "normal") << " " << shape.w << "x" << shape.h);
             table_test::TableTestScene t(high);
-            t.game.setLanguage(engine::SystemLanguage::English);
-            t.engine().setScreenSize(shape.w, shape.h);
-            t.open();
-            t.game.stepSeconds(4);
+            openInEnglish(t, shape);
             const engine::Camera& camera = *engine::Camera::main(t.engine());
             const engine::GameObject* box = t.scene->find(miru::CalendarBuilder::boxName);
             auto* rule = t.find<miru::CalendarRulePanel>();

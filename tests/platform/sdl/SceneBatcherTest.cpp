@@ -8,6 +8,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "tests/table/TableTestScene.h"
 
 using engine::Material;
 using engine::MeshRenderer;
@@ -37,6 +38,11 @@ protected:
         o.transform().setPosition(at);
         o.addComponent<MeshRenderer>(shape, std::move(m));
         return o;
+    }
+    // The one batch drawn this frame.
+    const engine::MeshBatch& drawn() const {
+        EXPECT_EQ(nonEmpty(), 1u);
+        return batcher.meshBatches()[batcher.drawOrder().at(0)];
     }
     size_t nonEmpty() const {
         size_t n = 0;
@@ -124,6 +130,91 @@ TEST_F(SceneBatcherTest, OpaqueBatchesAreDrawnNearestFirstThenTransparentOnesAsM
     EXPECT_EQ(batcher.drawOrder(), (std::vector<size_t>{3, 0, 1, 4}));
     EXPECT_EQ(batcher.firstInstance(3), 2u);
     EXPECT_EQ(batcher.firstInstance(4), 4u);
+}
+
+// A see-through, unlit box flat as a sheet (a contact shadow) becomes one
+// quad in its middle plane, drawn from both sides, whichever axis is thin and
+// however it is turned; the picture lies on the quad as on the box's broad
+// face (+x, +y, or the front on -z). Other boxes stay boxes.
+TEST_F(SceneBatcherTest, FlatSeeThroughBoxesBecomeTwoSidedQuadsInTheirMiddlePlane) {
+    auto shadow = std::make_shared<Material>("Shadow", "Unlit/Transparent");
+    shadow->setMainTexture("shadow_soft");
+    const struct {
+        const char* name;
+        Vec3 scale;
+        Vec3 right, up;  // the broad face's picture directions, in the box's axes
+    } sheets[] = {
+        {"thin x", {0.002f, 0.8f, 0.6f}, {0, 0, 1}, {0, 1, 0}},
+        {"thin y (a ball's shadow)", {0.7f, 0.002f, 0.5f}, {1, 0, 0}, {0, 0, 1}},
+        {"thin z (a coin's)", {0.9f, 0.9f, 0.002f}, {1, 0, 0}, {0, 1, 0}},
+    };
+    engine::GameObject* last = nullptr;
+    for (const auto& c : sheets) {
+        SCOPED_TRACE(c.name);
+        if (last) last->setActive(false);
+        engine::GameObject& o = mesh(PrimitiveShape::Box, shadow, {1, 2, 3});
+        last = &o;
+        o.transform().setLocalScale(c.scale);
+        o.transform().setLocalEulerAngles({20, 35, -50});
+        batcher.collect(engine, {}, {0, 0, 1});
+        const engine::MeshBatch& b = drawn();
+        EXPECT_EQ(b.shape, PrimitiveShape::Quad);
+        EXPECT_TRUE(b.twoSided);
+        engine::Mat4 quad;
+        std::copy(std::begin(b.instances[0].model), std::end(b.instances[0].model), quad.m);
+        const engine::Mat4 box = o.transform().localToWorldMatrix();
+        for (float x : {-0.5f, 0.5f})
+            for (float y : {-0.5f, 0.5f}) {
+                const Vec3 want = box.transformPoint(c.right * x + c.up * y);
+                const Vec3 got = quad.transformPoint({x, y, 0});
+                EXPECT_NEAR((got - want).length(), 0, 1e-5f) << x << ", " << y;
+            }
+    }
+
+    auto litGlass = std::make_shared<Material>("Glass", "Transparent");
+    auto plain = std::make_shared<Material>("Panel", "Unlit/Texture");
+    const struct {
+        const char* name;
+        std::shared_ptr<Material> material;
+        Vec3 scale;
+    } boxes[] = {
+        {"lit: its faces are lit from their own side", litGlass, {1, 0.002f, 1}},
+        {"opaque", plain, {1, 0.002f, 1}},
+        {"see-through but a slab", shadow, {1, 0.05f, 1}},
+    };
+    for (const auto& c : boxes) {
+        SCOPED_TRACE(c.name);
+        last->setActive(false);
+        last = &mesh(PrimitiveShape::Box, c.material, {});
+        last->transform().setLocalScale(c.scale);
+        batcher.collect(engine, {}, {0, 0, 1});
+        EXPECT_EQ(drawn().shape, PrimitiveShape::Box);
+        EXPECT_FALSE(drawn().twoSided);
+    }
+
+    // A sheet and a real quad of the same material are drawn apart: the quad is culled from behind.
+    last->setActive(false);
+    mesh(PrimitiveShape::Box, shadow, {}).transform().setLocalScale({1, 1, 0.002f});
+    mesh(PrimitiveShape::Quad, shadow, {});
+    batcher.collect(engine, {}, {0, 0, 1});
+    EXPECT_EQ(nonEmpty(), 2u);
+}
+
+// On the table, every contact shadow (coins, balls, the star) is drawn as a sheet.
+TEST(SceneBatcherOnTheTable, ContactShadowsAreDrawnAsSheets) {
+    table_test::TableTestScene table;
+    table.open();
+    table.game.step(60);
+    SceneBatcher batcher;
+    batcher.collect(table.engine(), {0, 10, -10}, {0, -0.7f, 0.7f});
+    size_t sheets = 0;
+    for (const engine::MeshBatch& b : batcher.meshBatches()) {
+        if (b.texture != "shadow_soft") continue;
+        EXPECT_EQ(b.shape, PrimitiveShape::Quad);
+        EXPECT_TRUE(b.twoSided);
+        sheets += b.instances.size();
+    }
+    EXPECT_GT(sheets, 20u) << "the pile's coins have shadows";
 }
 
 // Normals follow the inverse transpose: a box flattened along y keeps its top
