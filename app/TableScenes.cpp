@@ -355,7 +355,7 @@ engine::SphereCollider& ballTemplate(GameObject& templates, const char* name, co
 
 GameObject& capsuleTemplate(GameObject& templates, const char* name, miru::CapsuleParameter::CupsuleType rarity,
                             const char* picture) {
-    engine::SphereCollider& sphere = ballTemplate(templates, name, "Capsule", 0.4f, picture);
+    engine::SphereCollider& sphere = ballTemplate(templates, name, "Capsule", kCapsuleRadius, picture);
     sphere.rollingFriction = 0.05f;
     GameObject& c = sphere.gameObject();
     c.addComponent<miru::CapsuleParameter>().isRare = rarity;

@@ -153,12 +153,8 @@ CoinPusher::CoinPusher(const Options& options) : closedTable_(options.closedTabl
 CoinPusher::~CoinPusher() = default;
 
 Vec3 Layout::gridPosition(int i) {
-    // Single-precision sums, as the starting layout walks them.
-    float x = -3.5f;
-    for (int c = 0; c < i / 5; ++c) x += 1.4f;
-    float z = 2.52f;
-    for (int r = 0; r < i % 5; ++r) z += 1.4f;
-    return {x, kGridY, z};
+    const miru::table_layout::StartingPiece& c = miru::table_layout::kStartingCoins[i];
+    return {c.x, kGridY + static_cast<float>(c.layer) * miru::table_layout::kStartingLayerStep, c.z};
 }
 
 Vec3 Layout::pilePosition(int i) {
@@ -171,7 +167,8 @@ Vec3 Layout::pilePosition(int i) {
 }
 
 void CoinPusher::layStartingGrid() {
-    for (int i = 0; i < 30; ++i) pool->Spawn(*coinTemplate, Layout::gridPosition(i), Quat::euler({90, 0, 0}), coinParent);
+    for (int i = 0; i < Layout::kGridCoins; ++i)
+        pool->Spawn(*coinTemplate, Layout::gridPosition(i), Quat::euler({90, 0, 0}), coinParent);
 }
 
 void CoinPusher::layPile(int count) {

@@ -56,9 +56,10 @@ struct Layout {
     static constexpr float kShotTorque = 5.0f;
     static constexpr float kShotHeight = miru::table_layout::kShotHeight;
     static constexpr float kShotZ = miru::table_layout::kShotZ;
-    static constexpr float kGridY = -5.6143f;
+    static constexpr float kGridY = miru::table_layout::kStartingCoinY;
+    static constexpr int kGridCoins = miru::table_layout::kStartingCoinCount;
 
-    /// Coin `i` (0..29) of the starting grid.
+    /// Coin `i` (0..kGridCoins-1) of a fresh table's starting layout.
     static engine::Vec3 gridPosition(int i);
     /// Coin `i` of a pile: staggered layers of 7 by 6, 0.16 apart in height.
     static engine::Vec3 pilePosition(int i);
@@ -121,8 +122,7 @@ public:
     CoinCollector* lost = nullptr;  ///< below everything: coins that left by another way
     engine::GameObject* coinParent = nullptr;
 
-    /// The 30 coins of a fresh table: six columns from x -3.5 and five rows
-    /// from z 2.52, 1.4 apart, lying flat.
+    /// The 30 coins of a fresh table, as the shooter lays them (TableLayout.h).
     void layStartingGrid();
     /// `count` coins in staggered layers of 42 over the table, to settle into a pile.
     void layPile(int count);

@@ -109,14 +109,16 @@ TEST(CoinPusher, PushedCoinsFallIntoTheFrontDrop) {
 }
 
 TEST(CoinPusher, RestingStacksComeToRest) {
-    // The starting grid with every coin a stack of three, each a little off
-    // the one below, and the plate parked: the stacks settle and sleep.
+    // Every place of the starting layout on the table a stack of three, each
+    // a little off the one below, and the plate parked: the stacks settle
+    // and sleep.
     Options options;
     options.pusherMoves = false;
     CoinPusher table(options);
-    for (int i = 0; i < 30; ++i)
+    for (int i = 0; i < Layout::kGridCoins; ++i)
         for (int level = 0; level < 3; ++level) {
             Vec3 p = Layout::gridPosition(i);
+            if (p.y > Layout::kGridY) break;  // a place on a coin below
             p.y += static_cast<float>(level) * (Layout::kCoinThickness + 0.005f);
             p.x += 0.1f * static_cast<float>(level * (i % 3 - 1));
             table.pool->Spawn(*table.coinTemplate, p, engine::Quat::euler({90, 0, 0}), table.coinParent);
