@@ -71,8 +71,8 @@ TEST(CoinPusher, TwoMinutesOfPlayKeepEveryCoinOnTheTable) {
         lowest = std::min(lowest, low);
         // A coin whose top face is under the table's surface.
         if (low < Layout::kTableTop - Layout::kCoinThickness / 2) ++embeddedFrames;
-        // The last shots slide on for a couple of seconds over the slippery
-        // field (a shot loses about 2 units a second of its 10); after that
+        // The last shot (at 89.5 s) slides on over the slippery field, losing
+        // about 2 units a second of its 10; once its own speed is spent,
         // nothing may move fast.
         if (t > 93) {
             ASSERT_LT(table.fastestCoin(), 5.0f) << "a coin was thrown about at " << t << " s";
@@ -154,15 +154,13 @@ TEST(CoinPusher, DeepPileDoesNotSinkThroughTheTable) {
 }
 
 TEST(CoinPusher, StepsAllocateNothingOnceWarm) {
-    // Closed, so that the shots stay: on the open table most of them slide
-    // straight over the slippery field into the front drop.
-    Options options;
-    options.closedTable = true;
-    CoinPusher table(options);
-    table.layStartingGrid();
+    // A pile two layers deep, so that the shots stop on the field instead of
+    // sliding over it into the front drop, and the table stays loaded.
+    CoinPusher table;
+    table.layPile(84);
     table.pool->Prewarm(*table.coinTemplate, 40);
-    // Warm up: shots, touches starting and ending, until the table holds its
-    // most coins.
+    // Warm up: shots, drops into the collectors, touches starting and ending,
+    // until the table holds its most coins.
     for (int i = 0; i < 30; ++i) {
         table.shoot(lanePosition(i));
         table.run(0.1);
