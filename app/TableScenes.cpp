@@ -119,19 +119,27 @@ using namespace miru::table_layout;
 // The pieces do not sweep their moves: nothing on the table is thin enough
 // for them to pass through in a step, and sweeps make Bullet allocate.
 
-// The offering box hangs over the plate in the shots' way.
+// The offering box hangs over the plate in the shots' way. Its holder's
+// width scales what the calendar sets: at full width the box took half the
+// shots straight from the lane and paid for each.
 constexpr Vec3 kOfferingBoxAt{0, kTop + 1.53f, 11.0f};
-constexpr Vec3 kOfferingBoxScale{1.0f, 0.6f, 0.6f};
-// The bridge's rails along the open sides, down under the table's edge or up.
+constexpr Vec3 kOfferingBoxScale{0.6f, 0.6f, 0.6f};
+// The bridge's rails along the narrow front's open sides, down under the
+// table's edge or up.
 constexpr float kRailDownY = kTop - 0.4f;
 constexpr float kRailUpY = kTop + 0.3f;
 // The rails close the open sides from just before the front edge to the walls.
-constexpr float kRailLength = kSideWallStartZ + 0.2f;
+constexpr float kRailFrontZ = kTableFrontZ - 0.2f;
+constexpr float kRailLength = kSideWallStartZ - kRailFrontZ;
 // The push bar rests inside the plate and reaches this far in front of it.
 constexpr float kPushBarRestZ = -kPusherDepth / 2 + 0.5f;  // just behind the plate's front
 constexpr float kPushBarReach = 2.5f;
 // The slot pocket's opening on the plate's top, across and along the table.
 constexpr engine::Vec2 kSlotPocketSize{0.9f, 0.7f};
+// Both tables' big win and roulette: shorter and rarer than the defaults,
+// which alone paid back two thirds of what a player put in.
+constexpr float kBigWinSeconds = 50.0f;
+constexpr float kRouletteProbability = 0.2f;
 
 // The interface's zones: where each part of the table's interface stands, in
 // canvas units from its anchor (the screen's top left for the left column).
@@ -347,7 +355,7 @@ engine::SphereCollider& ballTemplate(GameObject& templates, const char* name, co
 
 GameObject& capsuleTemplate(GameObject& templates, const char* name, miru::CapsuleParameter::CupsuleType rarity,
                             const char* picture) {
-    engine::SphereCollider& sphere = ballTemplate(templates, name, "Capsule", 0.4f, picture);
+    engine::SphereCollider& sphere = ballTemplate(templates, name, "Capsule", kCapsuleRadius, picture);
     sphere.rollingFriction = 0.05f;
     GameObject& c = sphere.gameObject();
     c.addComponent<miru::CapsuleParameter>().isRare = rarity;
@@ -472,8 +480,10 @@ void buildCabinet(TableBuild& b) {
     looks.gold = material("Gold", colours.trim, 0.7f);
 
     GameObject& machine = s.createObject("Machine");
-    solidBox(s, &machine, "Table", {0, kTop - kTableThickness / 2, kTableLength / 2},
-             {kTableWidth, kTableThickness, kTableLength}, kTableFriction, looks.wood);
+    solidBox(s, &machine, "Table", {0, kTop - kTableThickness / 2, (kSideWallStartZ + kTableLength) / 2},
+             {kTableWidth, kTableThickness, kTableLength - kSideWallStartZ}, kTableFriction, looks.wood);
+    solidBox(s, &machine, "TableFront", {0, kTop - kTableThickness / 2, (kTableFrontZ + kSideWallStartZ) / 2},
+             {kFrontWidth, kTableThickness, kSideWallStartZ - kTableFrontZ}, kTableFriction, looks.wood);
     const float wallLength = kTableLength + 2 - kSideWallStartZ;
     for (float side : {-1.0f, 1.0f})
         solidBox(s, &machine, side < 0 ? "LeftWall" : "RightWall",
@@ -757,6 +767,8 @@ void buildSlotController(TableBuild& b) {
     auto& pts = b.s.createObject("PlayTableSettings").addComponent<miru::PlayTableSettings>();
     pts.coinRate = b.rate;
     pts.isRoulette = true;
+    pts.ooatariTime = kBigWinSeconds;
+    pts.rouletteProbability = kRouletteProbability;
     auto& slot = b.s.createObject(miru::SlotController::objectName).addComponent<miru::SlotController>();
     slot.pts = &pts;
     b.parts.countUp->sc = &slot;
@@ -797,7 +809,8 @@ void buildRailsAndLanterns(TableBuild& b) {
     std::vector<engine::Transform*> rails;
     for (float side : {-1.0f, 1.0f}) {
         GameObject& rail =
-            object(s, &rankan, side < 0 ? "RankanL" : "RankanR", {side * kWallX, kRailDownY, kRailLength / 2 - 0.2f});
+            object(s, &rankan, side < 0 ? "RankanL" : "RankanR",
+                   {side * (kFrontWidth / 2 + kWallThickness / 2), kRailDownY, kRailFrontZ + kRailLength / 2});
         kinematic(rail);
         box(rail, {kWallThickness, 0.6f, kRailLength}, kTableFriction);
         mesh(rail, PrimitiveShape::Box, {kWallThickness, 0.6f, kRailLength}, b.looks.gold);
@@ -932,11 +945,16 @@ void buildCollectors(TableBuild& b) {
     // Under the front edge, deep enough towards the player to catch a coin
     // that slides off fast (one that missed it fell on for ever, a body more
     // in the world and a coin lost).
-    collector(b, trigger(s, nullptr, "FrontDrop", {0, kTop - 1.5f, -3.2f}, {kTableWidth + 1, 1.5f, 6.0f}), b.rate, false);
-    // The gutters run under the open sides, from the front drop to the walls.
-    const Vec3 gutterSize{2.0f, 1.5f, kSideWallStartZ + 2.0f};
-    const float gutterZ = kSideWallStartZ / 2 - 0.5f;
-    const float gutterX = kTableWidth / 2 + 1.2f;
+    constexpr float dropFar = kTableFrontZ - 6.2f, dropNear = kTableFrontZ - 0.2f;
+    collector(b, trigger(s, nullptr, "FrontDrop", {0, kTop - 1.5f, (dropFar + dropNear) / 2},
+                         {kFrontWidth, 1.5f, dropNear - dropFar}),
+              b.rate, false);
+    // The gutters run under the open sides, from beside the front drop out
+    // past the table's full width and back to the walls.
+    constexpr float gutterIn = kFrontWidth / 2, gutterOut = kTableWidth / 2 + 2.5f;
+    constexpr float gutterBack = kSideWallStartZ + 0.5f;
+    const Vec3 gutterSize{gutterOut - gutterIn, 1.5f, gutterBack - dropFar};
+    const float gutterX = (gutterIn + gutterOut) / 2, gutterZ = (dropFar + gutterBack) / 2;
     collector(b, trigger(s, nullptr, "LeftGutter", {-gutterX, kTop - 1.5f, gutterZ}, gutterSize), 0, false);
     collector(b, trigger(s, nullptr, "RightGutter", {gutterX, kTop - 1.5f, gutterZ}, gutterSize), 0, false);
     // The slot pocket pays like the front drop; what falls in also feeds the slot.
@@ -980,7 +998,8 @@ void buildSlot(TableBuild& b) {
     engine::Scene& s = b.s;
     TableParts& p = b.parts;
     miru::SlotController& slot = *p.slot;
-    GameObject& bonusPoint = object(s, nullptr, "CoinBonusPoint", {0, kTop + 3.0f, kPusherFrontZ + 2.0f});
+    // In front of the offering box, which would catch the bonus coins as they fall.
+    GameObject& bonusPoint = object(s, nullptr, "CoinBonusPoint", {0, kTop + 3.0f, kPusherFrontZ + 1.0f});
     object(s, nullptr, "BonusPoint", {0, kTop + 2.5f, kPusherFrontZ + 2.0f});
     // Each gate is a red leaf hinged at its outer edge; it swings outwards,
     // away from the slot, as its animator opens it. The two flank the point

@@ -1,6 +1,6 @@
 #pragma once
 // The pusher plate: it slides 0.04 units per frame towards the player until it
-// is 2 before its start, then back until it is 2 behind it. The step is
+// is 2.5 before its start, then back until it is 2.5 behind it. The step is
 // per frame, not per second. The plate is a kinematic body that follows its
 // transform, so whatever lies in front of it is pushed by its motion.
 
@@ -16,7 +16,7 @@ namespace miru {
 class Pusher : public engine::Component {
 public:
     static constexpr float step = 0.04f;
-    static constexpr float range = 2.0f;
+    static constexpr float range = 2.5f;
 
     /// The plate's position when the scene starts.
     engine::Vec3 startPosition{};

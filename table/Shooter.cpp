@@ -24,6 +24,7 @@
 #include "progression/CosPowerManager.h"
 #include "table/PlayTableSettings.h"
 #include "table/SlotController.h"
+#include "table/TableLayout.h"
 
 namespace miru {
 namespace {
@@ -208,14 +209,13 @@ engine::GameObject* Shooter::SampleCoin() {
 }
 
 void Shooter::CoinArrangement() {
-    // Single-precision sums, so the columns and rows land where the float
-    // walk puts them: six columns from -3.5 to 3.5, five rows from 2.52 to 8.12.
-    for (float x = -3.5f; x <= 3.5f; x += 1.4f)
-        for (float z = 2.52f; z <= 8.27f; z += 1.4f) pool->Spawn(*SampleCoin(), {x, -5.6143f, z}, kLyingFlat, spawnPool);
-    if (useStatus->playingStatus->playTime <= newPlayerSeconds && capsuleTemplate != nullptr) {
-        pool->Spawn(*capsuleTemplate, {-2, -5, 3}, engine::Quat::identity(), spawnPool);
-        pool->Spawn(*capsuleTemplate, {2, -5, 5}, engine::Quat::identity(), spawnPool);
-    }
+    using namespace table_layout;
+    for (const StartingPiece& c : kStartingCoins)
+        pool->Spawn(*SampleCoin(), {c.x, kStartingCoinY + static_cast<float>(c.layer) * kStartingLayerStep, c.z},
+                    kLyingFlat, spawnPool);
+    if (useStatus->playingStatus->playTime <= newPlayerSeconds && capsuleTemplate != nullptr)
+        for (const StartingPiece& c : kStartingCapsules)
+            pool->Spawn(*capsuleTemplate, {c.x, kStartingCapsuleY, c.z}, engine::Quat::identity(), spawnPool);
 }
 
 void Shooter::ConsumePower() {

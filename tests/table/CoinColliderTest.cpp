@@ -4,15 +4,17 @@
 
 #include "platform/physics/Rigidbody.h"
 #include "table/CoinCollider.h"
+#include "table/TableLayout.h"
 #include "tests/table/TableTestScene.h"
 
 namespace {
 
 using table_test::TableTestScene;
 
-// In front of the starting grid's first row (z 2.52), on the column at x -0.7.
-constexpr float kX = -0.7f, kZ = 1.0f;
-constexpr float kRestingY = -5.6143f;
+// Between the starting layout's back row (z 5.5) and the plate, in the
+// middle column.
+constexpr float kX = 0.0f, kZ = 7.0f;
+constexpr float kRestingY = miru::table_layout::kStartingCoinY;
 
 TEST(CoinCollider, ClinksWhenItHitsFastUpOrDownOnly) {
     struct Case {
@@ -23,13 +25,15 @@ TEST(CoinCollider, ClinksWhenItHitsFastUpOrDownOnly) {
     };
     const Case cases[] = {
         {"dropped from above the table", {kX, kRestingY + 1.5f, kZ}, {}, 1},
-        {"slid into another coin", {kX, kRestingY, kZ}, {0, 0, 3}, 0},
+        {"slid into another coin", {kX, kRestingY, kZ}, {0, 0, -3}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TableTestScene t;
         t.build();
         t.game.step();
+        // The plate parked, so that nothing but the fall or the slide hits the coin.
+        t.find<miru::Pusher>()->setEnabled(false);
         engine::GameObject& coin = t.pool->Spawn(t.templateNamed("Coin"), c.at, engine::Quat::euler({90, 0, 0}));
         coin.getComponent<engine::Rigidbody>()->setVelocity(c.velocity);
         t.game.stepSeconds(1.0);

@@ -47,6 +47,10 @@ TEST(CoinMachineAnimationManager, BridgeDownOnlyLowersARaisedBridge) {
 
 TEST(CoinMachineAnimationManager, ThePushPlateSweepsOnceAndComesBack) {
     TableTestScene t;
+    // No capsules on the table: one swept off would pause the table under
+    // its item popup.
+    t.store().SetInt("coinCount", 100);
+    t.store().SetInt("playTime", 310);
     t.open();
     miru::CoinMachineAnimationManager& m = *t.machine;
     EXPECT_TRUE(m.Push());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "table/TableLayout.h"
 #include "tests/table/TableTestScene.h"
 
 namespace {
@@ -41,18 +42,17 @@ TEST(Pusher, SlidesOneStepPerFrameBetweenItsTurns) {
 }
 
 TEST(Pusher, PushesTheCoinsInFrontOfIt) {
+    using namespace miru::table_layout;
     TableTestScene t;
     t.build();
     t.game.step();
-    // The row nearest the plate starts at z 8.12; the plate comes to 8.0.
-    float before = 0;
-    for (const auto& c : t.scene->find("spawnPool")->children())
-        if (c->activeSelf() && c->tag().find("Coin") == 0) before = std::max(before, c->transform().position().z);
+    // A coin in the plate's way, which the plate's first stroke (towards the
+    // player) meets.
+    const float before = kPusherFrontZ - miru::Pusher::range / 2;
+    engine::GameObject& coin =
+        t.pool->Spawn(t.templateNamed("Coin"), {0, kStartingCoinY, before}, engine::Quat::euler({90, 0, 0}));
     t.game.stepSeconds(1.5);
-    float after = 0;
-    for (const auto& c : t.scene->find("spawnPool")->children())
-        if (c->activeSelf() && c->tag().find("Coin") == 0) after = std::max(after, c->transform().position().z);
-    EXPECT_LT(after, before - 0.3f) << "the back row was pushed towards the player";
+    EXPECT_LT(coin.transform().position().z, before - 0.3f) << "pushed towards the player";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/scene/Input.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/UISystem.h"
+#include "table/TableLayout.h"
 #include "tests/table/TableTestScene.h"
 
 namespace {
@@ -279,25 +280,32 @@ TEST(Shooter, AnItemHoldingTheDayLetsTheCountRunOn) {
 }
 
 TEST(Shooter, LaysThirtyCoinsAndTwoCapsulesForANewPlayer) {
+    using namespace miru::table_layout;
     TableTestScene t;
-    t.build();
-    t.game.step();  // the shooter starts; nothing has moved yet
+    t.store().SetInt("coinCount", 100);
+    t.open();
     std::map<std::string, int> tags;
-    std::map<float, int> columns, rows;
     for (const auto& child : t.scene->find("spawnPool")->children()) {
         if (!child->activeSelf()) continue;
-        ++tags[child->tag().find("Coin") == 0 ? "coin" : child->tag()];
-        if (child->tag().find("Coin") == 0) {
-            ++columns[std::round(child->transform().position().x * 10) / 10];
-            ++rows[std::round(child->transform().position().z * 100) / 100];
-        }
+        const bool coin = child->tag().find("Coin") == 0;
+        ++tags[coin ? "coin" : child->tag()];
+        if (!coin) continue;
+        // Wholly on the table's top: the narrow front is as wide as the
+        // front drop, and the table beside it is the gutters'.
+        const engine::Vec3 p = child->transform().position();
+        const float halfWidth = (p.z - kCoinRadius < kSideWallStartZ ? kFrontWidth : kTableWidth) / 2;
+        EXPECT_LE(std::fabs(p.x) + kCoinRadius, halfWidth) << p.x << ", " << p.z;
+        EXPECT_GE(p.z - kCoinRadius, kTableFrontZ) << p.x << ", " << p.z;
+        EXPECT_GT(std::fabs(child->transform().forward().y), 0.999f) << "lying flat";
     }
     EXPECT_EQ(tags["coin"], 30);
     EXPECT_EQ(tags["Capsule"], 2);
-    EXPECT_EQ(columns.size(), 6u);
-    EXPECT_EQ(rows.size(), 5u);
-    EXPECT_FLOAT_EQ(columns.begin()->first, -3.5f);
-    EXPECT_FLOAT_EQ(rows.begin()->first, 2.52f);
+
+    // The plate's first strokes push nothing off: a fresh table pays nothing
+    // by itself.
+    t.game.stepSeconds(6.0);
+    EXPECT_EQ(t.spawned(), 32u);
+    EXPECT_EQ(t.status().coinCount, 100);
 }
 
 TEST(Shooter, APlayerOfMoreThanFiveMinutesFindsNoCapsules) {

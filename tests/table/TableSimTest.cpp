@@ -62,7 +62,6 @@ TEST(TableSim, EveryCoinIsAccountedFor) {
     EXPECT_EQ(r.insert, r.shots);
     ASSERT_GT(r.coinCount, 30) << "no refill in this run";
     EXPECT_EQ(r.coinCount, 100 + 30 - r.insert + r.benefit + r.itemCoins);
-    EXPECT_GE(r.bodiesMin, 36u) << "the plate, the push bar, two rails, 30 coins and 2 capsules";
     EXPECT_GE(r.bodiesMax, r.bodiesMin);
 }
 
@@ -141,6 +140,10 @@ TEST(TableSim, NoTapsNoShots) {
     app::SimReport r = simulate(o);
     EXPECT_EQ(r.shots, 0);
     EXPECT_EQ(r.frames, 600u);
+    // The fresh table stays whole under the plate's strokes and pays nothing.
+    EXPECT_GE(r.bodiesMin, 36u) << "the plate, the push bar, two rails, 30 coins and 2 capsules";
+    EXPECT_EQ(r.bodiesMax, r.bodiesMin) << "a piece left the table";
+    EXPECT_EQ(r.benefit, 0);
 }
 
 // --- items in the autoplayer's play

@@ -63,13 +63,19 @@ GameObject& staticBox(engine::Scene& s, const char* name, Vec3 position, Vec3 si
 
 }  // namespace
 
-CoinPusher::CoinPusher(const Options& options) : width(options.tableWidth) {
+CoinPusher::CoinPusher(const Options& options) : width(options.tableWidth), closedTable_(options.closedTable) {
     world = &engine.addSubsystem<engine::PhysicsWorld>(options.settings);
     engine.addSubsystem<engine::PoolManager>();
     engine.registerScene("Table", [this, options](engine::Scene& s) {
         const float top = Layout::kTableTop;
-        staticBox(s, "Table", {0, top - Layout::kTableThickness / 2, Layout::kTableLength / 2},
-                  {width, Layout::kTableThickness, Layout::kTableLength}, Layout::kTableFriction);
+        const float front = Layout::kTableFrontZ;
+        const float walls = Layout::kSideWallStartZ;
+        staticBox(s, "Table", {0, top - Layout::kTableThickness / 2, (walls + Layout::kTableLength) / 2},
+                  {width, Layout::kTableThickness, Layout::kTableLength - walls}, Layout::kTableFriction);
+        // A closed table keeps its full width to the front, inside its walls.
+        const float frontWidth = options.closedTable ? width : Layout::kFrontWidth;
+        staticBox(s, "TableFront", {0, top - Layout::kTableThickness / 2, (front + walls) / 2},
+                  {frontWidth, Layout::kTableThickness, walls - front}, Layout::kTableFriction);
         const float wallLength = Layout::kTableLength + 2 - Layout::kSideWallStartZ;
         const float wallX = width / 2 + Layout::kWallThickness / 2;
         for (float side : {-1.0f, 1.0f})
@@ -81,12 +87,13 @@ CoinPusher::CoinPusher(const Options& options) : width(options.tableWidth) {
         staticBox(s, "BackWall", {0, plateTop + 0.02f + 1.0f, 12.5f}, {width, 2.0f, 0.2f},
                   Layout::kTableFriction);
         if (options.closedTable) {
-            staticBox(s, "FrontWall", {0, top + 1.0f, -0.1f}, {width + 0.4f, 2.0f, 0.2f},
+            staticBox(s, "FrontWall", {0, top + 1.0f, front - 0.1f}, {width + 0.4f, 2.0f, 0.2f},
                       Layout::kTableFriction);
             for (float side : {-1.0f, 1.0f})
                 staticBox(s, side < 0 ? "LeftGutterWall" : "RightGutterWall",
-                          {side * wallX, top + Layout::kWallHeight / 2, Layout::kSideWallStartZ / 2},
-                          {Layout::kWallThickness, Layout::kWallHeight, Layout::kSideWallStartZ}, Layout::kTableFriction);
+                          {side * wallX, top + Layout::kWallHeight / 2, (front + Layout::kSideWallStartZ) / 2},
+                          {Layout::kWallThickness, Layout::kWallHeight, Layout::kSideWallStartZ - front},
+                          Layout::kTableFriction);
         }
 
         GameObject& poolObject = s.createObject("CoinPool");
@@ -99,10 +106,17 @@ CoinPusher::CoinPusher(const Options& options) : width(options.tableWidth) {
             addBox(o, size, 0).isTrigger = true;
             return &o.addComponent<CoinCollector>(*pool);
         };
-        frontDrop = collector("FrontDrop", {0, top - 1.5f, -1.2f}, {width + 1, 1.5f, 2.0f});
-        const float gutterX = width / 2 + 1.2f;
-        leftGutter = collector("LeftGutter", {-gutterX, top - 1.5f, 1.5f}, {2.0f, 1.5f, 6.0f});
-        rightGutter = collector("RightGutter", {gutterX, top - 1.5f, 1.5f}, {2.0f, 1.5f, 6.0f});
+        // As the table scenes place them: the front drop under the narrow
+        // front, the gutters beside it and under the open sides.
+        const float dropFar = front - 6.2f, dropNear = front - 0.2f;
+        frontDrop = collector("FrontDrop", {0, top - 1.5f, (dropFar + dropNear) / 2},
+                              {frontWidth, 1.5f, dropNear - dropFar});
+        const float gutterIn = frontWidth / 2, gutterOut = width / 2 + 2.5f;
+        const float gutterBack = Layout::kSideWallStartZ + 0.5f;
+        const Vec3 gutterSize{gutterOut - gutterIn, 1.5f, gutterBack - dropFar};
+        const float gutterX = (gutterIn + gutterOut) / 2, gutterZ = (dropFar + gutterBack) / 2;
+        leftGutter = collector("LeftGutter", {-gutterX, top - 1.5f, gutterZ}, gutterSize);
+        rightGutter = collector("RightGutter", {gutterX, top - 1.5f, gutterZ}, gutterSize);
         // Whatever leaves the table another way.
         lost = collector("Floor", {0, top - 8, 6}, {60, 2, 60});
 
@@ -139,21 +153,20 @@ CoinPusher::CoinPusher(const Options& options) : width(options.tableWidth) {
 CoinPusher::~CoinPusher() = default;
 
 Vec3 Layout::gridPosition(int i) {
-    // Single-precision sums, as the starting layout walks them.
-    float x = -3.5f;
-    for (int c = 0; c < i / 5; ++c) x += 1.4f;
-    float z = 2.52f;
-    for (int r = 0; r < i % 5; ++r) z += 1.4f;
-    return {x, kGridY, z};
+    const miru::table_layout::StartingPiece& c = miru::table_layout::kStartingCoins[i];
+    return {c.x, kGridY + static_cast<float>(c.layer) * miru::table_layout::kStartingLayerStep, c.z};
 }
 
 Vec3 Layout::pilePosition(int i, int columns) {
-    const int perLayer = columns * 7;
+    // Six rows a coin's width apart fill the field between the front edge and
+    // the plate's front.
+    const int perLayer = columns * 6;
     int layer = i / perLayer, k = i % perLayer;
-    float offset = (layer % 2) * 0.55f;
+    float offset = (layer % 2) * 0.5f;
     const float left = -3.3f - static_cast<float>(columns - 7) * 0.55f;
-    return {left + static_cast<float>(k % columns) * 1.1f + offset * 0.5f,
-            kTableTop + 0.08f + static_cast<float>(layer) * 0.16f, 1.0f + static_cast<float>(k / columns) * 1.1f + offset};
+    return {left + static_cast<float>(k % columns) * 1.1f + offset * 0.55f,
+            kTableTop + 0.08f + static_cast<float>(layer) * 0.16f,
+            kTableFrontZ + 0.7f + static_cast<float>(k / columns) * 1.0f + offset};
 }
 
 float wideTableWidth(int coins) {
@@ -161,7 +174,8 @@ float wideTableWidth(int coins) {
 }
 
 void CoinPusher::layStartingGrid() {
-    for (int i = 0; i < 30; ++i) pool->Spawn(*coinTemplate, Layout::gridPosition(i), Quat::euler({90, 0, 0}), coinParent);
+    for (int i = 0; i < Layout::kGridCoins; ++i)
+        pool->Spawn(*coinTemplate, Layout::gridPosition(i), Quat::euler({90, 0, 0}), coinParent);
 }
 
 int CoinPusher::pileColumns() const {
@@ -193,14 +207,19 @@ void CoinPusher::coins(std::vector<GameObject*>& out) const {
         if (c->activeInHierarchy()) out.push_back(c.get());
 }
 
+bool CoinPusher::overTableSurface(Vec3 p) const {
+    const float halfWidth = (p.z < Layout::kSideWallStartZ && !closedTable_ ? Layout::kFrontWidth : width) / 2;
+    return std::fabs(p.x) < halfWidth - Layout::kCoinRadius && p.z > Layout::kTableFrontZ + Layout::kCoinRadius &&
+           p.z < Layout::kTableLength - Layout::kCoinRadius;
+}
+
 int CoinPusher::coinsThroughTable() const {
     int n = 0;
     for (const auto& c : coinParent->children()) {
         if (!c->activeInHierarchy()) continue;
         Vec3 p = c->transform().position();
         // Away from the edges, where a coin tipping over goes down legitimately.
-        bool overTable = std::fabs(p.x) < width / 2 - Layout::kCoinRadius &&
-                         p.z > Layout::kCoinRadius && p.z < Layout::kTableLength - Layout::kCoinRadius;
+        const bool overTable = overTableSurface(p);
         // A whole coin's thickness below the surface: on its way through. (A
         // fast coin landing under others can dip into the table for a step or
         // two and be pushed out again; that is counted by lowestCoinOverTable.)
@@ -214,9 +233,7 @@ float CoinPusher::lowestCoinOverTable() const {
     for (const auto& c : coinParent->children()) {
         if (!c->activeInHierarchy()) continue;
         Vec3 p = c->transform().position();
-        if (std::fabs(p.x) < width / 2 - Layout::kCoinRadius && p.z > Layout::kCoinRadius &&
-            p.z < Layout::kTableLength - Layout::kCoinRadius)
-            lowest = std::min(lowest, p.y);
+        if (overTableSurface(p)) lowest = std::min(lowest, p.y);
     }
     return lowest;
 }

@@ -30,6 +30,8 @@ struct Layout {
     static constexpr float kTableTop = miru::table_layout::kTop;
     static constexpr float kTableWidth = miru::table_layout::kTableWidth;
     static constexpr float kTableLength = miru::table_layout::kTableLength;
+    static constexpr float kTableFrontZ = miru::table_layout::kTableFrontZ;
+    static constexpr float kFrontWidth = miru::table_layout::kFrontWidth;
     static constexpr float kTableThickness = miru::table_layout::kTableThickness;
     static constexpr float kWallThickness = miru::table_layout::kWallThickness;
     static constexpr float kWallHeight = miru::table_layout::kWallHeight;
@@ -54,12 +56,13 @@ struct Layout {
     static constexpr float kShotTorque = 5.0f;
     static constexpr float kShotHeight = miru::table_layout::kShotHeight;
     static constexpr float kShotZ = miru::table_layout::kShotZ;
-    static constexpr float kGridY = -5.6143f;
+    static constexpr float kGridY = miru::table_layout::kStartingCoinY;
+    static constexpr int kGridCoins = miru::table_layout::kStartingCoinCount;
 
-    /// Coin `i` (0..29) of the starting grid.
+    /// Coin `i` (0..kGridCoins-1) of a fresh table's starting layout.
     static engine::Vec3 gridPosition(int i);
-    /// Coin `i` of a pile: staggered layers of `columns` by 7, 1.1 apart
-    /// across and along, 0.16 apart in height, centred across the table.
+    /// Coin `i` of a pile: staggered layers of `columns` by 6, 1.1 apart
+    /// across and 1.0 along, 0.16 apart in height, centred across the table.
     static engine::Vec3 pilePosition(int i, int columns = 7);
 };
 
@@ -128,11 +131,10 @@ public:
     engine::GameObject* coinParent = nullptr;
     float width = Layout::kTableWidth;
 
-    /// The 30 coins of a fresh table: six columns from x -3.5 and five rows
-    /// from z 2.52, 1.4 apart, lying flat.
+    /// The 30 coins of a fresh table, as the shooter lays them (TableLayout.h).
     void layStartingGrid();
-    /// `count` coins in staggered layers of 7 coins a row (one more every
-    /// 1.1 of width beyond 8) over the table, to settle into a pile.
+    /// `count` coins in staggered layers of 6 rows of 7 coins (one more a
+    /// row every 1.1 of width beyond 8) over the table, to settle into a pile.
     void layPile(int count);
     /// Columns of a pile layer on this table.
     int pileColumns() const;
@@ -152,6 +154,12 @@ public:
     /// Largest speed of a coin now.
     float fastestCoin() const;
     int collected() const;
+
+private:
+    /// Over the table's top, away from its edges (the front is narrower unless closed).
+    bool overTableSurface(engine::Vec3 p) const;
+
+    bool closedTable_ = false;
 };
 
 }  // namespace pusher_fixture

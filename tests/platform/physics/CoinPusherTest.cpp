@@ -71,7 +71,10 @@ TEST(CoinPusher, TwoMinutesOfPlayKeepEveryCoinOnTheTable) {
         lowest = std::min(lowest, low);
         // A coin whose top face is under the table's surface.
         if (low < Layout::kTableTop - Layout::kCoinThickness / 2) ++embeddedFrames;
-        if (t > 91) {
+        // The last shot (at 89.5 s) slides on over the slippery field, losing
+        // about 2 units a second of its 10; once its own speed is spent,
+        // nothing may move fast.
+        if (t > 93) {
             ASSERT_LT(table.fastestCoin(), 5.0f) << "a coin was thrown about at " << t << " s";
         }
     }
@@ -98,7 +101,7 @@ TEST(CoinPusher, PushedCoinsFallIntoTheFrontDrop) {
     // strokes push the front ones over.
     CoinPusher table;
     for (int i = 0; i < 2 * 9; ++i)
-        table.pool->Spawn(*table.coinTemplate, {i < 9 ? -0.55f : 0.55f, Layout::kGridY, 0.6f + (i % 9) * 1.0f},
+        table.pool->Spawn(*table.coinTemplate, {i < 9 ? -0.55f : 0.55f, Layout::kGridY, Layout::kTableFrontZ + 0.6f + (i % 9) * 1.0f},
                           engine::Quat::euler({90, 0, 0}), table.coinParent);
     table.run(20.0);
     EXPECT_GE(table.frontDrop->collected, 2);
@@ -106,14 +109,16 @@ TEST(CoinPusher, PushedCoinsFallIntoTheFrontDrop) {
 }
 
 TEST(CoinPusher, RestingStacksComeToRest) {
-    // The starting grid with every coin a stack of three, each a little off
-    // the one below, and the plate parked: the stacks settle and sleep.
+    // Every place of the starting layout on the table a stack of three, each
+    // a little off the one below, and the plate parked: the stacks settle
+    // and sleep.
     Options options;
     options.pusherMoves = false;
     CoinPusher table(options);
-    for (int i = 0; i < 30; ++i)
+    for (int i = 0; i < Layout::kGridCoins; ++i)
         for (int level = 0; level < 3; ++level) {
             Vec3 p = Layout::gridPosition(i);
+            if (p.y > Layout::kGridY) break;  // a place on a coin below
             p.y += static_cast<float>(level) * (Layout::kCoinThickness + 0.005f);
             p.x += 0.1f * static_cast<float>(level * (i % 3 - 1));
             table.pool->Spawn(*table.coinTemplate, p, engine::Quat::euler({90, 0, 0}), table.coinParent);
@@ -172,8 +177,10 @@ TEST(CoinPusher, WideTableHoldsAThousandCoinsAtRest) {
 }
 
 TEST(CoinPusher, StepsAllocateNothingOnceWarm) {
+    // A pile two layers deep, so that the shots stop on the field instead of
+    // sliding over it into the front drop, and the table stays loaded.
     CoinPusher table;
-    table.layStartingGrid();
+    table.layPile(84);
     table.pool->Prewarm(*table.coinTemplate, 40);
     // Warm up: shots, drops into the collectors, touches starting and ending,
     // until the table holds its most coins.
