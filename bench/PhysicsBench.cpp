@@ -2,13 +2,14 @@
 // frame with one fixed step, the pusher moving, N coins settled on a table
 // closed at the front and the gutters (so that N stays N).
 //
-// BM_PhysicsStep lays every N on the game's table, so that from 500 coins on
-// the heap rises over the plate and jams between it and the closed front:
-// every stroke then moves the whole heap, as no real table would.
-// BM_PhysicsWideTable widens the table with the coins beyond 300 (300 coins
+// BM_PhysicsStep lays every N on the game's table, so that from about 300
+// coins on the heap rises over the plate and jams between it and the closed
+// front: every stroke then moves the whole heap, as no real table would (the
+// game's table holds about 120 bodies at its fullest).
+// BM_PhysicsWideTable widens the table with the coins beyond 120 (120 coins
 // to 8 units of width, the plate and the walls with it), so that each coin
-// lies in a pile as deep as on a real table and the cost per coin can be
-// compared from 100 to 1000.
+// lies in a pile as deep as on the game's table at its fullest and the cost
+// per coin can be compared from 100 to 1000.
 
 #include <benchmark/benchmark.h>
 

@@ -170,7 +170,8 @@ Vec3 Layout::pilePosition(int i, int columns) {
 }
 
 float wideTableWidth(int coins) {
-    return Layout::kTableWidth * static_cast<float>(std::max(coins, 300)) / 300.0f;
+    return Layout::kTableWidth * static_cast<float>(std::max(coins, kCoinsOnTheGamesWidth)) /
+           static_cast<float>(kCoinsOnTheGamesWidth);
 }
 
 void CoinPusher::layStartingGrid() {

@@ -107,8 +107,10 @@ struct Options {
     float tableWidth = Layout::kTableWidth;
 };
 
-/// Width of a table that holds `coins` in a pile as deep as 300 coins make
-/// on the game's table: the game's width up to 300 coins, wider beyond.
+/// About the most bodies the game's table holds in play (README "Balance").
+inline constexpr int kCoinsOnTheGamesWidth = 120;
+/// Width of a table that holds `coins` in a pile as deep as the game's table
+/// holds at its fullest: the game's width up to that many coins, wider beyond.
 float wideTableWidth(int coins);
 
 class CoinPusher {
