@@ -506,6 +506,14 @@ void buildCabinet(TableBuild& b) {
     mesh(back, PrimitiveShape::Box, {kTableWidth + 1.6f, 6.0f, 1.2f}, looks.lacquer);
     GameObject& base = object(s, &machine, "Base", {0, kTop - 2.2f, kTableLength / 2 - 0.5f});
     mesh(base, PrimitiveShape::Box, {kTableWidth + 1.6f, 2.4f, kTableLength + 1}, looks.lacquer);
+    // In front of the field and beside its narrow front the base opens into
+    // a dark pit: what leaves the field falls into it, out of sight.
+    const float baseFront = kTableLength / 2 - 0.5f - (kTableLength + 1) / 2;
+    // The base's rim is left showing around it.
+    const float pitFront = baseFront + 0.3f;
+    GameObject& pit = object(s, &machine, "DropPit", {0, kTop - 0.95f, (pitFront + kSideWallStartZ) / 2});
+    mesh(pit, PrimitiveShape::Box, {kTableWidth + 1.0f, 0.1f, kSideWallStartZ - pitFront},
+         material("Pit", {0.05f, 0.035f, 0.03f, 1}, 0, "Unlit"));
     GameObject& slotBox = object(s, &machine, "SlotMachine", {0, kTop + 4.0f, 15.0f});
     mesh(slotBox, PrimitiveShape::Box, {3.6f, 2.4f, 1.0f}, looks.black);
     mesh(slotBox, PrimitiveShape::Box, {3.0f, 1.2f, 0.1f}, material("SlotWindow", {0.95f, 0.93f, 0.85f, 1}), {},
