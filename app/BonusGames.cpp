@@ -448,8 +448,9 @@ void buildLuckyChance(engine::Scene& s, const TableParts& parts) {
     // The board's layer follows the board's own visibility.
     lc.luckyBoardLayer = &layer;
 
-    // The push button drops a ball on press.
-    engine::Button& push = kit::labelledButton(canvas, "LuckyPushButton", {0.5f, 0}, {0, 100}, {240, 110},
+    // The push button drops a ball on press. It stands over the bridge and
+    // push buttons, which the mode dims, covering both whole.
+    engine::Button& push = kit::labelledButton(canvas, "LuckyPushButton", {0.5f, 0}, {62, 74.5f}, {304, 114},
                                                {0.9f, 0.2f, 0.25f, 1}, ja ? "投入" : "Drop", 40);
     auto& pushTrigger = push.gameObject().addComponent<engine::EventTrigger>();
     pushTrigger.onPointerDown.AddListener([&lc](const engine::PointerEventData&) { lc.OnButtonDown(); });

@@ -465,6 +465,15 @@ TEST(TableLayout, TheLuckyChancesTimeLimitAndBallGaugeKeepClearOfTheReelsAndTheB
                     EXPECT_TRUE(apart(r, board)) << "a gauge place " << describe(r) << " over the board " << describe(board);
                     EXPECT_TRUE(screen.contains(r.min()) && screen.contains(r.max())) << describe(r);
                 }
+                // The drop button stands over the bridge and push buttons whole, so
+                // that no edge or count of theirs shows around it.
+                const engine::Rect drop = lc->pushButtonObj->getComponent<engine::UIRect>()->screenRect();
+                for (const char* name : {"BridgeButton", "PushButton"}) {
+                    const engine::Rect under =
+                        lc->kickBase->gameObject().require(name).getComponent<engine::UIRect>()->screenRect();
+                    EXPECT_TRUE(drop.contains(under.min()) && drop.contains(under.max()))
+                        << name << " " << describe(under) << " shows around the drop button " << describe(drop);
+                }
                 // The kick controls lie dimmed under the mode's drop button: only the
                 // mode's own texts and the counters are read.
                 std::vector<Drawn> texts = visibleTexts(ui);
