@@ -76,11 +76,13 @@ void BM_PhysicsWideTable(benchmark::State& state) {
 }
 
 // Coins shot onto a settled pile at the auto-fire rate (one every 0.2 s,
-// across the lane), so that coins both come to rest and are woken.
+// across the lane), so that coins both come to rest and are woken. The pile
+// lies on the wide table, as deep as the game's at its fullest.
 void BM_PhysicsShooting(benchmark::State& state) {
     const int coins = static_cast<int>(state.range(0));
     Options options;
     options.closedTable = true;
+    options.tableWidth = pusher_fixture::wideTableWidth(coins);
     CoinPusher table(options);
     table.layPile(coins);
     for (int i = 0; i < 250; ++i) table.engine.frame(0.02);
