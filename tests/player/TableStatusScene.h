@@ -49,7 +49,8 @@ public:
     }
 };
 
-class TableStatusScene {
+// The table with its status bar: the bar's indicators are its own fields.
+class TableStatusScene : public StatusBar {
 public:
     testing_support::TestGame game;
 
@@ -58,19 +59,6 @@ public:
     miru::ItemManager* itemManager = nullptr;
     RecordingNeko* neko = nullptr;
     RecordingTrophies* trophies = nullptr;
-
-    engine::Text* coinText = nullptr;
-    engine::Text* stoneText = nullptr;
-    engine::Text* hpText = nullptr;
-    engine::GameObject* energyLabel = nullptr;
-    engine::Text* energyText = nullptr;
-    engine::GameObject* powerLabel = nullptr;
-    engine::Text* powerText = nullptr;
-    engine::Text* bridgeText = nullptr;
-    engine::Text* pushText = nullptr;
-    engine::Image* kickButton = nullptr;
-    engine::Image* redHP = nullptr;
-    engine::Image* greenHP = nullptr;
 
     TableStatusScene() {
         miru::Status::resetForTests();
@@ -104,19 +92,7 @@ private:
         use->nekoAni = neko;
 
         show->prefs = &game.store();
-        const StatusBar bar = StatusBar::build(canvas, *show);
-        coinText = bar.coinText;
-        stoneText = bar.stoneText;
-        hpText = bar.hpText;
-        energyLabel = bar.energyLabel;
-        energyText = bar.energyText;
-        powerLabel = bar.powerLabel;
-        powerText = bar.powerText;
-        bridgeText = bar.bridgeText;
-        pushText = bar.pushText;
-        kickButton = bar.kickButton;
-        redHP = bar.redHP;
-        greenHP = bar.greenHP;
+        static_cast<StatusBar&>(*this) = StatusBar::build(canvas, *show);
 
         itemManager->sStatus = show;
         itemManager->useStatus = use;
