@@ -13,6 +13,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/ui/Image.h"
 #include "tests/items/ItemTable.h"
+#include "tests/support/CheckReports.h"
 
 namespace {
 
@@ -408,6 +409,46 @@ TEST(ItemUseManager, TheGourdCollectsATappedPieceAsIfItHadFallenIn) {
             EXPECT_EQ(table.iu->ht->picked, 0);
             EXPECT_TRUE(piece.activeInHierarchy());
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A manager missing what a use needs (the slot, the throw picture or its
+// group) names it once at start and turns off; a press of the use button is
+// then refused with a report, and the item is kept.
+TEST(ItemUseManager, AMissingReferenceIsNamedOnceAndTheUseIsRefused) {
+    struct Case {
+        const char* named;
+        void (*unset)(ItemUseManager&);
+    };
+    const Case cases[] = {
+        {"ItemUseManager: sc", [](ItemUseManager& iu) { iu.sc = nullptr; }},
+        {"ItemUseManager: itemImage", [](ItemUseManager& iu) { iu.itemImage = nullptr; }},
+        {"throwItemCanvasGroup has no CanvasGroup", [](ItemUseManager& iu) { iu.throwItemCanvasGroup = iu.emitter; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        ItemTable::reset();
+        table_test::TableTestScene t;
+        t.build();
+        auto* iu = t.find<ItemUseManager>();
+        c.unset(*iu);
+        testing_support::CheckReports reports;
+        t.game.step();
+        ASSERT_EQ(reports.count(), 1);
+        EXPECT_EQ(reports.naming(c.named), 1) << reports.lines().front();
+        EXPECT_FALSE(iu->enabled());
+        const miru::Item& onigiri = *t.find<miru::ItemManager>()->GetItemByCodeName("onigiri");
+        t.status().itemNum["onigiri"] = 1;
+        ItemUseManager::nowSelectedItem = &onigiri;
+        iu->OnUseButton();
+        EXPECT_EQ(reports.count(), 2);
+        EXPECT_EQ(t.status().itemNum["onigiri"], 1);
+        EXPECT_FALSE(t.slot->nowItemUsing);
+        ItemTable::reset();
     }
 }
 
