@@ -452,4 +452,20 @@ TEST(ItemUseManager, AMissingReferenceIsNamedOnceAndTheUseIsRefused) {
     }
 }
 
+// A badge template without its count text cannot count a timed effect down:
+// the badge is reported once naming it and ends at once, so the slot the
+// item holds is freed instead of waiting for a count that never comes.
+TEST(ItemUseManager, ABadgeWithoutItsCountIsNamedAndFreesTheSlot) {
+    ItemTable table;
+    table.iu->itemNowWorkPref->find(miru::SpecialItemEffect::durationTextName)->setName("Count");
+    testing_support::CheckReports reports;
+    ASSERT_TRUE(table.use("harmonica"));
+    table.untilEffect();
+    EXPECT_EQ(reports.naming(": durationText: the effect of harmonica ends at once"), 1);
+    EXPECT_EQ(reports.count(), 1);
+    EXPECT_FALSE(table.slot().nowItemUsing);
+    table.seconds(1.0);
+    EXPECT_EQ(table.badges(), 0);
+}
+
 }  // namespace
