@@ -19,6 +19,7 @@
 #include "platform/scene/Camera.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/UnsetReferences.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
@@ -106,7 +107,13 @@ void LuckyChance::Start() {
     for (engine::GameObject* o : {luckyBoard, luckyBoardLayer, otoshidamaObj, chanceObj, totalBonusGetObj, waitObj, timeLimitObj,
                                   resultDispObj, syuryoObj, pushButtonObj})
         if (o) o->setActive(false);
+    // Without its push button a lucky chance could never drop a ball: the
+    // mode is off, and the gauge simply fills.
+    CHECK_OR_DISABLE(pushWired(), "LuckyChance left unset at " + engine::unsetReferenceReport(*this) +
+                                      ": the lucky chance is off");
 }
+
+bool LuckyChance::pushWired() const { return pushButtonObj && pushButton; }
 
 // Leaving the table ends the mode; the balls it used stay used.
 void LuckyChance::OnDestroy() {
@@ -265,8 +272,10 @@ engine::Routine LuckyChance::ShuffleBonus() {
     co_await engine::WaitForSeconds{kShuffleSeconds};
     if (ls != State::SHUFFLE) co_return;
     ls = State::PLAY;
-    if (pushButtonObj) pushButtonObj->setActive(true);
-    if (pushButton) pushButton->interactable = true;
+    // A mode started by hand on an unwired board still ends with its time limit.
+    CHECK_OR_CO_RETURN(pushWired(), "LuckyChance has no push button (pushButtonObj, pushButton): no ball can be dropped");
+    pushButtonObj->setActive(true);
+    pushButton->interactable = true;
 }
 
 void LuckyChance::MoveCamera(bool isMode) {

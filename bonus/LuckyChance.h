@@ -104,6 +104,8 @@ public:
     std::shared_ptr<const engine::AudioClip> luckyBGM;
     std::shared_ptr<const engine::AudioClip> shuffleSE, donSE, resultSE, energySE, weaponSE;
     SlotController* sc = nullptr;
+    /// The push button and its object are checked at start: without them the
+    /// component turns off with a report.
     engine::GameObject* pushButtonObj = nullptr;
     engine::Button* pushButton = nullptr;
     engine::Image* pushButtonImg = nullptr;
@@ -193,6 +195,8 @@ public:
     int ballsInPlay() const;
 
 private:
+    /// True when the push button and its object are set.
+    bool pushWired() const;
     void updateTimeLimit();
     void endMode();
     void award(Bonus b);

@@ -100,21 +100,23 @@ void RouletteManager::OnDisable() {
     if (rouletteCanvas == &gameObject()) CloseRoulette();
 }
 
-// What a roulette shows: without any of it the roulette is refused when it
-// opens and starts, and the wheel stands still.
-bool RouletteManager::displayWired() const {
+// What a roulette shows, Miru who kicks it, the settings that rate its
+// pockets and the slot it pays into: without any of it the roulette is
+// refused when it opens and starts, and the wheel stands still.
+bool RouletteManager::wired() const {
     return rouletteCanvas && rouletteMatObj && rouletteMatImage && rouletteWrapperObj && rouletteCaption &&
-           rouletteCaptionMaterial && rouletteWinMaterial && rouletteWinObj && rouletteWin && kickButton;
+           rouletteCaptionMaterial && rouletteWinMaterial && rouletteWinObj && rouletteWin && kickButton && pts &&
+           nam && sc;
 }
 
 void RouletteManager::ChangeRouletteMat() {
-    if (!displayWired()) return;  // reported when the roulette starts
+    if (!wired()) return;  // reported when the roulette starts
     rouletteMatImage->sprite = isRouletteGarapon ? rouletteMatImgGarapon : rouletteMatImgNormal;
 }
 
 void RouletteManager::OpenRoulette() {
-    CHECK_OR_RETURN(displayWired(), "RouletteManager cannot show the roulette: it is not opened");
-    const int rate = pts ? pts->coinRate : 1;
+    CHECK_OR_RETURN(wired(), "RouletteManager cannot show the roulette: it is not opened");
+    const int rate = pts->coinRate;
     // 1. The labels, which are also the pockets' values.
     multiplier = engine::Random::Range(1, 5) * rate;
     for (int i = 0; i < pocketCount; ++i)
@@ -140,8 +142,8 @@ void RouletteManager::CloseRoulette() {
 void RouletteManager::StartRoulette() {
     // A roulette that cannot be shown ends at once and pays nothing, so that
     // the slot waiting for it goes on.
-    if (!displayWired()) rouletteStatus = RouletteStatus::END;
-    CHECK_OR_RETURN(displayWired(),
+    if (!wired()) rouletteStatus = RouletteStatus::END;
+    CHECK_OR_RETURN(wired(),
                     "RouletteManager left unset at " + engine::unsetReferenceReport(*this) + ": the roulette is skipped");
     if (auto* tweens = engine().subsystem<engine::TweenManager>())
         tweens->LocalMoveY(rouletteWrapperObj->transform(), 0, kSlideSeconds).SetTarget(*rouletteWrapperObj);
@@ -164,7 +166,7 @@ void RouletteManager::KickRoulette() {
     // The button is only interactable while the kick is allowed; a call from
     // elsewhere obeys the same rule.
     if (rouletteStatus != RouletteStatus::BEFORE_STOP || !kickAllowed()) return;
-    if (nam) nam->RouletteKick();
+    nam->RouletteKick();  // BEFORE_STOP is reached only by a wired roulette
     isKicked = true;
     kickButton->interactable = false;
     StartCoroutine(KickAfter(kKickDelay));
@@ -178,23 +180,20 @@ engine::Routine RouletteManager::KickAfter(float seconds) {
 }
 
 void RouletteManager::GaraponKakuteiAdd() {
-    if (sc == nullptr) {
-        LOG_WARN("RouletteManager: no slot for the raffle-drum roulette");
-        return;
-    }
+    CHECK_OR_RETURN(sc != nullptr, "RouletteManager has no slot (sc): the raffle-drum roulette is not added");
     sc->RouletteKakuteiAdd(1);
     sc->isRouletteGarapon = true;
 }
 
 void RouletteManager::setWheelAngle(float angle) {
     wheelAngle_ = normalised(angle);
-    if (displayWired()) rouletteMatObj->transform().setLocalEulerAngles({0, 0, wheelAngle_});
+    if (wired()) rouletteMatObj->transform().setLocalEulerAngles({0, 0, wheelAngle_});
 }
 
 void RouletteManager::turn() { setWheelAngle(wheelAngle_ + rouletteNowSpeed); }
 
 void RouletteManager::FixedUpdate() {
-    if (!displayWired()) return;  // reported when the roulette starts
+    if (!wired()) return;  // reported when the roulette starts
     const auto step = static_cast<float>(engine().time().fixedDeltaTime);
     switch (rouletteStatus) {
         case RouletteStatus::START:

@@ -65,11 +65,12 @@ public:
     /// The label shown for a pocket ("" for an empty raffle-drum pocket).
     static std::string PocketLabel(int pocket, bool garapon, int multiplier, int coinRate);
 
-    // --- set at scene build. The screen's parts down to `kickButton` are
-    // required: a roulette missing one is refused with a report when it
-    // starts (it ends at once, paying nothing). `bonusTexts` may leave a
-    // pocket without a label (it pays nothing); the scene check names the
-    // rest, and Miru, the settings and the slot are asked where they are used.
+    // --- set at scene build. The screen's parts down to `kickButton`, the
+    // settings, Miru and the slot are required: a roulette missing one is
+    // refused with a report when it starts (it ends at once, paying nothing).
+    // `bonusTexts` may leave a pocket without a label (it pays nothing); the
+    // scene check names the rest (the count-up refuses the payment with a
+    // report; the sounds stay unset in a silent engine).
     engine::GameObject* rouletteCanvas = nullptr;
     /// The wheel picture; its z rotation is the wheel position.
     engine::GameObject* rouletteMatObj = nullptr;
@@ -164,8 +165,8 @@ public:
     bool kickAllowed() const;
 
 private:
-    /// True when every part of the screen is set.
-    bool displayWired() const;
+    /// True when the screen's parts, the settings, Miru and the slot are set.
+    bool wired() const;
     void turn();
     void pulseGlows();
     void decideResult();

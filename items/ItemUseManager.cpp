@@ -20,6 +20,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/UnsetReferences.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
@@ -66,7 +67,9 @@ ItemUseManager::ItemUseManager() {
 
 void ItemUseManager::Start() {
     if (mm == nullptr) mm = MissionManager::Instance();
-    if (itemImage) initImgPos = itemImage->transform().localPosition();
+    CHECK_OR_DISABLE(wired(), "ItemUseManager left unset at " + engine::unsetReferenceReport(*this) +
+                                  (throwGroup() ? "" : " (throwItemCanvasGroup has no CanvasGroup)") + ": no item can be used");
+    initImgPos = itemImage->transform().localPosition();
 }
 
 int ItemUseManager::LuckyBagLevel(int roll, bool basuteto, int costumeRoll) {
@@ -93,7 +96,15 @@ void ItemUseManager::trigger(const char* name) {
     if (nekoAni) nekoAni->SetTrigger(name);
 }
 
-bool ItemUseManager::wired() const { return itemManager && useStatus && sc && mm && pct && nam; }
+// What a use needs: the items, the status, the slot, the missions, the talk,
+// Miru and the throw picture with its group.
+bool ItemUseManager::wired() const {
+    return itemManager && useStatus && sc && mm && pct && nam && itemImage && throwGroup();
+}
+
+engine::CanvasGroup* ItemUseManager::throwGroup() const {
+    return throwItemCanvasGroup ? throwItemCanvasGroup->getComponent<engine::CanvasGroup>() : nullptr;
+}
 
 void ItemUseManager::freeSlot() {
     if (sc) sc->nowItemUsing = false;
@@ -104,7 +115,7 @@ void ItemUseManager::freeSlot() {
 void ItemUseManager::OnUseButton() {
     const Item* item = nowSelectedItem;
     if (item == nullptr) return;
-    CHECK_OR_RETURN(wired(), "ItemUseManager needs the items, the status, the slot, the missions, the talk and Miru");
+    CHECK_OR_RETURN(wired(), "ItemUseManager is not wired: the item is not used");
     sc->nowItemUsing = true;
     if (itemManager->GetItemNum(*item) <= 0) {
         // The list disables the button for an item not held; should a press
@@ -184,20 +195,18 @@ engine::Routine ItemUseManager::PlayEnergySE(float delay, int power, Item::KindO
     }
 }
 
-void ItemUseManager::throwPicture(const Item& item) {
-    if (itemImage == nullptr) return;
+void ItemUseManager::throwPicture(const Item& item) {  // from a wired OnUseButton
     itemImage->sprite = item.GetIcon();
     itemImage->gameObject().setActive(true);
     engine::Transform& t = itemImage->transform();
     t.setLocalPosition(initImgPos);
     t.setLocalScale({1, 1, 1});
-    engine::CanvasGroup* group = throwItemCanvasGroup ? throwItemCanvasGroup->getComponent<engine::CanvasGroup>() : nullptr;
-    if (group) group->alpha = 0;
+    engine::CanvasGroup* group = throwGroup();
+    group->alpha = 0;
     auto* tweens = engine().subsystem<engine::TweenManager>();
     if (tweens == nullptr) return;
     tweens->KillTweensOf(itemImage->gameObject());
-    if (group)
-        tweens->To([group] { return group->alpha; }, [group](float a) { group->alpha = a; }, 1.0f, kFadeIn)
+    tweens->To([group] { return group->alpha; }, [group](float a) { group->alpha = a; }, 1.0f, kFadeIn)
             .SetTarget(*throwItemCanvasGroup);
     tweens->Scale(t, engine::Vec3{kThrowScale, kThrowScale, 1}, kGrowSeconds).SetDelay(kGrowDelay).SetEase(ac);
     tweens->LocalJump(t, throwTo, throwJumpHeight, kThrowHops, throwSeconds).SetDelay(kGrowDelay);
@@ -205,22 +214,24 @@ void ItemUseManager::throwPicture(const Item& item) {
 
 engine::Routine ItemUseManager::ItemThrow(float delay, const Item* item) {
     co_await engine::WaitForSeconds{delay};
-    engine::CanvasGroup* group = throwItemCanvasGroup ? throwItemCanvasGroup->getComponent<engine::CanvasGroup>() : nullptr;
+    engine::CanvasGroup* group = throwGroup();
+    // Started by a wired OnUseButton; a picture unset since then must not
+    // hold the slot for an effect that never comes.
+    if (itemImage == nullptr || group == nullptr) freeSlot();
+    CHECK_OR_CO_RETURN(itemImage && group, "ItemUseManager lost its throw picture (itemImage, group): the item does nothing");
     auto* tweens = engine().subsystem<engine::TweenManager>();
-    if (itemImage) {
-        engine::Image* picture = itemImage;
-        const engine::Vec3 home = initImgPos;
-        auto putBack = [picture, home] {
-            picture->transform().setLocalPosition(home);
-            picture->transform().setLocalScale({1, 1, 1});
-        };
-        if (tweens && group)
-            tweens->To([group] { return group->alpha; }, [group](float a) { group->alpha = a; }, 0.0f, kFadeOut)
-                .SetTarget(*throwItemCanvasGroup)
-                .OnComplete(putBack);
-        else
-            putBack();
-    }
+    engine::Image* picture = itemImage;
+    const engine::Vec3 home = initImgPos;
+    auto putBack = [picture, home] {
+        picture->transform().setLocalPosition(home);
+        picture->transform().setLocalScale({1, 1, 1});
+    };
+    if (tweens)
+        tweens->To([group] { return group->alpha; }, [group](float a) { group->alpha = a; }, 0.0f, kFadeOut)
+            .SetTarget(*throwItemCanvasGroup)
+            .OnComplete(putBack);
+    else
+        putBack();
     setActive(emitter, true);
     StartCoroutine(ItemEffectStart(effectDelay, item));
 }
@@ -232,9 +243,9 @@ engine::Routine ItemUseManager::ItemEffectStart(float delay, const Item* item) {
 }
 
 engine::Routine ItemUseManager::StockUp(float delay, SlotController* slot) {
+    CHECK_OR_CO_RETURN(slot != nullptr, "ItemUseManager has no slot (sc): no stock is added");
     for (int i = 0; i < stockUpCount; ++i) {
         co_await engine::WaitForSeconds{delay};
-        if (slot == nullptr) continue;
         ++slot->stock;
         ++stats.stockAdded;
         play(aSource, stockSE);

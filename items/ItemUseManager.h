@@ -24,6 +24,7 @@ class AnimatorComponent;
 class AudioClip;
 class AudioSource;
 class Button;
+class CanvasGroup;
 class GameObject;
 class Image;
 class ParticleSystem;
@@ -178,7 +179,11 @@ private:
     void luckyBag();
     void scaleTableObjects();
     void lightenTableObjects();
+    /// True when everything a use needs is set (checked at start: the
+    /// component turns off with a report naming the unset references).
     bool wired() const;
+    /// The throw picture's group, on `throwItemCanvasGroup`.
+    engine::CanvasGroup* throwGroup() const;
     void freeSlot();
     void play(engine::AudioSource* source, const std::shared_ptr<const engine::AudioClip>& clip);
     void trigger(const char* name);

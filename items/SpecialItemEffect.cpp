@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "items/HyotanTouch.h"
 #include "items/Item.h"
+#include "platform/core/Check.h"
 #include "platform/core/Logger.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/Engine.h"
@@ -53,28 +56,36 @@ void SpecialItemEffect::Create(const Item& it, ItemDurationType type, ItemEffect
     otherObject = other;
     if (durationText == nullptr)
         if (engine::GameObject* t = gameObject().find(durationTextName)) durationText = t->getComponent<engine::Text>();
-    showCount();
     if (engine::GameObject* o = scene().find(SlotController::objectName)) sc = o->getComponent<SlotController>();
     if (engine::GameObject* o = scene().find(kShooterName)) st = o->getComponent<Shooter>();
-    if (sc == nullptr || st == nullptr) LOG_WARN("SpecialItemEffect: the table has no slot or shooter");
-
     group_ = gameObject().getComponent<engine::CanvasGroup>();
+    // A badge that cannot count or drive its target ends at once, so the slot
+    // it holds is freed. `otherObject` is only the gourd's badge's.
+    std::string missing;
+    for (auto [set, name] : {std::pair{durationText != nullptr, "durationText"}, {sc != nullptr, "sc"},
+                             {st != nullptr, "st"}, {group_ != nullptr, "group"}})
+        if (!set) missing += std::string(missing.empty() ? "" : ", ") + name;
+    if (!missing.empty()) {
+        CHECK_OR_REPORT(missing.empty(), "SpecialItemEffect left unset at " + gameObject().path() + ": " + missing +
+                                             ": the effect of " + it.itemCodeName + " ends at once");
+        end();
+        return;
+    }
+    showCount();
     transform().setLocalPosition({0, 0, 0});
     transform().setLocalScale({bigScale, bigScale, 1});
-    if (group_) group_->alpha = 0;
+    group_->alpha = 0;
     if (auto* tweens = engine().subsystem<engine::TweenManager>()) {
         tweens->Scale(transform(), engine::Vec3{1, 1, 1}, fadeSeconds);
-        if (engine::CanvasGroup* g = group_)
-            tweens->To([g] { return g->alpha; }, [g](float a) { g->alpha = a; }, 1.0f, fadeSeconds)
-                .SetTarget(gameObject());
+        engine::CanvasGroup* g = group_;
+        tweens->To([g] { return g->alpha; }, [g](float a) { g->alpha = a; }, 1.0f, fadeSeconds).SetTarget(gameObject());
     } else {
         transform().setLocalScale({1, 1, 1});
-        if (group_) group_->alpha = 1;
+        group_->alpha = 1;
     }
 }
 
-void SpecialItemEffect::showCount() {
-    if (durationText == nullptr) return;
+void SpecialItemEffect::showCount() {  // for a wired badge only
     const size_t n = FormatDuration(label_, sizeof label_, durationType, remainTime, engine().device().isJapanese());
     durationText->setText(std::string_view(label_, n));
 }
@@ -82,7 +93,7 @@ void SpecialItemEffect::showCount() {
 void SpecialItemEffect::Update() {
     if (ending_ || item == nullptr) return;
     if (durationType == ItemDurationType::TIMES) {
-        remainTime = sc ? static_cast<float>(sc->specialReelEffectRemaining) : 0;
+        remainTime = static_cast<float>(sc->specialReelEffectRemaining);
         if (remainTime != 0 && remainTime != remainTimePre) {
             transform().setLocalScale({popScale, popScale, 1});
             if (auto* tweens = engine().subsystem<engine::TweenManager>())
@@ -94,12 +105,12 @@ void SpecialItemEffect::Update() {
         showCount();
     } else if (durationType == ItemDurationType::SECONDS) {
         remainTime -= static_cast<float>(engine().time().deltaTime);
-        if (effectTarget == ItemEffectTarget::SHOOTER && st) {
+        if (effectTarget == ItemEffectTarget::SHOOTER) {
             if (coinItem())
                 st->itemEffectRemain = remainTime;
             else
                 st->itemRokuyoEffectRemain = remainTime;
-        } else if (effectTarget == ItemEffectTarget::HIT && sc) {
+        } else if (effectTarget == ItemEffectTarget::HIT) {
             sc->specialReelEffectRemaining = static_cast<int>(std::lround(remainTime));
         }
         showCount();
@@ -107,6 +118,7 @@ void SpecialItemEffect::Update() {
     if (remainTime <= 0) end();
 }
 
+// Also closes a badge that could not start: what it lacks is left alone.
 void SpecialItemEffect::end() {
     ending_ = true;
     switch (effectTarget) {

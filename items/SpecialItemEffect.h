@@ -69,7 +69,9 @@ public:
     HyotanTouch* otherObject = nullptr;
 
     /// Stores the effect, writes the first count and finds the slot and the
-    /// shooter; then the badge shrinks from its big size and fades in.
+    /// shooter; then the badge shrinks from its big size and fades in. A
+    /// badge without its count text, canvas group, slot or shooter is
+    /// reported and ends at once, freeing the slot.
     void Create(const Item& item, ItemDurationType durationType, ItemEffectTarget effectTarget, float remainTime,
                 HyotanTouch* other);
 

@@ -10,6 +10,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/UnsetReferences.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -40,7 +41,12 @@ void LevelManager::Start() {
     loveLevel = prefs->GetInt(kLoveLevelKey);
     if (messageTextObj) messageTextObj->setActive(false);
     UpdateStatusIndicator();
+    // The stored levels are shown; without what a gain moves, none is gained.
+    CHECK_OR_DISABLE(gainWired(), "LevelManager left unset at " + engine::unsetReferenceReport(*this) +
+                                      ": no experience is gained");
 }
+
+bool LevelManager::gainWired() const { return HPExpGageImage && loveExpGageImage && psHP && fm && miru; }
 
 void LevelManager::save(bool love) {
     CHECK_OR_RETURN(prefs != nullptr, "LevelManager has no store: the level is not saved");
@@ -93,6 +99,7 @@ void LevelManager::HPUp(int add) { StartCoroutine(gain(false, add)); }
 void LevelManager::LoveUp(int add) { StartCoroutine(gain(true, add)); }
 
 engine::Routine LevelManager::gain(bool love, int add) {
+    CHECK_OR_CO_RETURN(gainWired(), "LevelManager is not wired (gage, miru, fm, psHP): the gain is refused");
     const int step = add / kGainFrames;
     const int rest = add % kGainFrames;
     const float gauge = static_cast<float>(add) / static_cast<float>(kGainFrames);
@@ -105,19 +112,19 @@ engine::Routine LevelManager::gain(bool love, int add) {
         exp += step;
         if (i == kGainFrames - 1) exp += rest;
         if (exp < Next(level)) {
-            if (gage) gage->setFillAmount(gage->fillAmount() + gauge / static_cast<float>(Next(level)));
+            gage->setFillAmount(gage->fillAmount() + gauge / static_cast<float>(Next(level)));
         } else {
             levelUp(exp, level);
-            if (gage) gage->setFillAmount(static_cast<float>(exp) / static_cast<float>(Next(level)));
+            gage->setFillAmount(static_cast<float>(exp) / static_cast<float>(Next(level)));
             const bool ja = engine().device().isJapanese();
             showNotice(love ? loveNotice(level, ja) : hpNotice(level, ja));
             LOG_DEBUG("LevelManager: ", love ? "好感度" : "HP", " Lv", level);
-            if (miru) miru->sendMessage(love ? "Nikkori" : "Dance");
+            miru->sendMessage(love ? "Nikkori" : "Dance");
             engine::OperationArg arg;
             arg.integer = level;
-            if (fm) fm->callOperation(love ? "LoveLevelUpMessage" : "HPLevelUpMessage", arg);
+            fm->callOperation(love ? "LoveLevelUpMessage" : "HPLevelUpMessage", arg);
         }
-        if (psHP) psHP->Play();
+        psHP->Play();
         save(love);
         redraw(love);
     }
@@ -125,18 +132,20 @@ engine::Routine LevelManager::gain(bool love, int add) {
 }
 
 void LevelManager::HPExpUp(int add) {
+    CHECK_OR_RETURN(gainWired(), "LevelManager is not wired: the stroke's experience is refused");
     hpExp += add;
     if (levelUp(hpExp, hpLevel)) {
         showNotice(hpNotice(hpLevel, engine().device().isJapanese()));
         Invoke("MessageClose", kNoticeSeconds);
     }
     UpdateStatusIndicator();
-    if (psHP) psHP->Play();
+    psHP->Play();
     save(false);
 }
 
 void LevelManager::requiredReferences(std::vector<RequiredReference>& out) const {
-    out.insert(out.end(), {REQUIRED_REF(prefs), REQUIRED_SOUND(seSource), REQUIRED_SOUND(levelUpSE)});
+    out.insert(out.end(), {REQUIRED_REF(prefs), REQUIRED_REF(HPExpGageImage), REQUIRED_REF(loveExpGageImage), REQUIRED_REF(psHP),
+                           REQUIRED_REF(fm), REQUIRED_REF(miru), REQUIRED_SOUND(seSource), REQUIRED_SOUND(levelUpSE)});
 }
 
 }  // namespace miru

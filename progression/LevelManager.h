@@ -32,7 +32,11 @@ public:
     static constexpr int kGainFrames = 100;
     static constexpr double kNoticeSeconds = 3.0;
 
-    // Set at scene build; all may stay null but prefs.
+    // Set at scene build. The store, the two gauges, the particles, the
+    // balloon and Miru are required: without the store the component turns
+    // off at start; without the others it shows the stored levels, turns off
+    // with a report and refuses every gain. The texts and the notice are
+    // optional: a room may show the gauges alone.
     engine::PreferenceStore* prefs = nullptr;
     engine::Image* HPExpGageImage = nullptr;
     engine::Image* loveExpGageImage = nullptr;
@@ -75,6 +79,8 @@ public:
     void MessageClose();
 
 private:
+    /// True when everything a gain moves is set.
+    bool gainWired() const;
     engine::Routine gain(bool love, int add);
     /// Applies the level-up rule; true when the level rose.
     static bool levelUp(int& exp, int& level);

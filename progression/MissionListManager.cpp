@@ -4,8 +4,10 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SoundReference.h"
+#include "platform/core/Check.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/UnsetReferences.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -24,9 +26,24 @@ T* part(engine::GameObject& row, const char* path) {
     return o ? o->getComponent<T>() : nullptr;
 }
 
+// The rows are copies of their templates, checked whole at start.
 void setText(engine::GameObject& row, const char* path, const std::string& value) {
-    if (auto* t = part<engine::Text>(row, path)) t->setText(value);
+    part<engine::Text>(row, path)->setText(value);
 }
+
+// The parts a mission row and a reward row are filled through.
+bool rowWhole(engine::GameObject& row) {
+    engine::GameObject* button = row.find("Button");
+    return part<engine::Text>(row, "MissionText") && part<engine::Text>(row, "MissionRewardBg/MissionRewardNum") &&
+           part<engine::Image>(row, "MissionRewardBg/MissionRewardImg") && button &&
+           button->getComponent<engine::Button>() && part<engine::Text>(*button, "ReceiveText");
+}
+bool rewardRowWhole(engine::GameObject& row) {
+    return part<engine::Text>(row, "GetRewardNum") && part<engine::Image>(row, "GetRewardBg/GetRewardImg") &&
+           part<engine::Text>(row, "GetRewardItem");
+}
+
+constexpr const char* kNotWired = "MissionListManager is not wired: the press is refused";
 
 const char* receivedText(bool ja) { return ja ? "受け取り済" : "Received"; }
 
@@ -39,8 +56,20 @@ void placeRow(engine::GameObject& row, size_t index, float height) {
 
 MissionManager* MissionListManager::manager() { return mm ? mm : MissionManager::Instance(); }
 
+bool MissionListManager::referencesSet() const {
+    return rowTemplate && listContent && rewardRowTemplate && getRewardListPanel && rewardContent && missionListPanel &&
+           missionListBGPanel && status;
+}
+
+bool MissionListManager::wired() const {
+    return referencesSet() && rowWhole(*rowTemplate) && rewardRowWhole(*rewardRowTemplate);
+}
+
 void MissionListManager::Start() {
-    if (getRewardListPanel) getRewardListPanel->setActive(false);
+    CHECK_OR_DISABLE(referencesSet(), "MissionListManager left unset at " + engine::unsetReferenceReport(*this) +
+                                          ": the mission list is off");
+    CHECK_OR_DISABLE(wired(), "MissionListManager's rowTemplate or rewardRowTemplate lacks a part: the mission list is off");
+    getRewardListPanel->setActive(false);
     if (manager()) DailyLoad();
 }
 
@@ -54,9 +83,10 @@ std::string MissionListManager::rewardSprite(const std::string& reward, const st
 }
 
 void MissionListManager::load(Tab tab) {
+    CHECK_OR_RETURN(wired(), kNotWired);
     MissionManager* m = manager();
     activeTab = tab;
-    if (!m || !listContent || !rowTemplate) return;
+    if (!m) return;  // no missions in this process
     std::vector<engine::GameObject*> old;
     for (auto& c : listContent->children()) old.push_back(c.get());
     for (engine::GameObject* o : old) engine().destroy(*o);
@@ -75,11 +105,10 @@ void MissionListManager::load(Tab tab) {
         placeRow(row, i, rowHeight);
         setText(row, "MissionText", mission.Description(ja));
         setText(row, "MissionRewardBg/MissionRewardNum", "×" + std::to_string(mission.rewardValue));
-        if (auto* img = part<engine::Image>(row, "MissionRewardBg/MissionRewardImg"))
-            img->sprite = rewardSprite(mission.rewardType, mission.itemType);
+        part<engine::Image>(row, "MissionRewardBg/MissionRewardImg")->sprite =
+            rewardSprite(mission.rewardType, mission.itemType);
         engine::GameObject* buttonObj = row.find("Button");
-        engine::Button* button = buttonObj ? buttonObj->getComponent<engine::Button>() : nullptr;
-        if (!button) continue;
+        engine::Button* button = buttonObj->getComponent<engine::Button>();
         const State state = m->stateOf(mission.missionID);
         button->interactable = state == State::Achieved;
         if (state == State::Achieved) {
@@ -97,14 +126,13 @@ void MissionListManager::load(Tab tab) {
 
 void MissionListManager::OnClickReceiveButton(engine::Button& button, int missionID, const std::string& reward,
                                               int value, const std::string& itemType) {
+    CHECK_OR_RETURN(wired(), kNotWired);
     MissionManager* m = manager();
     // A second press in the same frame, or a stale row, must not pay twice.
     if (!m || m->stateOf(missionID) != State::Achieved) return;
-    if (status) {
-        if (reward == "coin") status->CoinAdd(value);
-        else if (reward == "stone") status->StoneAdd(value);
-        else if (reward == "item") status->ItemAdd(itemType, value);
-    }
+    if (reward == "coin") status->CoinAdd(value);
+    else if (reward == "stone") status->StoneAdd(value);
+    else if (reward == "item") status->ItemAdd(itemType, value);
     if (audioSource && receiveSE) audioSource->PlayOneShot(receiveSE);
     button.interactable = false;
     setText(button.gameObject(), "ReceiveText", receivedText(engine().device().isJapanese()));
@@ -112,10 +140,11 @@ void MissionListManager::OnClickReceiveButton(engine::Button& button, int missio
     m->SaveMissionAchievement();
     clearRewards();
     addRewardRow(reward, value, itemType);
-    if (getRewardListPanel) getRewardListPanel->setActive(true);
+    getRewardListPanel->setActive(true);
 }
 
 void MissionListManager::OnClickAllReceiveButton() {
+    CHECK_OR_RETURN(wired(), kNotWired);
     MissionManager* m = manager();
     if (!m) return;
     clearRewards();
@@ -136,17 +165,15 @@ void MissionListManager::OnClickAllReceiveButton() {
     }
     if (!any) return;
     if (audioSource && receiveSE) audioSource->PlayOneShot(receiveSE);
-    if (status) {
-        if (coins > 0) status->CoinAdd(coins);
-        if (stones > 0) status->StoneAdd(stones);
-        for (const std::string& code : itemOrder) status->ItemAdd(code, items[code]);
-    }
+    if (coins > 0) status->CoinAdd(coins);
+    if (stones > 0) status->StoneAdd(stones);
+    for (const std::string& code : itemOrder) status->ItemAdd(code, items[code]);
     if (coins > 0) addRewardRow("coin", coins, "");
     if (stones > 0) addRewardRow("stone", stones, "");
     for (const std::string& code : itemOrder) addRewardRow("item", items[code], code);
     m->SaveMissionAchievement();
     load(activeTab);
-    if (getRewardListPanel) getRewardListPanel->setActive(true);
+    getRewardListPanel->setActive(true);
 }
 
 void MissionListManager::clearRewards() {
@@ -155,7 +182,6 @@ void MissionListManager::clearRewards() {
 }
 
 void MissionListManager::addRewardRow(const std::string& reward, int amount, const std::string& itemType) {
-    if (!rewardRowTemplate || !rewardContent) return;
     engine::GameObject& row = engine().instantiate(*rewardRowTemplate, rewardContent);
     row.setActive(true);
     placeRow(row, rewardRows_.size(), rewardRowHeight);
@@ -165,24 +191,28 @@ void MissionListManager::addRewardRow(const std::string& reward, int amount, con
     std::string label;
     if (reward == "coin") label = ja ? "コイン" : "Coins";
     else if (reward == "stone") label = ja ? "紫魂石" : "Gems";
-    else if (reward == "item" && status)
+    else if (reward == "item")
         for (const Item* item : status->items)
             if (item->itemCodeName == itemType) label = ja ? item->itemName : item->itemNameEn;
     setText(row, "GetRewardItem", label);
-    if (auto* img = part<engine::Image>(row, "GetRewardBg/GetRewardImg")) img->sprite = rewardSprite(reward, itemType);
+    part<engine::Image>(row, "GetRewardBg/GetRewardImg")->sprite = rewardSprite(reward, itemType);
 }
 
 void MissionListManager::OnClickCloseGetRewardList() {
-    if (getRewardListPanel) getRewardListPanel->setActive(false);
+    CHECK_OR_RETURN(wired(), kNotWired);
+    getRewardListPanel->setActive(false);
 }
 
 void MissionListManager::OnClickCloseMissionListBGPanel() {
-    if (missionListPanel) missionListPanel->setActive(true);
-    if (missionListBGPanel) missionListBGPanel->setActive(false);
+    CHECK_OR_RETURN(wired(), kNotWired);
+    missionListPanel->setActive(true);
+    missionListBGPanel->setActive(false);
 }
 
 void MissionListManager::requiredReferences(std::vector<RequiredReference>& out) const {
-    out.insert(out.end(), {REQUIRED_SOUND(audioSource), REQUIRED_SOUND(receiveSE)});
+    out.insert(out.end(), {REQUIRED_REF(rowTemplate), REQUIRED_REF(listContent), REQUIRED_REF(rewardRowTemplate),
+                           REQUIRED_REF(getRewardListPanel), REQUIRED_REF(rewardContent), REQUIRED_REF(missionListPanel),
+                           REQUIRED_REF(missionListBGPanel), REQUIRED_REF(status), REQUIRED_SOUND(audioSource), REQUIRED_SOUND(receiveSE)});
 }
 
 }  // namespace miru

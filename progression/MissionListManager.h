@@ -30,6 +30,9 @@ public:
     // "MissionRewardBg/MissionRewardNum", "MissionRewardBg/MissionRewardImg"
     // and "Button" with "ReceiveText"; a reward row "GetRewardNum",
     // "GetRewardBg/GetRewardImg" and "GetRewardItem".
+    // All are required but the sounds and `mm`: a list missing one, or a
+    // template missing a part, turns off at start with a report and refuses
+    // every press.
     engine::GameObject* rowTemplate = nullptr;
     engine::GameObject* listContent = nullptr;
     float rowHeight = 120;
@@ -42,7 +45,7 @@ public:
     StatusManager* status = nullptr;
     engine::AudioSource* audioSource = nullptr;
     std::shared_ptr<const engine::AudioClip> receiveSE;
-    /// The process-wide manager when null.
+    /// The process-wide manager when null (the scenes leave it so).
     MissionManager* mm = nullptr;
 
     Tab activeTab = Tab::Daily;
@@ -69,6 +72,10 @@ private:
     void clearRewards();
     void addRewardRow(const std::string& reward, int amount, const std::string& itemType);
     MissionManager* manager();
+    /// True when every required reference is set.
+    bool referencesSet() const;
+    /// True when they are and both row templates hold their parts.
+    bool wired() const;
     std::vector<engine::GameObject*> rewardRows_;
 };
 

@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Check.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/UnsetReferences.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIRect.h"
@@ -16,9 +18,7 @@ namespace {
 constexpr engine::Color kGold{1, 0.8524437f, 0, 1};
 constexpr engine::Color kBlue{0.3679245f, 0.43f, 1, 1};
 
-void setAlpha(engine::Graphic* g, float a) {
-    if (g) g->color.a = a;
-}
+void setAlpha(engine::Graphic* g, float a) { g->color.a = a; }
 
 template <typename T>
 T* part(engine::GameObject& row, const char* name) {
@@ -44,8 +44,19 @@ const char* TrophyList::conditionSuffix(Trophy::KindOfValue kind, bool ja) {
 
 void TrophyList::OnEnable() { Refresh(); }
 
+bool TrophyList::wired() const { return rowTemplate && tm && trophyParent && trophyCount; }
+
+// Every row is a copy of the template: a template missing a part would make
+// rows missing it.
+bool TrophyList::templateWhole() const {
+    return part<engine::Text>(*rowTemplate, "TrophyCondition") && part<engine::Text>(*rowTemplate, "TrophyText") &&
+           part<engine::Text>(*rowTemplate, "TrophyDesc") && part<engine::Image>(*rowTemplate, "TrophyImg");
+}
+
 void TrophyList::Refresh() {
-    if (!trophyParent || !rowTemplate || !tm) return;
+    CHECK_OR_RETURN(wired(), "TrophyList left unset at " + engine::unsetReferenceReport(*this) + ": the list is not shown");
+    CHECK_OR_RETURN(templateWhole(), "TrophyList's rowTemplate lacks a part (TrophyCondition, TrophyText, TrophyDesc, "
+                                     "TrophyImg): the list is not shown");
     std::vector<engine::GameObject*> old;
     for (auto& c : trophyParent->children()) old.push_back(c.get());
     for (engine::GameObject* o : old) engine().destroy(*o);
@@ -73,12 +84,12 @@ void TrophyList::Refresh() {
             auto* img = part<engine::Image>(row, "TrophyImg");
             if (tm->isWon(t)) {
                 setAlpha(condition, 0);
-                if (title) title->setText(t.GetTrophyName(ja));
-                if (desc) desc->setText(t.GetTrophyInformation(ja));
-                if (img) img->color = i + 1 == list.size() ? kGold : kBlue;
+                title->setText(t.GetTrophyName(ja));
+                desc->setText(t.GetTrophyInformation(ja));
+                img->color = i + 1 == list.size() ? kGold : kBlue;
                 ++trophyNum;
             } else {
-                if (condition) condition->setText(std::to_string(t.val) + conditionSuffix(kind, ja));
+                condition->setText(std::to_string(t.val) + conditionSuffix(kind, ja));
                 setAlpha(title, 0);
                 setAlpha(desc, 0);
                 setAlpha(img, 0);
@@ -86,9 +97,13 @@ void TrophyList::Refresh() {
             ++trophyAllNum;
         }
     }
-    if (trophyCount) trophyCount->setText(std::to_string(trophyNum) + "/" + std::to_string(trophyAllNum));
+    trophyCount->setText(std::to_string(trophyNum) + "/" + std::to_string(trophyAllNum));
 }
 
 void TrophyList::OnCloseButton() { gameObject().setActive(false); }
+
+void TrophyList::requiredReferences(std::vector<RequiredReference>& out) const {
+    out.insert(out.end(), {REQUIRED_REF(rowTemplate), REQUIRED_REF(tm), REQUIRED_REF(trophyParent), REQUIRED_REF(trophyCount)});
+}
 
 }  // namespace miru

@@ -18,8 +18,10 @@ class TrophyManager;
 
 class TrophyList : public engine::Component {
 public:
-    // Set at scene build. The template holds "TrophyCondition", "TrophyText",
-    // "TrophyDesc" (texts) and "TrophyImg" (an image).
+    // Set at scene build, all required. The template holds "TrophyCondition",
+    // "TrophyText", "TrophyDesc" (texts) and "TrophyImg" (an image); a list
+    // missing a reference or a template part is refused with a report each
+    // time it is shown, and stays empty.
     engine::GameObject* rowTemplate = nullptr;
     TrophyManager* tm = nullptr;
     engine::GameObject* trophyParent = nullptr;
@@ -31,6 +33,7 @@ public:
     int trophyNum = 0;
     int trophyAllNum = 0;
 
+    void requiredReferences(std::vector<RequiredReference>& out) const override;
     void OnEnable() override;
     /// Rebuilds the rows and the count.
     void Refresh();
@@ -39,6 +42,12 @@ public:
 
     /// The goal text's suffix after the threshold.
     static const char* conditionSuffix(Trophy::KindOfValue kind, bool japanese);
+
+private:
+    /// True when every reference is set.
+    bool wired() const;
+    /// True when the row template holds its four parts.
+    bool templateWhole() const;
 };
 
 }  // namespace miru

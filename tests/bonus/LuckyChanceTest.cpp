@@ -16,6 +16,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIRect.h"
+#include "tests/support/CheckReports.h"
 #include "tests/table/TableTestScene.h"
 
 namespace {
@@ -341,6 +342,40 @@ TEST(LuckyBallPitcherMove, SweepsBetweenItsEndsStartingTowardsMinusZ) {
     }
     EXPECT_FLOAT_EQ(lo, -2.8f);
     EXPECT_FLOAT_EQ(hi, 2.8f);
+}
+
+}  // namespace
+
+namespace {
+
+// A table whose lucky chance has no push button names it once at start and
+// keeps the mode off: a full gauge never turns the camera to a board where no
+// ball could be dropped, and the slot is never held for it.
+TEST(LuckyChance, AMissingPushButtonIsNamedOnceAndTheModeStaysOff) {
+    struct Case {
+        const char* field;
+        void (*unset)(LuckyChance&);
+    };
+    const Case cases[] = {
+        {"pushButtonObj", [](LuckyChance& lc) { lc.pushButtonObj = nullptr; }},
+        {"pushButton", [](LuckyChance& lc) { lc.pushButton = nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        TableTestScene t;
+        t.build();
+        auto* lc = t.find<LuckyChance>();
+        c.unset(*lc);
+        testing_support::CheckReports reports;
+        t.game.step();
+        EXPECT_EQ(reports.naming(std::string("LuckyChance: ") + c.field), 1);
+        EXPECT_FALSE(lc->enabled());
+        auto* gage = t.find<BallGageManager>();
+        while (gage->now_ball < BallGageManager::places) lc->BallSet();
+        t.game.step(120);
+        EXPECT_EQ(LuckyChance::ls, LState::STOP);
+        EXPECT_EQ(reports.count(), 1);
+    }
 }
 
 }  // namespace

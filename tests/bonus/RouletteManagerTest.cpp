@@ -178,8 +178,8 @@ TEST(RouletteManager, GaraponKakuteiAddBringsARaffleDrumWithEmptyPockets) {
 
 namespace {
 
-// A roulette whose screen misses a part is refused when it starts, with one
-// report naming the part: it ends at once, pays nothing, and the slot goes on
+// A roulette whose screen misses a part (or whose settings, Miru or slot is
+// unset) is refused when it starts, with one report naming the field: it ends at once, pays nothing, and the slot goes on
 // instead of waiting for a wheel that cannot be shown.
 TEST(RouletteManager, AScreenMissingAPartIsNamedAndTheRouletteIsSkipped) {
     struct Case {
@@ -190,6 +190,9 @@ TEST(RouletteManager, AScreenMissingAPartIsNamedAndTheRouletteIsSkipped) {
         {"rouletteMatObj", [](RouletteManager& rm) { rm.rouletteMatObj = nullptr; }},
         {"rouletteWin", [](RouletteManager& rm) { rm.rouletteWin = nullptr; }},
         {"kickButton", [](RouletteManager& rm) { rm.kickButton = nullptr; }},
+        {"pts", [](RouletteManager& rm) { rm.pts = nullptr; }},
+        {"nam", [](RouletteManager& rm) { rm.nam = nullptr; }},
+        {"sc", [](RouletteManager& rm) { rm.sc = nullptr; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);

@@ -13,6 +13,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/ui/Image.h"
 #include "tests/items/ItemTable.h"
+#include "tests/support/CheckReports.h"
 
 namespace {
 
@@ -409,6 +410,62 @@ TEST(ItemUseManager, TheGourdCollectsATappedPieceAsIfItHadFallenIn) {
             EXPECT_TRUE(piece.activeInHierarchy());
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A manager missing what a use needs (the slot, the throw picture or its
+// group) names it once at start and turns off; a press of the use button is
+// then refused with a report, and the item is kept.
+TEST(ItemUseManager, AMissingReferenceIsNamedOnceAndTheUseIsRefused) {
+    struct Case {
+        const char* named;
+        void (*unset)(ItemUseManager&);
+    };
+    const Case cases[] = {
+        {"ItemUseManager: sc", [](ItemUseManager& iu) { iu.sc = nullptr; }},
+        {"ItemUseManager: itemImage", [](ItemUseManager& iu) { iu.itemImage = nullptr; }},
+        {"throwItemCanvasGroup has no CanvasGroup", [](ItemUseManager& iu) { iu.throwItemCanvasGroup = iu.emitter; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        ItemTable::reset();
+        table_test::TableTestScene t;
+        t.build();
+        auto* iu = t.find<ItemUseManager>();
+        c.unset(*iu);
+        testing_support::CheckReports reports;
+        t.game.step();
+        ASSERT_EQ(reports.count(), 1);
+        EXPECT_EQ(reports.naming(c.named), 1) << reports.lines().front();
+        EXPECT_FALSE(iu->enabled());
+        const miru::Item& onigiri = *t.find<miru::ItemManager>()->GetItemByCodeName("onigiri");
+        t.status().itemNum["onigiri"] = 1;
+        ItemUseManager::nowSelectedItem = &onigiri;
+        iu->OnUseButton();
+        EXPECT_EQ(reports.count(), 2);
+        EXPECT_EQ(t.status().itemNum["onigiri"], 1);
+        EXPECT_FALSE(t.slot->nowItemUsing);
+        ItemTable::reset();
+    }
+}
+
+// A badge template without its count text cannot count a timed effect down:
+// the badge is reported once naming it and ends at once, so the slot the
+// item holds is freed instead of waiting for a count that never comes.
+TEST(ItemUseManager, ABadgeWithoutItsCountIsNamedAndFreesTheSlot) {
+    ItemTable table;
+    table.iu->itemNowWorkPref->find(miru::SpecialItemEffect::durationTextName)->setName("Count");
+    testing_support::CheckReports reports;
+    ASSERT_TRUE(table.use("harmonica"));
+    table.untilEffect();
+    EXPECT_EQ(reports.naming(": durationText: the effect of harmonica ends at once"), 1);
+    EXPECT_EQ(reports.count(), 1);
+    EXPECT_FALSE(table.slot().nowItemUsing);
+    table.seconds(1.0);
+    EXPECT_EQ(table.badges(), 0);
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/render/ParticleSystem.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "tests/support/CheckReports.h"
 #include "tests/support/TestGame.h"
 
 namespace {
@@ -27,17 +29,25 @@ protected:
     engine::GameObject* notice = nullptr;
     int dances = 0;
     int smiles = 0;
+    int hpBalloons = 0;
 
-    void build(int hpLevel, int hpExp) {
+    /// Builds the room; `unset` clears a reference before the first frame.
+    void build(int hpLevel, int hpExp, void (*unset)(LevelManager&) = nullptr) {
         game.store().SetInt(LevelManager::kHPLevelKey, hpLevel);
         game.store().SetInt(LevelManager::kHPExpKey, hpExp);
-        game.registerScene("MiruRoom", [this](engine::Scene& s) {
+        game.registerScene("MiruRoom", [this, unset](engine::Scene& s) {
             engine::GameObject& ui = s.createObject("Levels");
             lm = &ui.addComponent<LevelManager>();
             lm->prefs = &game.store();
             hpGage = &ui.createChild("HPGage").addComponent<engine::Image>();
             hpGage->type = engine::ImageType::Filled;
             lm->HPExpGageImage = hpGage;
+            lm->loveExpGageImage = &ui.createChild("LoveGage").addComponent<engine::Image>();
+            lm->psHP = &ui.createChild("HPParticles").addComponent<engine::ParticleSystem>();
+            auto& balloon = ui.createChild("Fukidashi").addComponent<engine::Component>();
+            balloon.bindOperation("HPLevelUpMessage", [this] { ++hpBalloons; });
+            balloon.bindOperation("LoveLevelUpMessage", [] {});
+            lm->fm = &balloon;
             lm->hpLvText = &ui.createChild("HPLv").addComponent<engine::Text>();
             lm->hpExpText = &ui.createChild("HPExp").addComponent<engine::Text>();
             notice = &ui.createChild("Notice");
@@ -48,6 +58,7 @@ protected:
             actions.bindOperation("Dance", [this] { ++dances; });
             actions.bindOperation("Nikkori", [this] { ++smiles; });
             lm->miru = &miru;
+            if (unset) unset(*lm);
         });
         game.load("MiruRoom");
         game.step();
@@ -106,6 +117,7 @@ TEST_F(Levels, HPUpRisesAtTheStepThatReachesTheThreshold) {
     EXPECT_EQ(lm->hpExp, 0);
     EXPECT_EQ(noticeText(), "HPがLv1になったにゃ！\n最大HPが101になったにゃ！");
     EXPECT_EQ(dances, 1);
+    EXPECT_EQ(hpBalloons, 1);
     game.step(50);  // 49 more steps of 2, then the last with the remainder 50: 150 of 110
     EXPECT_EQ(lm->hpLevel, 2);
     EXPECT_EQ(lm->hpExp, 40);
@@ -135,6 +147,39 @@ TEST_F(Levels, HPAndLoveGainsRunSideBySide) {
     EXPECT_EQ(game.store().GetInt(LevelManager::kLoveExpKey), 100);
     EXPECT_EQ(game.store().GetInt(LevelManager::kHPLevelKey), 1);
     EXPECT_EQ(dances, 1);
+}
+
+// A room missing what a gain moves shows the stored levels, names the field
+// once at start and turns off; a gain, slow or at once, is refused with a
+// report and nothing is added or saved.
+TEST_F(Levels, AMissingReferenceIsNamedOnceAndEveryGainIsRefused) {
+    struct Case {
+        const char* field;
+        void (*unset)(LevelManager&);
+    };
+    const Case cases[] = {
+        {"HPExpGageImage", [](LevelManager& l) { l.HPExpGageImage = nullptr; }},
+        {"loveExpGageImage", [](LevelManager& l) { l.loveExpGageImage = nullptr; }},
+        {"psHP", [](LevelManager& l) { l.psHP = nullptr; }},
+        {"fm", [](LevelManager& l) { l.fm = nullptr; }},
+        {"miru", [](LevelManager& l) { l.miru = nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        testing_support::CheckReports reports;
+        build(1, 20, c.unset);
+        EXPECT_EQ(reports.naming(std::string("Levels: ") + c.field), 1);
+        EXPECT_EQ(reports.count(), 1);
+        EXPECT_FALSE(lm->enabled());
+        EXPECT_EQ(lm->hpExpText->text(), "20/110") << "the stored level is shown";
+        lm->HPExpUp(200);
+        lm->HPUp(200);
+        game.step(110);
+        EXPECT_EQ(reports.count(), 3);
+        EXPECT_EQ(lm->hpExp, 20);
+        EXPECT_EQ(game.store().GetInt(LevelManager::kHPExpKey), 20);
+        EXPECT_EQ(dances, 0);
+    }
 }
 
 }  // namespace

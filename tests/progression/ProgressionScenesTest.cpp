@@ -15,6 +15,7 @@
 #include "progression/MissionManager.h"
 #include "progression/TrophyList.h"
 #include "progression/TrophyManager.h"
+#include "tests/support/CheckReports.h"
 #include "tests/table/TableTestScene.h"
 
 namespace {
@@ -209,6 +210,49 @@ TEST(ProgressionScenes, TheWhiteChinaDressAddsKickPowerOnTheTable) {
         if (c.shown) {
             EXPECT_EQ(enchant.getComponent<engine::Text>()->text(), "+0.3");
         }
+    }
+}
+
+// The home screen's mission list missing a reference or a row template part
+// names it once when first shown (the tab it opens on is refused) and turns off: no row is made, and a press
+// of "receive all" is refused with a report and pays nothing.
+TEST(ProgressionScenes, AnUnwiredMissionListIsNamedAndRefusesItsButtons) {
+    struct Case {
+        const char* named;
+        void (*unset)(miru::MissionListManager&);
+    };
+    const Case cases[] = {
+        {"MissionListPanel: status", [](miru::MissionListManager& m) { m.status = nullptr; }},
+        {"MissionListPanel: listContent", [](miru::MissionListManager& m) { m.listContent = nullptr; }},
+        {"rowTemplate or rewardRowTemplate lacks a part",
+         [](miru::MissionListManager& m) { m.rowTemplate->find("MissionText")->setName("Text"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        TableTestScene t;
+        miru::PrefsUtility::SaveDict(t.store(), MissionManager::kAchievedKey,
+                                     std::map<int, State>{{105, State::Achieved}});
+        t.store().SetString(MissionManager::kLastCheckKey, engine::PackedDate::toText(t.game.clock().nowLocal()));
+        app::GameContext context;
+        context.store = &t.store();
+        app::registerHomeScene(t.engine(), context);
+        engine::Scene& home = t.game.load(app::kHomeScene);
+        t.game.step();
+        engine::GameObject& list = *home.findIncludingInactive("MissionListPanel");
+        auto& screen = *list.getComponent<miru::MissionListManager>();
+        c.unset(screen);
+        testing_support::CheckReports reports;
+        home.find("MissionButton")->getComponent<engine::Button>()->onClick.Invoke();
+        t.game.step();
+        EXPECT_EQ(reports.naming(c.named), 1);
+        EXPECT_FALSE(screen.enabled());
+        EXPECT_EQ(list.find("Content")->childCount(), 0u);
+        const int coins = t.status().coinCount;
+        const int before = reports.count();  // the start report and the refused load of the opening tab
+        list.find("AllReceiveButton")->getComponent<engine::Button>()->onClick.Invoke();
+        EXPECT_EQ(reports.count(), before + 1);
+        EXPECT_EQ(t.status().coinCount, coins);
+        EXPECT_EQ(MissionManager::Instance()->stateOf(105), State::Achieved);
     }
 }
 

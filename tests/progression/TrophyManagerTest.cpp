@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include "home/HanabiEmitter.h"
 #include "platform/data/DataLoader.h"
 #include "platform/scene/Engine.h"
@@ -13,6 +15,7 @@
 #include "platform/ui/UIRect.h"
 #include "player/Status.h"
 #include "progression/TrophyList.h"
+#include "tests/support/CheckReports.h"
 #include "tests/support/TestGame.h"
 
 namespace {
@@ -154,8 +157,9 @@ TEST_F(Trophies, TheMillionAreAnnouncedOneByOneWithTwentySecondsOfFireworks) {
     EXPECT_FALSE(congrats->activeSelf());
 }
 
-TEST_F(Trophies, TheListShowsWonAndOpenTrophiesAndTheSameCountsEachTime) {
-    build();
+// A hidden trophy screen with its list wired, the row template holding `parts`.
+miru::TrophyList& listScreen(testing_support::TestGame& game, miru::TrophyManager* tm,
+                             std::initializer_list<const char*> parts = {"TrophyCondition", "TrophyText", "TrophyDesc"}) {
     engine::GameObject& screen = game.engine().activeScene()->createObject("TrophyScreen");
     screen.setActive(false);
     auto& list = screen.addComponent<miru::TrophyList>();
@@ -163,11 +167,17 @@ TEST_F(Trophies, TheListShowsWonAndOpenTrophiesAndTheSameCountsEachTime) {
     list.trophyParent = &screen.createChild("Parent");
     engine::GameObject& row = screen.createChild("Template");
     row.addComponent<engine::UIRect>();
-    for (const char* part : {"TrophyCondition", "TrophyText", "TrophyDesc"})
-        row.createChild(part).addComponent<engine::Text>();
+    for (const char* part : parts) row.createChild(part).addComponent<engine::Text>();
     row.createChild("TrophyImg").addComponent<engine::Image>();
     list.rowTemplate = &row;
     list.trophyCount = &screen.createChild("Count").addComponent<engine::Text>();
+    return list;
+}
+
+TEST_F(Trophies, TheListShowsWonAndOpenTrophiesAndTheSameCountsEachTime) {
+    build();
+    miru::TrophyList& list = listScreen(game, tm);
+    engine::GameObject& screen = list.gameObject();
 
     game.store().SetInt("TROPHY_BuyCount_1", 1);
     game.store().SetInt("TROPHY_BuyCount_100", 1);
@@ -193,6 +203,36 @@ TEST_F(Trophies, TheListShowsWonAndOpenTrophiesAndTheSameCountsEachTime) {
     EXPECT_EQ(text(3, "TrophyCondition")->text(), "10 times shoppings");
     EXPECT_EQ(text(3, "TrophyText")->color.a, 0.0f);
     EXPECT_EQ(img(3)->color.a, 0.0f);
+}
+
+// A list missing a reference or a template part is refused with one report
+// naming it each time it is shown, and no row is made.
+TEST_F(Trophies, AnUnwiredListIsNamedAndStaysEmpty) {
+    struct Case {
+        const char* named;
+        void (*unset)(miru::TrophyList&);
+        std::initializer_list<const char*> parts;
+    };
+    const Case cases[] = {
+        {"TrophyScreen: tm", [](miru::TrophyList& l) { l.tm = nullptr; }, {"TrophyCondition", "TrophyText", "TrophyDesc"}},
+        {"TrophyScreen: trophyCount", [](miru::TrophyList& l) { l.trophyCount = nullptr; },
+         {"TrophyCondition", "TrophyText", "TrophyDesc"}},
+        {"rowTemplate lacks a part", [](miru::TrophyList&) {}, {"TrophyCondition", "TrophyText"}},
+    };
+    build();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        miru::TrophyList& list = listScreen(game, tm, c.parts);
+        c.unset(list);
+        testing_support::CheckReports reports;
+        list.gameObject().setActive(true);
+        game.step();
+        EXPECT_EQ(reports.naming(c.named), 1);
+        EXPECT_EQ(reports.count(), 1);
+        EXPECT_TRUE(list.trophyParent->children().empty());
+        game.engine().destroy(list.gameObject());
+        game.step();
+    }
 }
 
 }  // namespace

@@ -186,6 +186,9 @@ struct SlotTestScene {
         sc.akadamaObj = akadama;
         neko = &s.createObject("nekoパーツ").addComponent<RecordingNeko>();
         sc.nekoAni = neko;
+        roulette->pts = pts;
+        roulette->nam = neko;
+        roulette->sc = &sc;
         use = &s.createObject("UseStatus").addComponent<miru::UseStatus>();
         use->prefs = &game.store();
         sc.useStatus = use;
