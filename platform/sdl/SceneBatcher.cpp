@@ -220,7 +220,7 @@ void SceneBatcher::addMesh(const MeshRenderer& renderer, const Mat4& world) {
 
     MeshInstance& in = batch->instances.emplace_back();
     std::copy(std::begin(model.m), std::end(model.m), in.model);
-    normalMatrix(model, in.normal);
+    if (lit) normalMatrix(model, in.normal);  // an unlit surface turns no normals
     in.color[0] = color.r, in.color[1] = color.g, in.color[2] = color.b, in.color[3] = color.a;
     const Color e = look.emission;
     in.emission[0] = e.r, in.emission[1] = e.g, in.emission[2] = e.b;
