@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <typeinfo>
 
 #include "platform/model2d/Model2DRenderer.h"
 #include "platform/render/ParticleSystem.h"
@@ -73,8 +75,10 @@ void SceneBatcher::collect(const Engine& engine, Vec3 eye, Vec3 forward, float p
     for (ParticleBatch& b : particles_) b.particles.clear();
     models_.clear();
     meshInstanceCount_ = particleCount_ = 0;
+    ++frame_;
+    looksUsed_ = 0;
     for (const auto& scene : engine.scenes())
-        for (const auto& root : scene->roots()) visit(*root);
+        for (const auto& root : scene->roots()) visit(*root, nullptr);
     Model2DRenderer::sortForDrawing(models_, eye);
     // Transparent instances blend over what lies behind them: farthest first.
     // Opaque ones go nearest first, so the depth test spares the shading of
@@ -106,27 +110,86 @@ void SceneBatcher::collect(const Engine& engine, Vec3 eye, Vec3 forward, float p
         for (size_t j = i; j > 0 && before(order_[j], order_[j - 1]); --j) std::swap(order_[j], order_[j - 1]);
 }
 
-void SceneBatcher::visit(const GameObject& object) {
-    if (!object.activeInHierarchy()) return;
-    for (const auto& c : object.components()) {
-        if (c->destroyed() || !c->enabled()) continue;
-        if (auto* mesh = dynamic_cast<const MeshRenderer*>(c.get())) addMesh(*mesh);
-        else if (auto* ps = dynamic_cast<const ParticleSystem*>(c.get())) addParticles(*ps);
-        else if (auto* model = dynamic_cast<const Model2DRenderer*>(c.get())) models_.push_back(model);
+const Mat4& SceneBatcher::WorldOf::get() const {
+    if (!known) {
+        const Mat4 local = Mat4::trs(transform->localPosition(), transform->localRotation(), transform->localScale());
+        // As Transform::localToWorldMatrix(): the parent's matrix times the local one.
+        world = parent ? parent->get() * local : local;
+        known = true;
     }
-    for (const auto& child : object.children()) visit(*child);
+    return world;
 }
 
-void SceneBatcher::addMesh(const MeshRenderer& renderer) {
-    static const std::string kNone;
-    const Material* material = renderer.sharedMaterial().get();
-    const Color color = renderer.color();
-    const std::string& texture = material ? material->mainTexture() : kNone;
-    const bool lit = !(material && contains(material->shader(), "Unlit"));
-    const bool transparent = color.a < 0.999f ||
-                             (material && (contains(material->shader(), "Transparent") || contains(material->shader(), "Fade")));
+SceneBatcher::Kind SceneBatcher::kindOf(const Component& c) {
+    const std::type_info* type = &typeid(c);
+    if (auto it = kinds_.find(type); it != kinds_.end()) return it->second;
+    Kind kind = Kind::Other;
+    if (dynamic_cast<const MeshRenderer*>(&c)) kind = Kind::Mesh;
+    else if (dynamic_cast<const ParticleSystem*>(&c)) kind = Kind::Particles;
+    else if (dynamic_cast<const Model2DRenderer*>(&c)) kind = Kind::Model;
+    kinds_.emplace(type, kind);
+    return kind;
+}
 
-    Mat4 model = renderer.transform().localToWorldMatrix();
+const SceneBatcher::MaterialLook& SceneBatcher::lookOf(const Material* material) {
+    // An open-addressed table by address, kept from frame to frame; an entry
+    // of an earlier frame is stale (the material may have changed since).
+    if (looks_.empty()) looks_.resize(64);
+    size_t mask = looks_.size() - 1;
+    size_t i = std::hash<const Material*>{}(material) & mask;
+    while (looks_[i].frame == frame_ && looks_[i].material != material) i = (i + 1) & mask;
+    MaterialLook& look = looks_[i];
+    if (look.frame == frame_) return look;
+    if (++looksUsed_ * 2 > looks_.size()) {
+        // Grows before it is half full; only while a scene meets new materials.
+        std::vector<MaterialLook> old(looks_.size() * 2);
+        old.swap(looks_);
+        looksUsed_ = 0;
+        for (const MaterialLook& o : old)
+            if (o.frame == frame_) {
+                size_t j = std::hash<const Material*>{}(o.material) & (looks_.size() - 1);
+                while (looks_[j].frame == frame_) j = (j + 1) & (looks_.size() - 1);
+                looks_[j] = o;
+                ++looksUsed_;
+            }
+        return lookOf(material);
+    }
+    static const std::string kNone;
+    look.material = material;
+    look.frame = frame_;
+    look.texture = material ? &material->mainTexture() : &kNone;
+    look.lit = !(material && contains(material->shader(), "Unlit"));
+    look.transparentShader = material && (contains(material->shader(), "Transparent") || contains(material->shader(), "Fade"));
+    look.emission = material && material->IsKeywordEnabled("_EMISSION") ? material->emissionColor() : Color::black();
+    look.gloss = material ? std::clamp(material->GetFloat("_Glossiness"), 0.0f, 1.0f) : 0.0f;
+    look.scale = material ? material->GetTextureScale("_MainTex") : Vec2{1, 1};
+    look.offset = material ? material->GetTextureOffset("_MainTex") : Vec2{0, 0};
+    return look;
+}
+
+void SceneBatcher::visit(const GameObject& object, const WorldOf* parent) {
+    if (!object.activeInHierarchy()) return;
+    const WorldOf world{parent, &object.transform(), Mat4{}, false};
+    for (const auto& c : object.components()) {
+        if (c->destroyed() || !c->enabled()) continue;
+        switch (kindOf(*c)) {
+            case Kind::Mesh: addMesh(static_cast<const MeshRenderer&>(*c), world.get()); break;
+            case Kind::Particles: addParticles(static_cast<const ParticleSystem&>(*c)); break;
+            case Kind::Model: models_.push_back(static_cast<const Model2DRenderer*>(c.get())); break;
+            case Kind::Other: break;
+        }
+    }
+    for (const auto& child : object.children()) visit(*child, &world);
+}
+
+void SceneBatcher::addMesh(const MeshRenderer& renderer, const Mat4& world) {
+    const MaterialLook& look = lookOf(renderer.sharedMaterial().get());
+    const Color color = renderer.color();
+    const std::string& texture = *look.texture;
+    const bool lit = look.lit;
+    const bool transparent = color.a < 0.999f || look.transparentShader;
+
+    Mat4 model = world;
     const bool sheet = renderer.shape == PrimitiveShape::Box && transparent && !lit && flattenSheet(model);
     const PrimitiveShape shape = sheet ? PrimitiveShape::Quad : renderer.shape;
     const float depth = dot(Vec3{model.m[12], model.m[13], model.m[14]} - eye_, forward_);
@@ -157,13 +220,12 @@ void SceneBatcher::addMesh(const MeshRenderer& renderer) {
 
     MeshInstance& in = batch->instances.emplace_back();
     std::copy(std::begin(model.m), std::end(model.m), in.model);
-    normalMatrix(model, in.normal);
+    if (lit) normalMatrix(model, in.normal);  // an unlit surface turns no normals
     in.color[0] = color.r, in.color[1] = color.g, in.color[2] = color.b, in.color[3] = color.a;
-    Color e = material && material->IsKeywordEnabled("_EMISSION") ? material->emissionColor() : Color::black();
+    const Color e = look.emission;
     in.emission[0] = e.r, in.emission[1] = e.g, in.emission[2] = e.b;
-    in.emission[3] = material ? std::clamp(material->GetFloat("_Glossiness"), 0.0f, 1.0f) : 0.0f;
-    Vec2 scale = material ? material->GetTextureScale("_MainTex") : Vec2{1, 1};
-    Vec2 offset = material ? material->GetTextureOffset("_MainTex") : Vec2{0, 0};
+    in.emission[3] = look.gloss;
+    const Vec2 scale = look.scale, offset = look.offset;
     in.uvTransform[0] = scale.x, in.uvTransform[1] = scale.y, in.uvTransform[2] = offset.x, in.uvTransform[3] = offset.y;
     in.depth = depth;
     ++meshInstanceCount_;

@@ -21,6 +21,8 @@
 
 #include <cstdint>
 #include <string>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -29,10 +31,13 @@
 namespace engine {
 
 class Camera;
+class Component;
 class Engine;
 class GameObject;
+class Material;
 class Model2DRenderer;
 class ParticleSystem;
+class Transform;
 
 /// Laid out as the vertex shader reads it.
 struct MeshInstance {
@@ -93,9 +98,34 @@ public:
     const std::vector<const Model2DRenderer*>& models() const { return models_; }
 
 private:
-    void visit(const GameObject& object);
-    void addMesh(const MeshRenderer& renderer);
+    /// An object's world matrix, worked out when one of its renderers first
+    /// asks, from its parent's (itself worked out once): a walk down the tree
+    /// multiplies each matrix once, where localToWorldMatrix() would climb to the root for every renderer.
+    struct WorldOf {
+        const WorldOf* parent;
+        const Transform* transform;
+        mutable Mat4 world;
+        mutable bool known = false;
+        const Mat4& get() const;
+    };
+    /// What the batcher does with a component, found once per dynamic type.
+    enum class Kind : uint8_t { Other, Mesh, Particles, Model };
+    /// A material's part of a mesh instance, read once a frame per material.
+    struct MaterialLook {
+        const Material* material = nullptr;
+        uint64_t frame = 0;  ///< the collect() it was read in; 0: never
+        const std::string* texture = nullptr;
+        bool lit = true, transparentShader = false;
+        Color emission;
+        float gloss = 0;
+        Vec2 scale, offset;
+    };
+
+    void visit(const GameObject& object, const WorldOf* parent);
+    void addMesh(const MeshRenderer& renderer, const Mat4& world);
     void addParticles(const ParticleSystem& system);
+    Kind kindOf(const Component& c);
+    const MaterialLook& lookOf(const Material* material);
 
     std::vector<MeshBatch> meshes_;
     std::vector<ParticleBatch> particles_;
@@ -104,6 +134,10 @@ private:
     Vec3 eye_, forward_;
     float pixelsPerUnit_ = 0;
     size_t meshInstanceCount_ = 0, particleCount_ = 0;
+    std::unordered_map<const std::type_info*, Kind> kinds_;
+    std::vector<MaterialLook> looks_;  ///< a power of two long
+    size_t looksUsed_ = 0;
+    uint64_t frame_ = 0;
 };
 
 }  // namespace engine

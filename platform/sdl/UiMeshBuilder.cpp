@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "platform/sdl/FontLibrary.h"
 #include "platform/sdl/GlyphAtlas.h"
@@ -52,7 +53,9 @@ void UiMeshBuilder::build(const UISystem& ui, SpriteSource& sprites) {
     ui.forEachGraphic([&](const Graphic& g, const UILayout& layout, float alpha, const Rect* clip) {
         setClip(clip);
         if (clip && (clip->width <= 0 || clip->height <= 0)) return;
-        if (auto* image = dynamic_cast<const Image*>(&g)) {
+        const Kind kind = kindOf(g);
+        if (kind == Kind::Image) {
+            const Image* image = static_cast<const Image*>(&g);
             // A symbol scrolled out of its window costs nothing.
             if (clip) {
                 const Rect b = layout.screenBounds();
@@ -61,11 +64,21 @@ void UiMeshBuilder::build(const UISystem& ui, SpriteSource& sprites) {
                     return;
             }
             addImage(*image, layout, alpha, sprites);
-        } else if (auto* text = dynamic_cast<const Text*>(&g)) {
-            addText(*text, layout, alpha);
+        } else if (kind == Kind::Text) {
+            addText(static_cast<const Text&>(g), layout, alpha);
         }
     });
     setClip(nullptr);
+}
+
+UiMeshBuilder::Kind UiMeshBuilder::kindOf(const Graphic& g) {
+    const std::type_info* type = &typeid(g);
+    if (auto it = kinds_.find(type); it != kinds_.end()) return it->second;
+    Kind kind = Kind::Other;
+    if (dynamic_cast<const Image*>(&g)) kind = Kind::Image;
+    else if (dynamic_cast<const Text*>(&g)) kind = Kind::Text;
+    kinds_.emplace(type, kind);
+    return kind;
 }
 
 void UiMeshBuilder::beginRun(uint32_t texture) {

@@ -22,6 +22,8 @@
 
 #include <cstdint>
 #include <string>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -77,6 +79,11 @@ public:
     int glyphQuads() const { return glyphQuads_; }
 
 private:
+    /// What a graphic is drawn as, found once per dynamic type (a dynamic_cast compares type names).
+    enum class Kind : uint8_t { Other, Image, Text };
+    Kind kindOf(const Graphic& g);
+    std::unordered_map<const std::type_info*, Kind> kinds_;
+
     void quad(uint32_t texture, const Vec2 corners[4], const Vec2 uvs[4], Color c);
     void triangle(uint32_t texture, Vec2 a, Vec2 b, Vec2 c, Vec2 ua, Vec2 ub, Vec2 uc, Color col);
     void beginRun(uint32_t texture);

@@ -330,3 +330,58 @@ TEST_F(SceneBatcherTest, ModelsAreGatheredInDrawingOrder) {
     const std::vector<const engine::Model2DRenderer*> expected{&far, &near, &nearOnTop};
     EXPECT_EQ(batcher.models(), expected);
 }
+
+// A material's values are read once a frame, however many meshes share it:
+// a change between frames shows in the next one, and each of many materials
+// (more than the table first holds) keeps its own values.
+TEST_F(SceneBatcherTest, MaterialValuesAreReadAfreshEachFrameForEveryMaterial) {
+    std::vector<std::shared_ptr<Material>> materials;
+    for (int i = 0; i < 150; ++i) {
+        materials.push_back(coinMaterial(engine::Color::white(), static_cast<float>(i)));
+        for (int copy = 0; copy < 2; ++copy) mesh(PrimitiveShape::Cylinder, materials.back(), {0, 0, static_cast<float>(i)});
+    }
+    auto offsets = [&] {
+        std::vector<float> seen;
+        for (const engine::MeshInstance& in : drawn().instances) seen.push_back(in.uvTransform[2]);
+        return seen;
+    };
+    batcher.collect(engine, {0, 0, -1}, {0, 0, 1});
+    std::vector<float> first = offsets();
+    ASSERT_EQ(first.size(), 300u);
+    for (size_t k = 0; k < first.size(); ++k) EXPECT_EQ(first[k], static_cast<float>(k / 2)) << k;
+
+    materials[7]->SetTextureOffset("_MainTex", {0.5f, 0});
+    materials[7]->EnableKeyword("_EMISSION");
+    materials[7]->setEmissionColor({0.25f, 0, 0, 1});
+    batcher.collect(engine, {0, 0, -1}, {0, 0, 1});
+    const auto& again = drawn().instances;
+    EXPECT_EQ(again[14].uvTransform[2], 0.5f);
+    EXPECT_EQ(again[15].emission[0], 0.25f);
+    EXPECT_EQ(again[16].uvTransform[2], 8.0f);
+    EXPECT_EQ(again[16].emission[0], 0.0f);
+}
+
+// World matrices are worked out down the tree, once per object: the same as
+// each renderer's own localToWorldMatrix() however deep it lies.
+TEST_F(SceneBatcherTest, NestedMeshesTakeTheirOwnWorldMatrix) {
+    engine::GameObject& root = scene->createObject("Root");
+    root.transform().setLocalPosition({1, 2, 3});
+    root.transform().setLocalEulerAngles({0, 40, 0});
+    root.transform().setLocalScale({2, 1, 1});
+    engine::GameObject& mid = root.createChild("Mid");
+    mid.transform().setLocalPosition({0, 1, 0});
+    mid.transform().setLocalEulerAngles({90, 0, 0});
+    engine::GameObject& leaf = mid.createChild("Leaf");
+    leaf.transform().setLocalPosition({0.5f, 0, 0});
+    auto m = std::make_shared<Material>("Plain");
+    for (engine::GameObject* o : {&root, &leaf, &mid}) o->addComponent<MeshRenderer>(PrimitiveShape::Box, m);
+    batcher.collect(engine, {0, 0, -20}, {0, 0, 1});
+    ASSERT_EQ(batcher.meshInstanceCount(), 3u);
+    for (engine::GameObject* o : {&root, &mid, &leaf}) {
+        const engine::Mat4 want = o->transform().localToWorldMatrix();
+        size_t matches = 0;
+        for (const engine::MeshInstance& in : drawn().instances)
+            matches += std::equal(std::begin(want.m), std::end(want.m), in.model);
+        EXPECT_EQ(matches, 1u) << o->name();
+    }
+}
