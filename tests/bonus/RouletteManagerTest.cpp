@@ -179,8 +179,9 @@ TEST(RouletteManager, GaraponKakuteiAddBringsARaffleDrumWithEmptyPockets) {
 namespace {
 
 // A roulette whose screen misses a part (or whose settings, Miru or slot is
-// unset) is refused when it starts, with one report naming the field: it ends at once, pays nothing, and the slot goes on
-// instead of waiting for a wheel that cannot be shown.
+// unset) is refused when it starts, with one report naming the field: it
+// ends at once, pays nothing, and the slot goes on instead of waiting for a
+// wheel that cannot be shown.
 TEST(RouletteManager, AScreenMissingAPartIsNamedAndTheRouletteIsSkipped) {
     struct Case {
         const char* field;
