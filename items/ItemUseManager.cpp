@@ -433,10 +433,11 @@ void ItemUseManager::luckyBag() {
 
 SpecialItemEffect* ItemUseManager::DispItemImage(const Item& item, ItemDurationType durationType,
                                                  ItemEffectTarget effectTarget, float remainTime, HyotanTouch* other) {
-    if (itemNowWorkPanel == nullptr || itemNowWorkPref == nullptr) {
-        LOG_WARN("ItemUseManager: no badge holder; the effect of ", item.itemCodeName, " runs without a badge");
-        return nullptr;
-    }
+    // The effect itself still runs: only its badge is missing.
+    CHECK_OR_RETURN(itemNowWorkPanel && itemNowWorkPref,
+                    "ItemUseManager left unset at " + engine::unsetReferenceReport(*this) + ": the effect of " +
+                        item.itemCodeName + " runs without a badge",
+                    nullptr);
     engine::GameObject& badge = engine().instantiate(*itemNowWorkPref, itemNowWorkPanel);
     badge.setName("Badge_" + item.itemCodeName);
     badge.setActive(true);

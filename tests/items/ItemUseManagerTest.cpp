@@ -468,4 +468,18 @@ TEST(ItemUseManager, ABadgeWithoutItsCountIsNamedAndFreesTheSlot) {
     EXPECT_EQ(table.badges(), 0);
 }
 
+
+// A manager without its badge holder still runs a timed effect, and reports
+// the missing holder once, naming it, in place of a warning.
+TEST(ItemUseManager, AMissingBadgeHolderIsNamedAndTheEffectRunsWithoutABadge) {
+    ItemTable table;
+    table.iu->itemNowWorkPanel = nullptr;
+    testing_support::CheckReports reports;
+    ASSERT_TRUE(table.use("harmonica"));
+    table.untilEffect();
+    EXPECT_EQ(reports.count(), 1);
+    EXPECT_EQ(reports.naming("itemNowWorkPanel"), 1) << (reports.count() ? reports.lines().front() : "");
+    EXPECT_TRUE(table.slot().nowItemUsing);
+}
+
 }  // namespace
