@@ -217,6 +217,16 @@ bool apart(const engine::Rect& a, const engine::Rect& b) {
     return a.xMax() <= b.xMin() || b.xMax() <= a.xMin() || a.yMax() <= b.yMin() || b.yMax() <= a.yMin();
 }
 
+// The screen rectangle a drawn text covers.
+engine::Rect boundsOf(const Drawn& d) {
+    engine::Vec2 lo = d.corners[0], hi = d.corners[0];
+    for (const engine::Vec2& c : d.corners) {
+        lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
+        hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
+    }
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
 // Where a drawn shape of `halfSize` (along the camera's right and up) about
 // a world point lands on the screen.
 engine::Rect onScreen(const engine::Camera& camera, engine::Vec3 world, engine::Vec2 halfSize, int w, int h) {
@@ -267,12 +277,7 @@ TEST(TableLayout, TheStockLanternsAndTheCountersAreNeverCovered) {
                 for (const Drawn& d : visibleTexts(ui)) {
                     if (d.object->name() != "CoinGetTemplate" || d.object->parent()->name() != "CoinGetParent") continue;
                     ++seen;
-                    engine::Vec2 lo = d.corners[0], hi = d.corners[0];
-                    for (const engine::Vec2& c : d.corners) {
-                        lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
-                        hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
-                    }
-                    const engine::Rect r{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+                    const engine::Rect r = boundsOf(d);
                     for (const engine::Rect& counter : counters)
                         EXPECT_TRUE(apart(r, counter)) << "a pop-up over a counter at frame " << frame;
                 }
@@ -387,15 +392,6 @@ TEST(TableLayout, TheDaysNameNeverCoversTheOfferingBox) {
                 t.game.stepSeconds(0.5);
             }
         }
-}
-
-engine::Rect boundsOf(const Drawn& d) {
-    engine::Vec2 lo = d.corners[0], hi = d.corners[0];
-    for (const engine::Vec2& c : d.corners) {
-        lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
-        hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
-    }
-    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
 std::string describe(const engine::Rect& r) {
