@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
@@ -452,6 +453,12 @@ SimReport runSimulation(engine::Engine& engine, engine::PreferenceStore& store, 
     engine.device().setClock(clock);
     engine.setSteppedClock(&clock);
 
+    if (options.plainPhysics) {
+        // The world takes its settings when it is made, before the table's.
+        if (engine::PhysicsWorld::of(engine))
+            throw std::logic_error("runSimulation: plain physics needs an engine without a physics world");
+        engine.addSubsystem<engine::PhysicsWorld>(engine::plainBulletSettings());
+    }
     addTableSubsystems(engine);
     GameContext context;
     context.store = &store;
@@ -659,6 +666,7 @@ int runSim(const ParsedCommandLine& cl, std::ostream& out, std::ostream& err) {
     }
     options.forceRoulette = cl.has("--force-roulette");
     options.forceLucky = cl.has("--force-lucky");
+    options.plainPhysics = cl.has("--plain-physics");
 
     GameApp game;
     if (!game.openSave({cl.get("--save-dir"), cl.has("--discard-bad-save")}, err)) return 1;

@@ -65,6 +65,10 @@ struct SimOptions {
     WhenHungry whenHungry = WhenHungry::Ad;
     /// Miru's HP once the table has started; none: what the table gives her.
     std::optional<int> startHP;
+    /// `--plain-physics`: the table's physics world plays with Bullet's own
+    /// contacts and no resting coins (engine::plainBulletSettings), the
+    /// reference for a change to the physics.
+    bool plainPhysics = false;
     /// `--pile S`: every S seconds the report's "pile" counts where the pieces
     /// lie (app/SimPile.h); 0: no census.
     double pileEvery = 0;
