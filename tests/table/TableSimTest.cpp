@@ -158,7 +158,7 @@ TEST(TableSim, PlainPhysicsPlaysTheTableWithBulletAlone) {
         auto engine = std::make_unique<engine::Engine>();
         app::SimOptions o = minute(false, 5);
         o.seconds = 20;
-        o.plainPhysics = plain;
+        if (plain) o.physics = engine::plainBulletSettings();
         const app::SimReport r = app::runSimulation(*engine, store, o);
         const engine::PhysicsWorld* world = engine::PhysicsWorld::of(*engine);
         ASSERT_NE(world, nullptr);
