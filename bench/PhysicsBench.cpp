@@ -34,6 +34,10 @@ void reportSteps(benchmark::State& state, std::vector<double>& ms) {
     state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
 }
 
+// One frame of a shooting run, in a function of its own so that callgrind
+// counts these frames alone: valgrind --tool=callgrind --toggle-collect='*timedFrame*'.
+[[gnu::noinline]] void timedFrame(CoinPusher& table) { table.engine.frame(0.02); }
+
 void stepSettledPile(benchmark::State& state, const Options& options) {
     const int coins = static_cast<int>(state.range(0));
     CoinPusher table(options);
@@ -96,7 +100,7 @@ void shootAtPile(benchmark::State& state, const engine::PhysicsSettings& setting
     for (auto _ : state) {
         if (frame++ % 10 == 0) table.shoot(-3.0f + static_cast<float>(shots++ % 13) * 0.5f);
         auto start = std::chrono::steady_clock::now();
-        table.engine.frame(0.02);
+        timedFrame(table);
         if (ms.size() < ms.capacity())
             ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         state.PauseTiming();
