@@ -41,7 +41,7 @@ struct RealScene {
     }
 };
 
-TEST(NekoAnimationManagerWiring, AMissingReferenceIsNamedOnceAndEveryReactionIsRefused) {
+TEST(NekoAnimationManager, AMissingReferenceOnARealSceneIsNamedOnceAndEveryReactionIsRefused) {
     struct Case {
         const char* scene;
         const char* field;
@@ -75,7 +75,7 @@ TEST(NekoAnimationManagerWiring, AMissingReferenceIsNamedOnceAndEveryReactionIsR
     }
 }
 
-TEST(NekoAnimationManagerWiring, OnTheHomeScreenSheReactsButNeverKicksOrOpensATable) {
+TEST(NekoAnimationManager, OnTheHomeScreenSheReactsButNeverKicksOrOpensATable) {
     RealScene t(app::kHomeScene);
     testing_support::CheckReports reports;
     t.game.step();
