@@ -44,9 +44,12 @@ void FrontEnd::openFonts() {
 }
 
 bool FrontEnd::showLaunchCard(const std::string& title, std::string_view emblem) {
+    const auto started = std::chrono::steady_clock::now();
+    auto seconds = [](auto from) { return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count(); };
     int width = 0, height = 0;
     window_.drawableSize(width, height);
     openFonts();
+    const double fonts = seconds(started);
     engine::LaunchCard::Look look;
     look.title = title;
     if (const auto data = dataFolder(); !data.empty()) {
@@ -56,8 +59,13 @@ bool FrontEnd::showLaunchCard(const std::string& title, std::string_view emblem)
         if (!engine::SvgPictures::renderFile(file, std::min(width, height) / 3, 0, look.emblem, why))
             LOG_WARN("launch card without its picture: ", why);
     }
+    const double picture = seconds(started) - fonts;
     const engine::Picture card = engine::LaunchCard::Compose(look, fonts_.get(), width, height);
-    if (engine::LaunchCard::Show(window_, card)) return true;
+    const double composed = seconds(started) - fonts - picture;
+    const bool shown = engine::LaunchCard::Show(window_, card);
+    LOG_DEBUG("launch card: fonts ", fonts, " s, its picture ", picture, " s, laid out in ", composed, " s, shown in ",
+              seconds(started) - fonts - picture - composed, " s");
+    if (shown) return true;
     LOG_WARN("the launch card cannot be shown: a plain frame instead");
     window_.showPlainFrame(look.top.r, look.top.g, look.top.b);
     return false;

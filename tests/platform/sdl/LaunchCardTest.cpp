@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "platform/sdl/FontLibrary.h"
@@ -31,6 +32,14 @@ LaunchCard::Look look(const std::string& title) {
     l.title = title;
     l.emblem = Picture(16, 16, Color{1, 0, 0, 1});
     return l;
+}
+
+// With MIRU_TEST_PICTURES set to a folder, the cards are kept there to look at.
+void keep(const Picture& p, const std::string& name) {
+    if (const char* folder = std::getenv("MIRU_TEST_PICTURES")) {
+        std::string error;
+        EXPECT_TRUE(p.writePng(std::string(folder) + "/" + name + ".png", error)) << error;
+    }
 }
 
 bool near(Color a, Color b) {
@@ -71,6 +80,7 @@ TEST(LaunchCard, LaysOutTheEmblemAndTheTitleOnAnyShape) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " " << c.title);
         const LaunchCard::Look l = look(c.title);
         const Picture card = LaunchCard::Compose(l, &fonts(), c.width, c.height);
+        keep(card, "launch_card_" + std::to_string(&c - cases));
         ASSERT_EQ(card.width, c.width);
         ASSERT_EQ(card.height, c.height);
         EXPECT_TRUE(near(card.colorAt(0, 0), l.top));
