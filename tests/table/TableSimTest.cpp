@@ -152,7 +152,7 @@ TEST(TableSim, TheFillHoldsTheTableWithCoinsThatNobodyPaysFor) {
     std::sort(held.begin(), held.end());
     EXPECT_GE(held[held.size() / 2], kFill);
     EXPECT_GE(held.front(), kFill * 95 / 100) << "a frame that loses more than it can add is made up soon after";
-    EXPECT_LE(r.bodiesMax, kFill + 4);
+    EXPECT_LE(r.bodiesMax, kFill + 20) << "a frame's few free coins beyond the fill, and shots and bonus coins on top";
 
     const auto& fill = r.fill;
     int freeTaken = 0;
