@@ -48,10 +48,11 @@ const std::vector<CommandSpec>& commands() {
         {{"sim"},
          {{"--table", true}, {"--seconds", true}, {"--seed", true}, {"--taps-per-second", true}, {"--now", true},
           {"--coins", true}, {"--seeds", true}, {"--jobs", true}, {"--use", true},
-          {"--force-roulette", false}, {"--force-lucky", false}, {"--when-hungry", true}, {"--pile", true}},
+          {"--force-roulette", false}, {"--force-lucky", false}, {"--when-hungry", true}, {"--pile", true},
+          {"--fill", true}},
          "miru-pusher sim --table normal|high --seconds S --seed N [--taps-per-second R] [--now TIME]\n"
          "                [--coins C] [--use CODE@SECONDS]... [--force-roulette] [--force-lucky]\n"
-         "                [--when-hungry ad|home|wait] [--pile P] [--save-dir DIR]\n"
+         "                [--when-hungry ad|home|wait] [--pile P] [--fill N] [--save-dir DIR]\n"
          "  miru-pusher sim --seeds A-B [--jobs J] --table normal|high --seconds S [...]",
          "play a table headlessly for S simulated seconds, tapping the lane R times a second\n"
          "      (default 2), and print a JSON report; TIME (YYYY-MM-DDTHH:MM) sets the clock,\n"
@@ -63,6 +64,9 @@ const std::vector<CommandSpec>& commands() {
          "      does with the help dialog: ad (the default) watches its advertisement, home goes\n"
          "      home and ends the run, wait leaves it open. --pile counts every P seconds where\n"
          "      the pieces lie (by region, depth, layer and kind) and what each collector took.\n"
+         "      --fill holds the table at N bodies or more with free coins dropped where the\n"
+         "      shots land (not shots: neither insert nor benefit counts them, a collector pays\n"
+         "      nothing for one); the report's \"fill\" says how many came and went.\n"
          "      It plays on the save and names it in\n"
          "      the report: give it a --save-dir\n"
          "      of its own to keep yours untouched. With --seeds, every seed from A to B plays\n"
