@@ -49,10 +49,10 @@ const std::vector<CommandSpec>& commands() {
          {{"--table", true}, {"--seconds", true}, {"--seed", true}, {"--taps-per-second", true}, {"--now", true},
           {"--coins", true}, {"--seeds", true}, {"--jobs", true}, {"--use", true},
           {"--force-roulette", false}, {"--force-lucky", false}, {"--when-hungry", true}, {"--pile", true},
-          {"--plain-physics", false}, {"--plain-physics-part", true}},
+          {"--fill", true}, {"--plain-physics", false}, {"--plain-physics-part", true}},
          "miru-pusher sim --table normal|high --seconds S --seed N [--taps-per-second R] [--now TIME]\n"
          "                [--coins C] [--use CODE@SECONDS]... [--force-roulette] [--force-lucky]\n"
-         "                [--when-hungry ad|home|wait] [--pile P] [--plain-physics]\n"
+         "                [--when-hungry ad|home|wait] [--pile P] [--fill N] [--plain-physics]\n"
          "                [--plain-physics-part rest|pairs|boxes]... [--save-dir DIR]\n"
          "  miru-pusher sim --seeds A-B [--jobs J] --table normal|high --seconds S [...]",
          "play a table headlessly for S simulated seconds, tapping the lane R times a second\n"
@@ -65,6 +65,9 @@ const std::vector<CommandSpec>& commands() {
          "      does with the help dialog: ad (the default) watches its advertisement, home goes\n"
          "      home and ends the run, wait leaves it open. --pile counts every P seconds where\n"
          "      the pieces lie (by region, depth, layer and kind) and what each collector took.\n"
+         "      --fill holds the table at N bodies or more with free coins dropped where the\n"
+         "      shots land (not shots: neither insert nor benefit counts them, a collector pays\n"
+         "      nothing for one); the report's \"fill\" says how many came and went.\n"
          "      --plain-physics plays with Bullet's own contacts for coin pairs and coins on boxes\n"
          "      and no resting coins: run a range of seeds with and without it to see that a\n"
          "      change to the physics leaves the return and the pile as they were.\n"

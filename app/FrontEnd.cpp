@@ -1,5 +1,6 @@
 #include "app/FrontEnd.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/core/Logger.h"
@@ -8,6 +9,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/sdl/FontLibrary.h"
 #include "platform/sdl/GlRenderer.h"
+#include "platform/sdl/LaunchCard.h"
 #include "platform/sdl/SvgPictures.h"
 #include "platform/sdl/TextureLibrary.h"
 #include "platform/ui/FontMetrics.h"
@@ -33,12 +35,46 @@ bool FrontEnd::openWindow(const engine::SdlWindow::Options& options, std::string
     return window_.open(options, error);
 }
 
-bool FrontEnd::attach(engine::Engine& engine, std::string& error) {
-    const auto started = std::chrono::steady_clock::now();
-    auto seconds = [](auto from) { return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count(); };
+void FrontEnd::openFonts() {
+    if (fonts_->isOpen() || fontsTried_) return;
+    fontsTried_ = true;
     std::string fontError;
     if (fonts_->open(fontError)) engine::FontMetrics::setActive(fonts_.get());
     else LOG_ERROR("no text will be drawn: ", fontError);
+}
+
+bool FrontEnd::showLaunchCard(const std::string& title, std::string_view emblem) {
+    const auto started = std::chrono::steady_clock::now();
+    auto seconds = [](auto from) { return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count(); };
+    int width = 0, height = 0;
+    window_.drawableSize(width, height);
+    openFonts();
+    const double fonts = seconds(started);
+    engine::LaunchCard::Look look;
+    look.title = title;
+    if (const auto data = dataFolder(); !data.empty()) {
+        // Small, so librsvg's part stays a few milliseconds.
+        const auto file = data / "art" / (std::string(emblem) + ".svg");
+        std::string why;
+        if (!engine::SvgPictures::renderFile(file, std::min(width, height) / 3, 0, look.emblem, why))
+            LOG_WARN("launch card without its picture: ", why);
+    }
+    const double picture = seconds(started) - fonts;
+    const engine::Picture card = engine::LaunchCard::Compose(look, fonts_.get(), width, height);
+    const double composed = seconds(started) - fonts - picture;
+    const bool shown = engine::LaunchCard::Show(window_, card);
+    LOG_DEBUG("launch card: fonts ", fonts, " s, its picture ", picture, " s, laid out in ", composed, " s, shown in ",
+              seconds(started) - fonts - picture - composed, " s");
+    if (shown) return true;
+    LOG_WARN("the launch card cannot be shown: a plain frame instead");
+    window_.showPlainFrame(look.top.r, look.top.g, look.top.b);
+    return false;
+}
+
+bool FrontEnd::attach(engine::Engine& engine, std::string& error) {
+    const auto started = std::chrono::steady_clock::now();
+    auto seconds = [](auto from) { return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count(); };
+    openFonts();
     const double fonts = seconds(started);
 
     if (!engine.subsystem<engine::UISystem>()) engine.addSubsystem<engine::UISystem>();

@@ -34,6 +34,12 @@ public:
 
     /// Opens the window (nothing is attached to an engine yet).
     bool openWindow(const engine::SdlWindow::Options& options, std::string& error);
+    /// Shows the launch card at once: `title` under the picture `emblem` of
+    /// the art folder, on the window until the next frame is swapped in. It
+    /// opens the fonts (attach then keeps them); without fonts the title is
+    /// left out, without the picture the emblem, and a context that cannot
+    /// show the card shows a plain frame. Returns whether the card shows.
+    bool showLaunchCard(const std::string& title, std::string_view emblem);
     /// Adds the interface system (if the engine has none) and the renderer to
     /// `engine`, opens the fonts and makes the scenes' pictures. A missing
     /// Japanese font is logged and leaves text out; a renderer that cannot
@@ -57,10 +63,14 @@ public:
     static std::string artName(std::string_view pictureName);
 
 private:
+    /// Opens the fonts once and makes them the interface's metrics.
+    void openFonts();
+
     engine::SdlWindow window_;
     std::unique_ptr<engine::FontLibrary> fonts_;
     std::unique_ptr<engine::SvgPictures> art_;
     engine::GlRenderer* renderer_ = nullptr;
+    bool fontsTried_ = false;
 };
 
 }  // namespace app

@@ -66,17 +66,12 @@ WindowOutcome runWindow(engine::Engine& engine, engine::PreferenceStore& store, 
     }
     // Something to look at at once: the renderer's set-up and the scene's
     // first frame (the driver's first use of each drawing state) take most
-    // of a second on a software renderer.
-    front.window().showPlainFrame(0, 0, 0);
-    LOG_DEBUG("first frame shown ", sinceLaunch(), " s after launch (plain, before the scene's; ", mainThreadSeconds(),
-              " s of the main thread's processor time)");
+    // of a second on a software renderer. The card stays until the scene's
+    // first frame is swapped in.
+    const bool card = front.showLaunchCard(options.title, "coin");
+    LOG_DEBUG("first frame shown ", sinceLaunch(), " s after launch (", card ? "the launch card" : "plain",
+              ", before the scene's; ", mainThreadSeconds(), " s of the main thread's processor time)");
     steps.done("window opened");
-    if (!front.attach(engine, error)) {
-        err << "miru-pusher: the window cannot draw: " << error << "\n";
-        return WindowOutcome::Failed;
-    }
-    steps.done("fonts and renderer ready");
-
     // Sound: the device opens after the first frame of the scene is shown
     // (opening it takes a tenth of a second); until then voices wait in the
     // mixer. The engine's sound system pauses itself with the application.
@@ -86,10 +81,16 @@ WindowOutcome runWindow(engine::Engine& engine, engine::PreferenceStore& store, 
     engine::ClipLibrary& clips = sound->clips();
     if (auto data = FrontEnd::dataFolder(); !data.empty() && clips.names().empty())
         clips.loadFolder((data / "sounds").string());
-    // Clips from earlier runs are read back; the rest render on workers while the first screen shows.
+    // Clips from earlier runs are read back; the rest render on workers while the card and then the first screen show.
     if (const auto cache = engine::ClipCache::DefaultFolder(); !cache.empty()) clips.setDiskCache(cache / "clips");
     clips.renderInBackground(std::clamp(std::thread::hardware_concurrency(), 2u, 5u) - 1);
     steps.done("clip recipes read");
+    if (!front.attach(engine, error)) {
+        err << "miru-pusher: the window cannot draw: " << error << "\n";
+        return WindowOutcome::Failed;
+    }
+    steps.done("fonts and renderer ready");
+
     engine::AudioSource effects(sound->audio());
     effects.setOutputGroup(engine::AudioMixer::Effects);
 

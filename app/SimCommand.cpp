@@ -14,6 +14,7 @@
 #include "app/Commands.h"
 #include "app/GameApp.h"
 #include "app/SimBalance.h"
+#include "app/SimFill.h"
 #include "app/SimPile.h"
 #include "app/TableScenes.h"
 #include "bonus/ChallengeBallDestroy.h"
@@ -56,6 +57,8 @@ constexpr float kTapHeight = 0.45f;
 constexpr double kMaxTapsPerSecond = 30;
 // About 115 days of play; enough for any study, and the frame count stays exact.
 constexpr double kMaxSeconds = 1e7;
+// Far more than the table holds: a fill above it just keeps adding coins.
+constexpr double kMaxFillBodies = 5000;
 
 int itemsHeld() {
     int n = 0;
@@ -479,8 +482,11 @@ SimReport runSimulation(engine::Engine& engine, engine::PreferenceStore& store, 
     report.hpMin = std::numeric_limits<int>::max();
     std::optional<PileSampler> pile;
     if (options.pileEvery > 0) pile.emplace(engine, options.pileEvery);
+    std::optional<TableFill> fill;
+    if (options.fillBodies > 0) fill.emplace(engine, options.fillBodies);
     for (uint64_t f = 0; f < frames; ++f) {
         const double t = static_cast<double>(f) * kFrame;
+        if (fill) fill->beforeFrame();
         if (!itemUser.beforeFrame(t)) player.beforeFrame(t);
         itemUser.aroundFrame(true);
         engine.frame(kFrame);
@@ -494,6 +500,7 @@ SimReport runSimulation(engine::Engine& engine, engine::PreferenceStore& store, 
             report.bodiesMin = std::min(report.bodiesMin, world->bodyCount());
             report.bodiesMax = std::max(report.bodiesMax, world->bodyCount());
             if (pile) pile->afterFrame(t + kFrame, world->bodyCount());
+            if (fill) fill->afterFrame(t + kFrame, world->bodyCount());
         }
         const miru::Status& now = miru::Status::playing();
         report.hpMin = std::min(report.hpMin, now.HP);
@@ -551,6 +558,7 @@ SimReport runSimulation(engine::Engine& engine, engine::PreferenceStore& store, 
     report.stoneCount = status.stoneCount;
     report.itemsGained = itemsHeld() - itemsAtStart;
     if (pile) report.pile = pile->result();
+    if (fill) report.fill = fill->result();
 
     // The clock goes with this call; the engine returns to the machine's.
     static engine::SystemClock machineClock;
@@ -603,6 +611,7 @@ std::string simReportJson(const SimReport& r) {
                              {"challengeBalls", c.challengeBalls}, {"coinsPaid", c.coinsPaid}};
     j["collected"] = collected;
     if (!r.pile.is_null()) j["pile"] = r.pile;
+    if (!r.fill.is_null()) j["fill"] = r.fill;
     j["wallSeconds"] = r.wallSeconds;
     j["save"] = r.save;
     return j.dump();
@@ -663,6 +672,15 @@ int runSim(const ParsedCommandLine& cl, std::ostream& out, std::ostream& err) {
                              options.pileEvery <= 0)) {
         if (options.pileEvery <= 0) err << "miru-pusher: --pile takes a number of seconds above 0\n";
         return 2;
+    }
+    if (cl.has("--fill")) {
+        double bodies = 0;
+        if (!parseNumber("--fill", cl.get("--fill"), kMaxFillBodies, bodies, err)) return 2;
+        if (bodies != std::floor(bodies)) {
+            err << "miru-pusher: --fill takes a whole number of bodies\n";
+            return 2;
+        }
+        options.fillBodies = static_cast<size_t>(bodies);
     }
     options.forceRoulette = cl.has("--force-roulette");
     options.forceLucky = cl.has("--force-lucky");

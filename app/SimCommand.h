@@ -74,6 +74,9 @@ struct SimOptions {
     /// `--pile S`: every S seconds the report's "pile" counts where the pieces
     /// lie (app/SimPile.h); 0: no census.
     double pileEvery = 0;
+    /// `--fill N`: the table is held at N bodies or more by free coins
+    /// (app/SimFill.h); 0: no fill.
+    size_t fillBodies = 0;
 };
 
 /// The autoplayer's use of the items it holds when no `--use` is given:
@@ -145,6 +148,8 @@ struct SimReport {
     std::vector<Collector> collected;
     /// The census of `--pile`, empty without it.
     nlohmann::ordered_json pile;
+    /// What `--fill` added, null without it.
+    nlohmann::ordered_json fill;
     double wallSeconds = 0;
 };
 

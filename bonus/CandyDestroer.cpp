@@ -63,7 +63,7 @@ engine::Text* textOf(engine::GameObject& o) { return o.getComponentInChildren<en
 }  // namespace
 
 int CandyDestroer::CoinValue(std::string_view tag) {
-    if (tag.find("Coin") == std::string_view::npos) return 0;
+    if (tag.find("Coin") == std::string_view::npos || tag == freeCoinTag) return 0;
     for (const CoinTag& c : kCoinTags)
         if (tag == c.tag) return c.value;
     return 1;  // any other coin counts as a 1-coin
@@ -108,6 +108,7 @@ void CandyDestroer::OnTriggerEnter(engine::Collider& other) {
     else if (tag == "Stone") ++collected_.stones;
     else if (tag == "LuckyBall") ++collected_.redBalls;
     else if (tag == "ChallengeBall") ++collected_.challengeBalls;
+    else if (tag == freeCoinTag) ++collected_.freeCoins;
     CHECK_OR_RETURN(wired(), "CandyDestroer on " + gameObject().path() + " is missing a reference: nothing is paid");
 
     // 1. The lucky chance pays nothing.
@@ -132,6 +133,8 @@ void CandyDestroer::OnTriggerEnter(engine::Collider& other) {
         engine().destroy(piece);
     } else if (tag == "ChallengeBall") {
         engine().destroy(piece);
+    } else if (tag == freeCoinTag) {
+        despawn(piece);
     }
 }
 

@@ -50,7 +50,11 @@ public:
     static constexpr float popupBelowCounter = 150.0f;
     static constexpr float popupLife = 2.5f;
 
-    /// The coin value a tag stands for; 0 for a tag that is not a coin's.
+    /// A coin on the table for free (the headless sim's fill): a collector
+    /// returns it to the pool and counts it; it pays nothing and feeds no slot.
+    static constexpr const char* freeCoinTag = "FreeCoin";
+    /// The coin value a tag stands for; 0 for a tag that is not a coin's
+    /// (a free coin's included).
     static int CoinValue(std::string_view tag);
     /// The level a capsule gives after the costume's chance: with "SDbasuteto"
     /// a level 1 becomes 2 when `costumeRoll` (uniform in [0, 10)) is at most 4.
@@ -120,6 +124,7 @@ public:
         int stones = 0;
         int redBalls = 0;
         int challengeBalls = 0;
+        int freeCoins = 0;
         int coinsPaid = 0;
     };
     const Collected& collected() const { return collected_; }

@@ -1,11 +1,14 @@
 #include "companion/NekoAnimationManager.h"
 
+#include <algorithm>
+
 #include "companion/BlendExpressions.h"
 #include "companion/MiruVoiceController.h"
 #include "companion/PlayMiruTalk.h"
 #include "platform/anim/AnimatorComponent.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SoundReference.h"
+#include "platform/core/Check.h"
 #include "platform/core/Logger.h"
 #include "platform/core/Random.h"
 #include "platform/model2d/EyeBlink.h"
@@ -15,6 +18,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/UnsetReferences.h"
 #include "player/Status.h"
 #include "player/UseStatus.h"
 #include "progression/CosPowerManager.h"
@@ -29,8 +33,11 @@ constexpr const char* kModelName = "nekoパーツ";
 constexpr double kNyaaaDelay = 0.5;
 constexpr double kExpNormalDelay = 2.0;
 constexpr float kOpacityWait = 0.2f;
+constexpr const char* kNotWired = "NekoAnimationManager is not wired: the reaction is refused";
+constexpr const char* kNotOnTable = "NekoAnimationManager kicks and opens play only on a wired table";
 
 void speak(MiruVoiceController* voice, Voice name) {
+    // The home screen gives her no voice; a table always does (checked).
     if (voice) voice->MiruSpeach(name);
 }
 
@@ -58,9 +65,8 @@ NekoAnimationManager::NekoAnimationManager() {
 void NekoAnimationManager::Awake() {
     ase = false;
     if (neko == nullptr) neko = scene().find(kModelName);
-    if (neko == nullptr) {
-        LOG_ERROR("NekoAnimationManager: no model \"", kModelName, "\" in the scene");
-    } else {
+    // A missing model is named by the check at Start.
+    if (neko != nullptr) {
         if (!nekoAni) nekoAni = neko->getComponentInChildren<engine::AnimatorComponent>(true);
         if (!eyeBlink) eyeBlink = neko->getComponentInChildren<engine::EyeBlink>(true);
         if (!blendExp) blendExp = neko->getComponentInChildren<BlendExpressions>(true);
@@ -69,16 +75,35 @@ void NekoAnimationManager::Awake() {
     if (isGameScene) {
         rand = engine::Random::Range(0, 4);
         // One table start in four begins with an empty seat; StartMove shows her.
-        if (rand == 0) setOpacity(0);
+        // (Without a renderer the check at Start names it.)
+        if (rand == 0 && renNeko) setOpacity(0);
     }
     if (!mm) mm = MissionManager::Instance();
     if (!gateR) gateR = animatorOf(scene(), "MigimonPoint");
     if (!gateL) gateL = animatorOf(scene(), "HidarimonPoint");
 }
 
+void NekoAnimationManager::Start() {
+    CHECK_OR_DISABLE(wired(), "NekoAnimationManager left unset at " + engine::unsetReferenceReport(*this));
+}
+
+bool NekoAnimationManager::wired() const {
+    const bool model = neko && nekoAni && renNeko && eyeBlink && blendExp;
+    if (!isGameScene) return model;
+    return model && cpm && spawnPool && miruVoiceController && useStatus && pct && cameraAni && kickStarEffect &&
+           gateR && gateL && shimenawa && lanternsSet();
+}
+
+bool NekoAnimationManager::lanternsSet() const {
+    return !tyotinRoot.empty() &&
+           std::none_of(tyotinRoot.begin(), tyotinRoot.end(), [](const engine::Rigidbody* l) { return l == nullptr; });
+}
+
+bool NekoAnimationManager::onWiredTable() const { return isGameScene && wired(); }
+
 void NekoAnimationManager::Update() {
     if (!isIdle() || ase) return;
-    if (eyeBlink && blendExp) eyeBlink->setEnabled(blendExp->ExpressionWeight < 1.0f);
+    eyeBlink->setEnabled(blendExp->ExpressionWeight < 1.0f);
     if (!isStartMoveEnd) return;
 
     // Within the matching second the pick repeats frame after frame, so in
@@ -91,7 +116,7 @@ void NekoAnimationManager::Update() {
 }
 
 std::string_view NekoAnimationManager::layer0State() const {
-    return nekoAni ? nekoAni->GetCurrentStateName(0) : std::string_view{};
+    return nekoAni->GetCurrentStateName(0);
 }
 
 bool NekoAnimationManager::kickPlaying() const {
@@ -102,18 +127,19 @@ bool NekoAnimationManager::kickPlaying() const {
 bool NekoAnimationManager::isIdle() const { return layer0State() == "Scene1"; }
 
 void NekoAnimationManager::trigger(const char* name) {
-    if (nekoAni) nekoAni->SetTrigger(name);
+    nekoAni->SetTrigger(name);
 }
 
 void NekoAnimationManager::setOpacity(float opacity) {
-    if (renNeko) renNeko->opacity = opacity;
+    renNeko->opacity = opacity;
 }
 
 // ---------------------------------------------------------------- the kick
 
 void NekoAnimationManager::Funfun() {
-    const Status& status = useStatus ? *useStatus->playingStatus : Status::playing();
-    kickPower = status.kickPower + (cpm ? cpm->kickPowPlus : 0.0f);
+    CHECK_OR_RETURN(onWiredTable(), kNotOnTable);
+    kickPower = useStatus->playingStatus->kickPower + cpm->kickPowPlus;
+    // The mission manager is optional (see the header).
     if (mm) {
         mm->DailyCheck();
         mm->missionCounter.dailyKickPower = kickPower;
@@ -128,20 +154,22 @@ void NekoAnimationManager::Funfun() {
         trigger("SuperKick");
         Invoke("Nyaaa", kNyaaaDelay);
     }
-    if (useStatus) useStatus->KickPowerChange(0, true);
+    useStatus->KickPowerChange(0, true);
 }
 
 void NekoAnimationManager::RouletteKick() {
+    CHECK_OR_RETURN(onWiredTable(), kNotOnTable);
     trigger("RouletteKick");
     Invoke("Nyaaa", kNyaaaDelay);
-    if (useStatus) {
-        useStatus->KickPowerChange(0, true);
-        useStatus->KickEnergyChange(0, true);
-        useStatus->HPChange(-20, false);
-    }
+    useStatus->KickPowerChange(0, true);
+    useStatus->KickEnergyChange(0, true);
+    useStatus->HPChange(-20, false);
 }
 
-void NekoAnimationManager::Nyaaa() { speak(miruVoiceController, Voice::Nnya); }
+void NekoAnimationManager::Nyaaa() {
+    CHECK_OR_RETURN(wired(), kNotWired);
+    speak(miruVoiceController, Voice::Nnya);
+}
 
 void NekoAnimationManager::pushBodiesUnder(engine::GameObject& parent, float kp) {
     for (const auto& child : parent.children()) {
@@ -153,62 +181,66 @@ void NekoAnimationManager::pushBodiesUnder(engine::GameObject& parent, float kp)
 }
 
 void NekoAnimationManager::OnFunFunSE() {
+    CHECK_OR_RETURN(onWiredTable(), kNotOnTable);
     const float kp = kickPower;
+    // A scene built without sound has no impact source (see the header).
     if (indicatorAudio) {
         indicatorAudio->setClip(kp < kSuperKickPower ? audioGanGan : audioDokan);
         indicatorAudio->Play();
     }
-    if (spawnPool) pushBodiesUnder(*spawnPool, kp);
+    pushBodiesUnder(*spawnPool, kp);
 
     challengeBalls_.clear();
     scene().findAllWithTag("ChallengeBall", challengeBalls_);
     for (engine::GameObject* ball : challengeBalls_)
         if (auto* rb = ball->getComponent<engine::Rigidbody>()) rb->AddForce({5, 5, 0});
 
-    if (gateR) gateR->Play("GateOpenClose_R");
-    if (gateL) gateL->Play("GateOpenClose_L");
+    gateR->Play("GateOpenClose_R");
+    gateL->Play("GateOpenClose_L");
 
     for (engine::Rigidbody* lantern : tyotinRoot) {
-        if (!lantern) continue;
         const float x = engine::Random::Range(100.0f, 500.0f * kp);
         const float z = engine::Random::Range(100.0f, 500.0f * kp);
         lantern->AddForce({x, 0, z}, engine::ForceMode::Impulse);
     }
-    if (cameraAni) cameraAni->SetTrigger("Kick");
-    if (kickStarEffect) kickStarEffect->Play();
-    if (shimenawa) {
-        const float y = engine::Random::Range(300.0f, 500.0f * kp);
-        const float z = engine::Random::Range(300.0f, 500.0f * kp);
-        shimenawa->AddForce({0, y, z}, engine::ForceMode::Impulse);
-    }
+    cameraAni->SetTrigger("Kick");
+    kickStarEffect->Play();
+    const float y = engine::Random::Range(300.0f, 500.0f * kp);
+    const float z = engine::Random::Range(300.0f, 500.0f * kp);
+    shimenawa->AddForce({0, y, z}, engine::ForceMode::Impulse);
 }
 
 // ---------------------------------------------------------------- reactions
 
 void NekoAnimationManager::Okori() {
+    CHECK_OR_RETURN(wired(), kNotWired);
     if (kickPlaying()) return;
     trigger("Okori");
 }
 
 void NekoAnimationManager::Mottainai() {
+    CHECK_OR_RETURN(wired(), kNotWired);
     if (kickPlaying()) return;
     trigger("Okori");
     speak(miruVoiceController, engine::Random::Range(0, 2) == 0 ? Voice::Mottainainya : Voice::Nnya);
 }
 
 void NekoAnimationManager::Dondon() {
+    CHECK_OR_RETURN(wired(), kNotWired);
     if (kickPlaying()) return;
     ExpNormal();
     trigger("Dondon");
 }
 
 void NekoAnimationManager::Buun() {
+    CHECK_OR_RETURN(wired(), kNotWired);
     if (kickPlaying()) return;
     ExpNormal();
     trigger("Buun");
 }
 
 void NekoAnimationManager::Kakeyoru() {
+    CHECK_OR_RETURN(wired(), kNotWired);
     if (kickPlaying()) return;
     ExpNormal();
     trigger("Kakeyoru");
@@ -216,6 +248,7 @@ void NekoAnimationManager::Kakeyoru() {
 }
 
 void NekoAnimationManager::Iikaimono() {
+    CHECK_OR_RETURN(wired(), kNotWired);
     if (kickPlaying()) return;
     ExpNormal();
     trigger("Kakeyoru");
@@ -223,12 +256,14 @@ void NekoAnimationManager::Iikaimono() {
 }
 
 void NekoAnimationManager::Korekue() {
+    CHECK_OR_RETURN(wired(), kNotWired);
     ExpNormal();
     trigger("Korekue");
     speak(miruVoiceController, Voice::Korewotukaunya);
 }
 
 void NekoAnimationManager::Chance() {
+    CHECK_OR_RETURN(wired(), kNotWired);
     if (kickPlaying()) return;
     ExpNormal();
     trigger("Chance");
@@ -236,19 +271,22 @@ void NekoAnimationManager::Chance() {
 }
 
 void NekoAnimationManager::Richi() {
+    CHECK_OR_RETURN(wired(), kNotWired);
     if (kickPlaying()) return;
     ExpNormal();
     trigger("Richi");
 }
 
 void NekoAnimationManager::Yatta() {
+    CHECK_OR_RETURN(wired(), kNotWired);
     if (kickPlaying()) return;
     ExpNormal();
     // Straight to the state, so it also cuts states that no trigger leaves.
-    if (nekoAni) nekoAni->Play("yatta", 0);
+    nekoAni->Play("yatta", 0);
 }
 
 void NekoAnimationManager::Nakanaka() {
+    CHECK_OR_RETURN(wired(), kNotWired);
     if (kickPlaying()) return;
     ExpNormal();
     trigger("Nakanaka");
@@ -256,6 +294,7 @@ void NekoAnimationManager::Nakanaka() {
 }
 
 void NekoAnimationManager::Madamada(bool voice) {
+    CHECK_OR_RETURN(wired(), kNotWired);
     if (kickPlaying()) return;
     ExpNormal();
     trigger("Madamada");
@@ -263,6 +302,7 @@ void NekoAnimationManager::Madamada(bool voice) {
 }
 
 void NekoAnimationManager::SayuPyon() {
+    CHECK_OR_RETURN(wired(), kNotWired);
     if (kickPlaying()) return;
     ExpNormal();
     trigger("SayuPyon");
@@ -270,12 +310,14 @@ void NekoAnimationManager::SayuPyon() {
 }
 
 void NekoAnimationManager::OatariNextTrigger() {
+    CHECK_OR_RETURN(wired(), kNotWired);
     if (kickPlaying()) return;
     ExpNormal();
     trigger("OoAtariNextTrigger");
 }
 
 void NekoAnimationManager::ReachReset() {
+    CHECK_OR_RETURN(wired(), kNotWired);
     if (kickPlaying()) return;
     ExpNormal();
     trigger("ReachResetTrigger");
@@ -283,12 +325,14 @@ void NekoAnimationManager::ReachReset() {
 }
 
 void NekoAnimationManager::RewardAction() {
+    CHECK_OR_RETURN(wired(), kNotWired);
     if (kickPlaying()) return;
     Egao();
     speak(miruVoiceController, Voice::Otakaragetnya);
 }
 
 void NekoAnimationManager::Onakasuita(bool voice) {
+    CHECK_OR_RETURN(wired(), kNotWired);
     // The hungry line is said even over a kick; only the face and motion wait.
     if (!kickPlaying()) {
         AseStart();
@@ -298,57 +342,62 @@ void NekoAnimationManager::Onakasuita(bool voice) {
 }
 
 void NekoAnimationManager::Genkai() {
+    CHECK_OR_RETURN(wired(), kNotWired);
     if (!kickPlaying()) {
-        if (blendExp) blendExp->ExpressionWeight = 1;
+        blendExp->ExpressionWeight = 1;
         trigger("Okoriegao");
     }
     speak(miruVoiceController, Voice::Sorosorogenkainya);
 }
 
 void NekoAnimationManager::OkoriEgao() {
+    CHECK_OR_RETURN(wired(), kNotWired);
     if (!isIdle()) return;
-    if (blendExp) blendExp->ExpressionWeight = 1;
+    blendExp->ExpressionWeight = 1;
     trigger("Okoriegao");
     Invoke("ExpNormal", kExpNormalDelay);
 }
 
 void NekoAnimationManager::Egao() {
+    CHECK_OR_RETURN(wired(), kNotWired);
     if (!isIdle()) return;
-    if (blendExp) {
-        blendExp->Blending = 1;
-        blendExp->ExpressionWeight = 1;
-    }
+    blendExp->Blending = 1;
+    blendExp->ExpressionWeight = 1;
     Invoke("ExpNormal", kExpNormalDelay);
 }
 
 void NekoAnimationManager::ExpNormal() {
-    if (!blendExp) return;
+    CHECK_OR_RETURN(wired(), kNotWired);
     blendExp->Blending = 0;
     blendExp->ExpressionWeight = 0;
 }
 
 void NekoAnimationManager::AseStart() {
-    if (blendExp) {
-        blendExp->Blending = 0;
-        blendExp->ExpressionWeight = 1;
-    }
+    CHECK_OR_RETURN(wired(), kNotWired);
+    blendExp->Blending = 0;
+    blendExp->ExpressionWeight = 1;
     trigger("Ase");
     ase = true;
 }
 
 void NekoAnimationManager::AseStop() {
+    CHECK_OR_RETURN(wired(), kNotWired);
     ExpNormal();
     trigger("AseStop");
     ase = false;
 }
 
-void NekoAnimationManager::MiruReturn() { trigger("In"); }
+void NekoAnimationManager::MiruReturn() {
+    CHECK_OR_RETURN(wired(), kNotWired);
+    trigger("In");
+}
 
 // ---------------------------------------------------------------- the opening
 
 void NekoAnimationManager::StartMove() {
+    CHECK_OR_RETURN(onWiredTable(), kNotOnTable);
     isStartMoveEnd = true;
-    if (pct) pct->MessageUpdate(PlayMiruTalk::TalkIndex::Start);
+    pct->MessageUpdate(PlayMiruTalk::TalkIndex::Start);
     LOG_DEBUG("StartMove rand=", rand);
     switch (rand) {
         case 0:
@@ -371,7 +420,7 @@ void NekoAnimationManager::StartMove() {
             speak(miruVoiceController, Voice::Kiaiireteikunya);
             break;
     }
-    if (useStatus) useStatus->PlayCountChange();
+    useStatus->PlayCountChange();
 }
 
 engine::Routine NekoAnimationManager::OpacityMiru(float waitTime, std::function<void()> action) {
@@ -389,7 +438,7 @@ void NekoAnimationManager::requiredReferences(std::vector<RequiredReference>& ou
     out.insert(out.end(), {REQUIRED_REF(cpm), REQUIRED_REF(spawnPool), REQUIRED_REF(miruVoiceController),
                            REQUIRED_REF(useStatus), REQUIRED_REF(pct), REQUIRED_REF(cameraAni),
                            REQUIRED_REF(kickStarEffect), REQUIRED_REF(gateR), REQUIRED_REF(gateL),
-                           REQUIRED_REF(shimenawa), RequiredReference{"tyotinRoot", !tyotinRoot.empty()},
+                           REQUIRED_REF(shimenawa), RequiredReference{"tyotinRoot", lanternsSet()},
                            REQUIRED_SOUND(indicatorAudio), REQUIRED_SOUND(audioGanGan), REQUIRED_SOUND(audioDokan)});
 }
 

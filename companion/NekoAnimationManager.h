@@ -7,6 +7,11 @@
 // (its animator, eye blink, expression blend and renderer are taken from it or
 // its descendants in Awake, so other components may call reactions from their
 // own Awake on).
+//
+// Its references are checked at Start: one left unset is named once and turns
+// it off, and every reaction is then refused with a report. The home screen
+// needs only the model; a table also the kick's, the talk's and the status's
+// references. The kick and the opening are refused off a table.
 
 #include <functional>
 #include <memory>
@@ -40,25 +45,27 @@ public:
     /// Kick power from which a kick is the strong one.
     static constexpr float kSuperKickPower = 3.0f;
 
-    // Taken from the model in Awake when not set before.
+    // Taken from the model in Awake when not set before; needed in every scene.
     engine::GameObject* neko = nullptr;
     engine::AnimatorComponent* nekoAni = nullptr;
     engine::Model2DRenderer* renNeko = nullptr;
     engine::EyeBlink* eyeBlink = nullptr;
     BlendExpressions* blendExp = nullptr;
 
-    // Set at scene build.
-    /// Plays the kick impact; the interface canvas's source.
+    // Set at scene build; a table's only, unless said otherwise.
+    /// Plays the kick impact; the interface canvas's source. Optional, with
+    /// the two clips: a scene built without sound has none.
     engine::AudioSource* indicatorAudio = nullptr;
     std::shared_ptr<const engine::AudioClip> audioGanGan;
     std::shared_ptr<const engine::AudioClip> audioDokan;
     CosPowerManager* cpm = nullptr;
     /// Every active descendant with a body is pushed by a kick.
     engine::GameObject* spawnPool = nullptr;
+    /// Also used on the home screen when set; optional there (she is silent).
     MiruVoiceController* miruVoiceController = nullptr;
     UseStatus* useStatus = nullptr;
     PlayMiruTalk* pct = nullptr;
-    /// The table's paper lanterns and straw rope, when it has them.
+    /// The table's paper lanterns (at least one, none null) and straw rope.
     std::vector<engine::Rigidbody*> tyotinRoot;
     engine::Rigidbody* shimenawa = nullptr;
     /// The camera's animator; its trigger "Kick" shakes it.
@@ -68,6 +75,7 @@ public:
     engine::AnimatorComponent* gateR = nullptr;
     engine::AnimatorComponent* gateL = nullptr;
     /// The process-wide mission manager, taken in Awake when not set.
+    /// Optional: a table opened straight from the command line has none.
     MissionManager* mm = nullptr;
 
     /// False where StartMove never runs (the home screen): no start motion is
@@ -89,6 +97,7 @@ public:
 
     void requiredReferences(std::vector<RequiredReference>& out) const override;
     void Awake() override;
+    void Start() override;
     void Update() override;
 
     // The reactions are virtual so a test can record which ones a caller made.
@@ -122,15 +131,20 @@ public:
     virtual void MiruReturn();
     virtual void StartMove();
 
-    /// Layer 0 plays "funfun" or "superkick".
-    bool kickPlaying() const;
-    /// Layer 0 is in "Scene1".
-    bool isIdle() const;
-
     /// Waits `waitTime` seconds of scaled time, then runs `action` once.
     engine::Routine OpacityMiru(float waitTime, std::function<void()> action);
 
 private:
+    /// Every reference this scene kind needs is set.
+    bool wired() const;
+    /// Wired, and on a table: the kick and the opening act only there.
+    bool onWiredTable() const;
+    /// At least one lantern, none null.
+    bool lanternsSet() const;
+    /// Layer 0 plays "funfun" or "superkick".
+    bool kickPlaying() const;
+    /// Layer 0 is in "Scene1".
+    bool isIdle() const;
     std::string_view layer0State() const;
     void trigger(const char* name);
     void setOpacity(float opacity);

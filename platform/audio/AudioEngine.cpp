@@ -108,7 +108,9 @@ void AudioEngine::render(float* out, int frames) {
     std::lock_guard lock(mutex_);
     if (paused_) return;
     for (auto& voice : voices_) {
-        if (!voice.active || voice.paused || !voice.clip || voice.clip->frames() == 0) continue;
+        // A clip still being made leaves its voice waiting at its start; frames() would make it here.
+        if (!voice.active || voice.paused || !voice.clip || !voice.clip->settled() || voice.clip->frames() == 0)
+            continue;
         mixVoice(voice, out, frames);
     }
     for (int i = 0; i < samples; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
@@ -120,7 +122,7 @@ void AudioEngine::skip(int frames) {
     std::lock_guard lock(mutex_);
     if (paused_) return;
     for (auto& voice : voices_) {
-        if (!voice.active || voice.paused || !voice.clip) continue;
+        if (!voice.active || voice.paused || !voice.clip || !voice.clip->settled()) continue;
         advance(voice, frames, config_.sampleRate);
     }
 }
@@ -167,8 +169,9 @@ int AudioEngine::pickSlot() const {
 AudioEngine::VoiceHandle AudioEngine::startVoice(int owner, std::shared_ptr<const AudioClip> clip,
                                                  const VoiceSettings& settings, bool oneShot, float volumeScale) {
     if (!clip) return {};
-    // A clip made when first needed is made here, on the playing thread, not by the mixing thread.
-    clip->settle();
+    // A clip made when first needed is made by the clip maker's threads, else here, on the playing
+    // thread; never by the mixing thread.
+    if (!clip->settled() && !(clipMaker_ && clipMaker_(clip))) clip->settle();
     VoiceHandle handle;
     std::shared_ptr<const AudioClip> previous;
     {
@@ -271,7 +274,7 @@ float AudioEngine::ownerLoudness(int owner) const {
     std::lock_guard lock(mutex_);
     float level = 0;
     for (const auto& v : voices_) {
-        if (v.owner != owner || !v.active || v.paused || !v.clip) continue;
+        if (v.owner != owner || !v.active || v.paused || !v.clip || !v.clip->settled()) continue;
         level = std::max(level, v.clip->loudnessAt(v.position) * v.volume * v.scale);
     }
     return level;

@@ -10,9 +10,15 @@
 //
 // Playback advances only as frames are pulled: a voice's position is the
 // back end's time, not the game's clock.
+//
+// A voice may start with a clip whose samples are still to be made (see
+// AudioClip). With a clip maker that takes it, the voice waits, silent and
+// at its start, until they are made and then plays; the mixing thread only
+// asks whether they are made. Without one the starting thread makes them.
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -55,6 +61,11 @@ public:
         double position = 0;
     };
 
+    /// Takes a clip that a voice starts with before its samples are made:
+    /// true when they will be made on another thread (the voice then waits
+    /// for them), false to leave them to the starting thread.
+    using ClipMaker = std::function<bool(const std::shared_ptr<const AudioClip>&)>;
+
     AudioEngine();
     explicit AudioEngine(Config config);
     ~AudioEngine();
@@ -73,6 +84,8 @@ public:
     bool attach(AudioBackend& backend);
     /// Closes the attached back end, if any.
     void detach();
+    /// Who makes the clips that voices start with unmade (none: the starting thread).
+    void setClipMaker(ClipMaker maker) { clipMaker_ = std::move(maker); }
     /// Called by a back end that closes on its own.
     void forgetBackend(const AudioBackend& backend);
     AudioBackend* backend() const { return backend_; }
@@ -137,6 +150,7 @@ private:
     Config config_;
     AudioMixer mixer_;
     AudioBackend* backend_ = nullptr;
+    ClipMaker clipMaker_;
 
     mutable std::mutex mutex_;
     std::vector<Voice> voices_;

@@ -6,9 +6,15 @@
 
 namespace engine {
 
-AudioSystem::AudioSystem() : audio_(std::make_unique<AudioEngine>()) {}
+AudioSystem::AudioSystem() : audio_(std::make_unique<AudioEngine>()) {
+    // While the library's workers run, a clip played before they made it waits for them, not the frame.
+    audio_->setClipMaker([this](const std::shared_ptr<const AudioClip>& clip) { return clips_.makeSoon(clip); });
+}
 
-AudioSystem::~AudioSystem() { audio_->detach(); }
+AudioSystem::~AudioSystem() {
+    audio_->setClipMaker({});
+    audio_->detach();
+}
 
 AudioMixer& AudioSystem::mixer() { return audio_->mixer(); }
 

@@ -4,6 +4,8 @@
 // application is paused or the game asks for it (an advertisement does).
 // Where no device consumes the sound (headless runs, a muted device) the
 // back end is stepped with the frame's real time, so clips still end.
+// While the clip library renders in the background, a voice whose clip is
+// not made yet waits for the library's workers (see ClipLibrary::makeSoon).
 
 #include <functional>
 #include <memory>

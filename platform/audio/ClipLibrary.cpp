@@ -103,7 +103,7 @@ ClipLibrary::ClipLibrary(int sampleRate) : synth_(sampleRate) {}
 ClipLibrary::~ClipLibrary() {
     {
         std::lock_guard lock(mutex_);
-        stop_ = true;
+        stop_ = true;  // what the queue still holds is made by whoever needs it
     }
     waitForBackground();
 }
@@ -227,9 +227,21 @@ std::shared_ptr<const AudioClip> ClipLibrary::get(std::string_view name) {
     }
     const std::string key(name);
     std::shared_ptr<const AudioClip> clip = produce(key, *r);
-    clip->settle();  // not handed to the workers: made now, as asked
     cache_.emplace(key, clip);
+    if (!workers_.empty()) {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(clip);
+        wake_.notify_one();
+    } else {
+        clip->settle();  // made now, as asked
+    }
     return clip;
+}
+
+void ClipLibrary::add(std::shared_ptr<const AudioClip> clip) {
+    if (!clip) return;
+    const std::string name = clip->name();
+    cache_.insert_or_assign(name, std::move(clip));
 }
 
 std::shared_ptr<const AudioClip> ClipLibrary::produce(const std::string& name, const SoundRecipe& recipe) const {
@@ -266,7 +278,6 @@ void ClipLibrary::renderInBackground(unsigned threads) {
     std::vector<std::pair<float, std::string>> order;
     for (const auto& [name, recipe] : recipes_)
         if (cache_.find(name) == cache_.end()) order.emplace_back(synth_.length(recipe), name);
-    if (order.empty()) return;
     std::sort(order.begin(), order.end());
     std::lock_guard lock(mutex_);
     queue_.clear();
@@ -275,31 +286,48 @@ void ClipLibrary::renderInBackground(unsigned threads) {
         cache_.emplace(name, clip);
         queue_.push_back(std::move(clip));
     }
-    nextJob_ = 0;
-    stop_ = false;
-    threads = std::min<unsigned>(threads, static_cast<unsigned>(queue_.size()));
+    finish_ = stop_ = false;
     for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
     LOG_DEBUG("ClipLibrary: ", queue_.size(), " clips made when first needed, ", threads, " threads making them");
     if (workers_.empty()) queue_.clear();
+}
+
+bool ClipLibrary::makeSoon(const std::shared_ptr<const AudioClip>& clip) {
+    if (workers_.empty()) return false;
+    if (clip && !clip->settled()) {
+        // Its later place in the queue stays: a worker reaching it then finds it made.
+        std::lock_guard lock(mutex_);
+        queue_.push_front(clip);
+        wake_.notify_one();
+    }
+    return true;
 }
 
 void ClipLibrary::work() {
     for (;;) {
         std::shared_ptr<const AudioClip> clip;
         {
-            std::lock_guard lock(mutex_);
-            if (stop_ || nextJob_ >= queue_.size()) return;
-            clip = queue_[nextJob_++];
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return stop_ || finish_ || !queue_.empty(); });
+            if (stop_ || queue_.empty()) return;
+            clip = std::move(queue_.front());
+            queue_.pop_front();
         }
-        clip->settle();  // waits instead when the thread that plays it is making it
+        clip->settle();  // waits instead when another thread is making it
     }
 }
 
 void ClipLibrary::waitForBackground() {
+    {
+        std::lock_guard lock(mutex_);
+        finish_ = true;
+    }
+    wake_.notify_all();
     for (auto& worker : workers_) worker.join();
     workers_.clear();
     std::lock_guard lock(mutex_);
     queue_.clear();
+    finish_ = false;
 }
 
 const std::vector<std::string>& ClipLibrary::list(std::string_view name) const {

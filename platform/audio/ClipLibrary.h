@@ -5,12 +5,16 @@
 // back instead. renderInBackground() hands out every clip not yet rendered
 // as one made when first needed (see AudioClip) and renders them on worker
 // threads while the game starts: a scene that takes its clips while it is
-// built waits for none of them, and a clip played before a worker reached it
-// is made by the thread that plays it (one a worker is making just then is
-// waited for). Called from the main thread only; the workers see nothing but
-// the clips of their queue, each of which carries copies of what it needs.
+// built waits for none of them. While the workers run, a clip asked for
+// later goes to them too, and a clip played before they reached it goes to
+// the front of their queue (makeSoon), its voice waiting until it is made
+// (see AudioEngine). Called from the main thread only; the workers see
+// nothing but the clips of their queue, each of which carries copies of
+// what it needs.
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -48,8 +52,12 @@ public:
     /// All clip names, sorted.
     std::vector<std::string> names() const;
     const SoundRecipe* recipe(std::string_view name) const;
-    /// The clip `name`, rendered on first use; null (logged) when unknown.
+    /// The clip `name`, rendered on first use (by the workers while they run);
+    /// null (logged) when unknown.
     std::shared_ptr<const AudioClip> get(std::string_view name);
+    /// Keeps a clip the program made itself under its name, in place of the
+    /// one its recipe would render; get() hands it out.
+    void add(std::shared_ptr<const AudioClip> clip);
     /// A named list of clip names from the files' "lists" (for example the
     /// selectable music); empty when unknown.
     const std::vector<std::string>& list(std::string_view name) const;
@@ -66,8 +74,14 @@ public:
     /// Hands out every clip not yet rendered as one made when first needed,
     /// and starts `threads` workers (none: each clip is made when first
     /// needed) making them, the shortest first; nothing when they already run.
+    /// The workers then wait for more (see get and makeSoon) until waitForBackground().
     void renderInBackground(unsigned threads);
-    /// Waits until the workers have finished.
+    /// Puts `clip` (of this library or not) first in the workers' queue, unless
+    /// it is made already; false when no workers run: the caller makes it.
+    bool makeSoon(const std::shared_ptr<const AudioClip>& clip);
+    /// Whether workers run.
+    bool inBackground() const { return !workers_.empty(); }
+    /// Waits until the workers have made every clip of their queue, and ends them.
     void waitForBackground();
     void clearCache() { cache_.clear(); }
     /// Drops rendered clips that no source or holder shares; they render again when asked for.
@@ -87,11 +101,13 @@ private:
     std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> cache_;
     std::map<std::string, std::vector<std::string>, std::less<>> lists_;
 
-    // The workers' share, under mutex_: the clips to make, and the next one to take.
+    // The workers' share, under mutex_: the clips to make, front first; whether
+    // they end once the queue is empty (finish_) or at once (stop_).
     std::vector<std::thread> workers_;
     std::mutex mutex_;
-    std::vector<std::shared_ptr<const AudioClip>> queue_;
-    std::size_t nextJob_ = 0;
+    std::condition_variable wake_;
+    std::deque<std::shared_ptr<const AudioClip>> queue_;
+    bool finish_ = false;
     bool stop_ = false;
 };
 

@@ -15,6 +15,33 @@ btScalar boundingRadius(const btCylinderShape& c) {
     return std::sqrt(r * r + h * h);
 }
 
+// Half the extent of a cylinder along the unit direction `l`: its support.
+btScalar extentAlong(const btVector3& axis, btScalar r, btScalar h, const btVector3& l) {
+    const btScalar c = std::fabs(axis.dot(l));
+    return h * c + r * std::sqrt(std::fmax(btScalar(0), 1 - c * c));
+}
+
+// True when the two cylinders' shadows on one of a few axes (each axis, the
+// line between the centres, the normal of both axes) lie more than `gap`
+// apart. A shadow's gap is a lower bound of the shapes' distance, and the
+// convex test only keeps points no farther apart than the contact threshold:
+// for such a pair it adds nothing.
+bool partedBy(const btCylinderShape& a, const btTransform& ta, const btCylinderShape& b, const btTransform& tb,
+              btScalar gap) {
+    const btVector3 d = tb.getOrigin() - ta.getOrigin();
+    const btVector3 axisA = ta.getBasis().getColumn(a.getUpAxis());
+    const btVector3 axisB = tb.getBasis().getColumn(b.getUpAxis());
+    const btScalar ra = a.getRadius(), rb = b.getRadius(), ha = halfHeight(a), hb = halfHeight(b);
+    const btVector3 axes[] = {axisA, axisB, d, axisA.cross(axisB)};
+    for (btVector3 l : axes) {
+        const btScalar length2 = l.length2();
+        if (length2 < btScalar(1e-8)) continue;
+        l /= std::sqrt(length2);
+        if (std::fabs(d.dot(l)) - extentAlong(axisA, ra, ha, l) - extentAlong(axisB, rb, hb, l) > gap) return true;
+    }
+    return false;
+}
+
 // Directions of the rim points tried on each disc, every 45 degrees.
 constexpr int kRimPoints = 8;
 constexpr btScalar kDiagonal = 0.70710678f;
@@ -36,7 +63,13 @@ void CylinderPairAlgorithm::processCollision(const btCollisionObjectWrapper* bod
             // Points kept from another case would fight the convex algorithm's.
             if (last_ != Case::Convex) manifold_->clearManifold();
             last_ = Case::Convex;
-            fallback_->processCollision(body0, body1, info, result);
+            // Tilted coins near each other in a pile are often apart by more
+            // than the threshold; the shadows tell that for a fraction of the
+            // convex test's cost, and the points kept are refreshed alike.
+            if (!partedBy(*static_cast<const btCylinderShape*>(body0->getCollisionShape()), body0->getWorldTransform(),
+                          *static_cast<const btCylinderShape*>(body1->getCollisionShape()), body1->getWorldTransform(),
+                          manifold_->getContactBreakingThreshold()))
+                fallback_->processCollision(body0, body1, info, result);
             break;
         case Case::Face:
         case Case::Rim: break;

@@ -109,7 +109,7 @@ TEST(CandyDestroer, CoinValuesByTag) {
     };
     const Case cases[] = {{"Coin", 1},     {"Coin2", 2},     {"Coin5", 5},  {"Coin10", 10}, {"Coin20", 20},
                           {"Coin50", 50},  {"Coin100", 100}, {"GoldCoin", 1}, {"Coin7", 1},  {"Stone", 0},
-                          {"Capsule", 0},  {"LuckyBall", 0}};
+                          {"Capsule", 0},  {"LuckyBall", 0}, {miru::CandyDestroer::freeCoinTag, 0}};
     for (const Case& c : cases) EXPECT_EQ(miru::CandyDestroer::CoinValue(c.tag), c.value) << c.tag;
 }
 
@@ -143,6 +143,34 @@ TEST(CandyDestroer, SmallCreditsMakeMiruSmileWhenSheIsNotTalking) {
     t.find<miru::PlayMiruTalk>()->elapsedTime = 2;  // a line is showing
     t.drop(t.spawn("Coin"), front);
     EXPECT_EQ(t.neko->count("Egao"), 1);
+}
+
+// The sim's fill: a free coin leaves the table like a coin and pays nothing,
+// wherever it falls; in the idle slot's pocket it starts no spin.
+TEST(CandyDestroer, AFreeCoinGoesBackToThePoolAndPaysNothing) {
+    for (const char* collector : {"FrontDrop", "Saisenbako", "SlotPocket", "LeftGutter"}) {
+        SCOPED_TRACE(collector);
+        TableTestScene t;
+        t.open();
+        miru::CandyDestroer& into = t.collector(collector);
+        into.nekoAniMa = t.neko;
+        t.status().coinCount = 500;
+        const size_t onTable = t.spawned();
+        engine::GameObject& piece = t.spawn("Coin");
+        piece.setTag(miru::CandyDestroer::freeCoinTag);
+
+        t.drop(piece, into);
+
+        EXPECT_EQ(t.spawned(), onTable);
+        EXPECT_EQ(t.status().coinCount, 500);
+        EXPECT_EQ(t.slot->benefit, 0);
+        EXPECT_EQ(t.slot->state, State::Start);
+        EXPECT_EQ(t.slot->stock, 0);
+        EXPECT_EQ(into.collected().freeCoins, 1);
+        EXPECT_EQ(into.collected().coins, 0);
+        EXPECT_EQ(popup(t), nullptr);
+        piece.setTag("Coin");  // the pool's copy stays a coin for whoever takes it next
+    }
 }
 
 TEST(CandyDestroer, TheSlotPocketStartsASpinOrAddsStock) {

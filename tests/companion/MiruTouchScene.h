@@ -22,11 +22,12 @@
 #include "platform/ui/Text.h"
 #include "player/Status.h"
 #include "progression/TrophyManager.h"
+#include "tests/support/MiruStandIn.h"
 #include "tests/support/TestGame.h"
 
 namespace companion_test {
 
-class RecordingNeko : public miru::NekoAnimationManager {
+class RecordingNeko : public testing_support::MiruStandIn {
 public:
     int okoriEgao = 0;
     void OkoriEgao() override { ++okoriEgao; }
@@ -79,8 +80,9 @@ struct MiruTouchScene {
             engine::GameObject& miru = s.createObject("nekoパーツ");
             ani = &miru.addComponent<engine::AnimatorComponent>(controller);
             model = &miru.addComponent<engine::Model2DRenderer>(data);
+            miru.addComponent<engine::EyeBlink>();
+            miru.addComponent<::miru::BlendExpressions>();
             neko = &s.createObject("NekoAnimationManager").addComponent<RecordingNeko>();
-            neko->isGameScene = false;
             neko->nekoAni = ani;
             neko->renNeko = model;
 

@@ -203,54 +203,29 @@ TEST(NekoAnimationManager, RouletteKickChargesTheStatusAndKeepsTheLatestPower) {
     EXPECT_EQ(t.impactSource.clip(), t.dokan);
 }
 
-engine::Rigidbody& body(engine::GameObject& o) {
-    auto& rb = o.addComponent<engine::Rigidbody>();
-    rb.setUseGravity(false);
-    rb.setDrag(0);
-    o.addComponent<engine::SphereCollider>().radius = 0.2f;
-    return rb;
-}
-
 TEST(NekoAnimationManager, KickImpactPushesEveryTableBodyItsWay) {
     for (float kp : {1.0f, 2.0f}) {
         SCOPED_TRACE(kp);
         NekoScene t;
-        engine::Rigidbody *coin = nullptr, *nested = nullptr, *waiting = nullptr, *ball = nullptr, *lantern = nullptr,
-                          *rope = nullptr;
-        engine::ParticleSystem* stars = nullptr;
+        engine::Rigidbody *coin = nullptr, *nested = nullptr, *waiting = nullptr, *ball = nullptr;
         t.extra = [&](engine::Scene& s) {
             // The table's bodies, far apart.
             engine::GameObject& pool = *t.spawnPool;
             engine::GameObject& c = pool.createChild("Coin");
-            coin = &body(c);
+            coin = &neko_test::body(c);
             engine::GameObject& holder = pool.createChild("Holder");
-            engine::GameObject& n = holder.createChild("Stone");
-            n.transform().setPosition({5, 0, 0});
-            nested = &body(n);
+            nested = &neko_test::body(holder.createChild("Stone"), {5, 0, 0});
             engine::GameObject& w = pool.createChild("Pooled");
-            w.transform().setPosition({10, 0, 0});
-            waiting = &body(w);
+            waiting = &neko_test::body(w, {10, 0, 0});
             w.setActive(false);
             engine::GameObject& b = s.createObject("Ball");
             b.setTag("ChallengeBall");
-            b.transform().setPosition({15, 0, 0});
-            ball = &body(b);
-            engine::GameObject& l = s.createObject("Tyotin");
-            l.transform().setPosition({20, 0, 0});
-            lantern = &body(l);
-            engine::GameObject& r = s.createObject("Shimenawa");
-            r.transform().setPosition({25, 0, 0});
-            rope = &body(r);
-            stars = &s.createObject("KickStar").addComponent<engine::ParticleSystem>();
-            stars->playOnAwake = false;
-            t.neko->tyotinRoot = {lantern};
-            t.neko->shimenawa = rope;
-            t.neko->kickStarEffect = stars;
+            ball = &neko_test::body(b, {15, 0, 0});
         };
         t.load();
         t.neko->kickPower = kp;
         t.neko->OnFunFunSE();
-        EXPECT_TRUE(stars->isPlaying());
+        EXPECT_TRUE(t.stars->isPlaying());
         t.game.step(3);
 
         // Pool pieces: up and back towards the front, harder with the power.
@@ -265,13 +240,13 @@ TEST(NekoAnimationManager, KickImpactPushesEveryTableBodyItsWay) {
         EXPECT_NEAR(vb.x, vb.y, 1e-4);
         EXPECT_NEAR(vb.z, 0, 1e-4);
         // Impulses, mass 1: velocity is the drawn impulse.
-        const engine::Vec3 vl = lantern->velocity();
+        const engine::Vec3 vl = t.lantern->velocity();
         EXPECT_GE(vl.x, 100 - 1e-3);
         EXPECT_LE(vl.x, 500 * kp + 1e-3);
         EXPECT_GE(vl.z, 100 - 1e-3);
         EXPECT_LE(vl.z, 500 * kp + 1e-3);
         EXPECT_NEAR(vl.y, 0, 1e-4);
-        const engine::Vec3 vr = rope->velocity();
+        const engine::Vec3 vr = t.rope->velocity();
         EXPECT_NEAR(vr.x, 0, 1e-4);
         EXPECT_GE(vr.y, 300 - 1e-3);
         EXPECT_LE(vr.y, 500 * kp + 1e-3);

@@ -2,7 +2,9 @@
 // A small table for Miru's reactions: the model object "nekoパーツ" with the
 // real animator controller of data/models/miru, her expression blend, eye blink
 // and renderer; a voice controller whose every voice is a clip named after it,
-// played on a source the test reads; the status owner; a physics world.
+// played on a source the test reads; the status owner; a physics world; her
+// talk, the camera's shake, the kick's stars, the side gates, one paper
+// lantern and the straw rope, far apart.
 
 #include <functional>
 #include <memory>
@@ -13,6 +15,7 @@
 #include "companion/BlendExpressions.h"
 #include "companion/MiruVoiceController.h"
 #include "companion/NekoAnimationManager.h"
+#include "companion/PlayMiruTalk.h"
 #include "platform/anim/AnimatorComponent.h"
 #include "platform/anim/AnimatorControllerLoader.h"
 #include "platform/audio/AudioClip.h"
@@ -22,6 +25,9 @@
 #include "platform/model2d/EyeBlink.h"
 #include "platform/model2d/Model2DRenderer.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "player/Status.h"
@@ -41,6 +47,30 @@ inline std::shared_ptr<engine::AnimatorController> miruController() {
         return c;
     }();
     return controller;
+}
+
+/// A state machine of one idle state "Idle", the trigger `trigger` and the states `states`.
+inline std::shared_ptr<engine::AnimatorController> plainController(const std::string& trigger,
+                                                                  const std::vector<std::string>& states) {
+    std::string list = R"({"name": "Idle", "length": 1})";
+    for (const std::string& st : states) list += R"(, {"name": ")" + st + R"(", "length": 1})";
+    std::string error;
+    auto c = engine::AnimatorControllerLoader::fromJson(
+        R"({"parameters": [{"name": ")" + trigger + R"(", "type": "trigger"}],
+            "layers": [{"name": "Base", "defaultState": "Idle", "states": [)" + list + "]}]}",
+        error);
+    EXPECT_TRUE(c) << error;
+    return c;
+}
+
+/// A free body without gravity or drag at `at`.
+inline engine::Rigidbody& body(engine::GameObject& o, engine::Vec3 at = {}) {
+    o.transform().setPosition(at);
+    auto& rb = o.addComponent<engine::Rigidbody>();
+    rb.setUseGravity(false);
+    rb.setDrag(0);
+    o.addComponent<engine::SphereCollider>().radius = 0.2f;
+    return rb;
 }
 
 /// Counts the idle reaction, so a test sees when the frame rule chose it.
@@ -78,6 +108,9 @@ struct NekoScene {
     miru::UseStatus* use = nullptr;
     miru::CosPowerManager* cpm = nullptr;
     engine::GameObject* spawnPool = nullptr;
+    engine::Rigidbody* lantern = nullptr;
+    engine::Rigidbody* rope = nullptr;
+    engine::ParticleSystem* stars = nullptr;
 
     explicit NekoScene(uint64_t seed = 12345) : game(seed) {
         miru::Status::resetForTests();
@@ -134,6 +167,19 @@ private:
         neko->indicatorAudio = &impactSource;
         neko->audioGanGan = ganGan;
         neko->audioDokan = dokan;
+
+        neko->pct = &s.createObject("MiruTalk").addComponent<miru::PlayMiruTalk>();
+        neko->cameraAni = &s.createObject("Camera").addComponent<engine::AnimatorComponent>(plainController("Kick", {}));
+        stars = &s.createObject("KickStar").addComponent<engine::ParticleSystem>();
+        stars->playOnAwake = false;
+        neko->kickStarEffect = stars;
+        // Found by their names.
+        s.createObject("MigimonPoint").addComponent<engine::AnimatorComponent>(plainController("Open", {"GateOpenClose_R"}));
+        s.createObject("HidarimonPoint").addComponent<engine::AnimatorComponent>(plainController("Open", {"GateOpenClose_L"}));
+        lantern = &body(s.createObject("Tyotin"), {20, 0, 0});
+        rope = &body(s.createObject("Shimenawa"), {25, 0, 0});
+        neko->tyotinRoot = {lantern};
+        neko->shimenawa = rope;
         if (extra) extra(s);
     }
 };

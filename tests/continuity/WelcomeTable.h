@@ -29,12 +29,13 @@
 #include "player/Status.h"
 #include "player/UseStatus.h"
 #include "tests/player/StatusBar.h"
+#include "tests/support/MiruStandIn.h"
 #include "tests/support/TestGame.h"
 
 namespace continuity_test {
 
 /// Records the reactions of the welcome, by name with their argument.
-class RecordingNeko : public miru::NekoAnimationManager {
+class RecordingNeko : public testing_support::MiruStandIn {
 public:
     std::vector<std::string> calls;
     void Dondon() override { calls.push_back("Dondon"); }

@@ -18,10 +18,11 @@
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/data/DataTable.h"
 #include "tests/player/TableStatusScene.h"
+#include "tests/support/MiruStandIn.h"
 
 namespace items_test {
 
-class PleasedNeko : public miru::NekoAnimationManager {
+class PleasedNeko : public testing_support::MiruStandIn {
 public:
     int iikaimono = 0;
     void Iikaimono() override { ++iikaimono; }

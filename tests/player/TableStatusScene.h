@@ -17,12 +17,13 @@
 #include "player/UseStatus.h"
 #include "progression/TrophyManager.h"
 #include "tests/player/StatusBar.h"
+#include "tests/support/MiruStandIn.h"
 #include "tests/support/TestGame.h"
 
 namespace player_test {
 
 /// Records the sweat and HP reactions by name, with their voice argument.
-class RecordingNeko : public miru::NekoAnimationManager {
+class RecordingNeko : public testing_support::MiruStandIn {
 public:
     std::vector<std::string> calls;
     void AseStart() override { calls.push_back("AseStart"); }

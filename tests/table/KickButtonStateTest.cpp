@@ -12,6 +12,7 @@
 #include "table/KickButtonState.h"
 #include "table/PlayEvents.h"
 #include "table/SlotController.h"
+#include "tests/support/MiruStandIn.h"
 #include "tests/table/TableTestScene.h"
 
 namespace {
@@ -21,9 +22,8 @@ using Rokuyo = miru::RokuyoSystem;
 using SlotState = miru::SlotController::State;
 
 // Counts Miru's kicks without pushing the table.
-class KickLog : public miru::NekoAnimationManager {
+class KickLog : public testing_support::MiruStandIn {
 public:
-    KickLog() { isGameScene = false; }
     int kicks = 0;
     void Funfun() override { ++kicks; }
 };

@@ -22,6 +22,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "tests/support/CheckReports.h"
+#include "tests/support/MiruStandIn.h"
 #include "tests/table/TableTestScene.h"
 
 namespace {
@@ -34,7 +35,7 @@ using Lucky = miru::LuckyChance::LuckyState;
 using Rokuyo = miru::RokuyoSystem;
 
 // The reactions PlayEvents asks of Miru.
-class ReactionLog : public miru::NekoAnimationManager {
+class ReactionLog : public testing_support::MiruStandIn {
 public:
     std::vector<std::string> calls;
     void Funfun() override { calls.push_back("Funfun"); }

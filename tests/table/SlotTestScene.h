@@ -47,12 +47,13 @@
 #include "table/PlayTableSettings.h"
 #include "table/ReelController.h"
 #include "table/SlotController.h"
+#include "tests/support/MiruStandIn.h"
 #include "tests/support/TestGame.h"
 
 namespace slot_test {
 
 /// Records the reactions the slot asks of Miru.
-class RecordingNeko : public miru::NekoAnimationManager {
+class RecordingNeko : public testing_support::MiruStandIn {
 public:
     std::vector<std::string> calls;
     void Yatta() override { calls.push_back("Yatta"); }

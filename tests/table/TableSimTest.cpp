@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -132,6 +133,41 @@ TEST(TableSim, ThePileCensusCountsEveryPieceOnce) {
     plain.pileEvery = 0;
     plain.seconds = 1;
     EXPECT_EQ(app::simReportJson(simulate(plain)).find("\"pile\""), std::string::npos);
+}
+
+// `--fill`: free coins hold the table at the fill; they are no shots and
+// nothing pays for them, so the purse still adds up and the collectors took
+// no more coins than came onto the table.
+TEST(TableSim, TheFillHoldsTheTableWithCoinsThatNobodyPaysFor) {
+    constexpr size_t kFill = 150;
+    app::SimOptions o = minute(false, 11);
+    o.seconds = 20;
+    o.pileEvery = 1;
+    o.fillBodies = kFill;
+    const app::SimReport r = simulate(o);
+
+    std::vector<size_t> held;
+    for (const auto& sample : r.pile["samples"])
+        if (sample["t"].get<double>() >= 3) held.push_back(sample["bodies"].get<size_t>());
+    ASSERT_FALSE(held.empty());
+    std::sort(held.begin(), held.end());
+    EXPECT_GE(held[held.size() / 2], kFill);
+    EXPECT_GE(held.front(), kFill * 95 / 100) << "a frame that loses more than it can add is made up soon after";
+    EXPECT_LE(r.bodiesMax, kFill + 20) << "a frame's few free coins beyond the fill, and shots and bonus coins on top";
+
+    const auto& fill = r.fill;
+    int freeTaken = 0;
+    for (const auto& [name, n] : fill["coinsTaken"].items()) freeTaken += n.get<int>();
+    EXPECT_GT(freeTaken, 100) << "the fill is crowded enough to spill";
+    EXPECT_GE(fill["coinsAdded"].get<int>(), freeTaken + 100);
+    EXPECT_EQ(fill["stretches"].size(), 1u);
+
+    EXPECT_EQ(r.insert, r.shots);
+    int coins = 0;
+    for (const auto& c : r.collected) coins += c.coins;
+    EXPECT_LE(coins, 30 + r.shots + r.bonusCoinsDropped) << "free coins counted as coins";
+    ASSERT_GT(r.coinCount, 30) << "no refill in this run";
+    EXPECT_EQ(r.coinCount, 100 + 30 - r.insert + r.benefit + r.itemCoins);
 }
 
 TEST(TableSim, NoTapsNoShots) {

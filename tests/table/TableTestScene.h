@@ -39,15 +39,14 @@
 #include "table/TotalCoinGet.h"
 #include "companion/PlayMiruTalk.h"
 #include "platform/ui/Text.h"
+#include "tests/support/MiruStandIn.h"
 #include "tests/support/TestGame.h"
 
 namespace table_test {
 
 /// Records Miru's reactions by name.
-class RecordingNeko : public miru::NekoAnimationManager {
+class RecordingNeko : public testing_support::MiruStandIn {
 public:
-    // A stand-in beside the real Miru: it never hides her at the start.
-    RecordingNeko() { isGameScene = false; }
     std::vector<std::string> calls;
     void Egao() override { calls.push_back("Egao"); }
     void OkoriEgao() override { calls.push_back("OkoriEgao"); }

@@ -4,6 +4,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/NullAudioBackend.h"
+#include "tests/support/GatedClip.h"
 #include "tests/support/TestGame.h"
 
 namespace {
@@ -54,4 +55,28 @@ TEST_F(AudioSystemTest, ApplicationPauseAndTheGamesPauseBothFreezeSound) {
     sound->setPaused(false);
     game.stepSeconds(0.1);
     EXPECT_GT(source.time(), at);
+}
+
+// While the clip library's workers run, a voice whose clip is still being
+// made starts at once, silent and at its start, and plays once it is made.
+TEST_F(AudioSystemTest, AVoiceWaitsForItsClipOnTheWorkersAndThenPlays) {
+    sound->clips().renderInBackground(1);
+    testing_support::GatedClip music("music", 44100);
+    engine::AudioSource source(sound->audio());
+    source.setClip(music.clip());
+    source.setLoop(true);
+    source.Play();
+    ASSERT_TRUE(music.waitUntilEntered());  // on the worker, not here
+    EXPECT_TRUE(source.isPlaying());
+    game.stepSeconds(0.5);
+    EXPECT_FLOAT_EQ(source.time(), 0.0f);
+    EXPECT_FLOAT_EQ(source.loudness(), 0.0f);
+    for (float s : backend.pull(256)) ASSERT_EQ(s, 0.0f);
+
+    music.open();
+    ASSERT_TRUE(music.waitUntilMade());
+    game.stepSeconds(0.25);
+    EXPECT_NEAR(source.time(), 0.25f, 0.02f);
+    EXPECT_GT(backend.pull(256)[0], 0.0f);
+    EXPECT_EQ(backend.startedClips(), (std::vector<std::string>{"music"}));
 }

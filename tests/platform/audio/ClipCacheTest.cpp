@@ -10,6 +10,7 @@
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/ClipLibrary.h"
+#include "tests/support/GatedClip.h"
 
 namespace engine {
 namespace {
@@ -171,6 +172,39 @@ TEST(ClipLibraryBackground, WorkersRenderTheSameSamplesAsTheMainThread) {
             << name;
     }
     EXPECT_EQ(early.front(), onWorkers.get(names.front()));
+}
+
+// While the workers run nothing is made on the main thread, also a clip asked
+// for after its rendered copy was released, and a clip played before the
+// workers reached it is made before the rest of their queue.
+TEST(ClipLibraryBackground, APlayedClipGoesFirstAndNothingIsMadeOnTheMainThread) {
+    ClipLibrary library;
+    ASSERT_TRUE(library.loadText(
+        R"({"clips": {"a": {"layers": [{"wave": "sine", "freq": 440, "dur": 0.05}]},
+                      "b": {"layers": [{"wave": "sine", "freq": 660, "dur": 0.05}]}}})",
+        "test"));
+    EXPECT_FALSE(library.makeSoon(library.get("a")));  // no workers: the caller makes it
+    library.releaseUnused();
+    library.renderInBackground(1);
+    testing_support::GatedClip busy("busy", 8);
+    ASSERT_TRUE(library.makeSoon(busy.clip()));
+    ASSERT_TRUE(busy.waitUntilEntered());  // the one worker is held on it from here on
+
+    library.releaseUnused();
+    const auto a = library.get("a"), b = library.get("b");
+    EXPECT_FALSE(a->settled());
+    EXPECT_FALSE(b->settled());
+    bool queueWaited = false;
+    const auto urgent = std::make_shared<AudioClip>("urgent", [&] {
+        queueWaited = !a->settled() && !b->settled();
+        return std::vector<float>(8, 0.5f);
+    });
+    ASSERT_TRUE(library.makeSoon(urgent));
+    busy.open();
+    library.waitForBackground();
+    EXPECT_TRUE(urgent->settled() && a->settled() && b->settled());
+    EXPECT_TRUE(queueWaited);
+    EXPECT_FALSE(library.inBackground());
 }
 
 }  // namespace
