@@ -49,10 +49,11 @@ const std::vector<CommandSpec>& commands() {
          {{"--table", true}, {"--seconds", true}, {"--seed", true}, {"--taps-per-second", true}, {"--now", true},
           {"--coins", true}, {"--seeds", true}, {"--jobs", true}, {"--use", true},
           {"--force-roulette", false}, {"--force-lucky", false}, {"--when-hungry", true}, {"--pile", true},
-          {"--fill", true}},
+          {"--fill", true}, {"--plain-physics", false}, {"--plain-physics-part", true}},
          "miru-pusher sim --table normal|high --seconds S --seed N [--taps-per-second R] [--now TIME]\n"
          "                [--coins C] [--use CODE@SECONDS]... [--force-roulette] [--force-lucky]\n"
-         "                [--when-hungry ad|home|wait] [--pile P] [--fill N] [--save-dir DIR]\n"
+         "                [--when-hungry ad|home|wait] [--pile P] [--fill N] [--plain-physics]\n"
+         "                [--plain-physics-part rest|pairs|boxes]... [--save-dir DIR]\n"
          "  miru-pusher sim --seeds A-B [--jobs J] --table normal|high --seconds S [...]",
          "play a table headlessly for S simulated seconds, tapping the lane R times a second\n"
          "      (default 2), and print a JSON report; TIME (YYYY-MM-DDTHH:MM) sets the clock,\n"
@@ -67,6 +68,11 @@ const std::vector<CommandSpec>& commands() {
          "      --fill holds the table at N bodies or more with free coins dropped where the\n"
          "      shots land (not shots: neither insert nor benefit counts them, a collector pays\n"
          "      nothing for one); the report's \"fill\" says how many came and went.\n"
+         "      --plain-physics plays with Bullet's own contacts for coin pairs and coins on boxes\n"
+         "      and no resting coins: run a range of seeds with and without it to see that a\n"
+         "      change to the physics leaves the return and the pile as they were.\n"
+         "      --plain-physics-part (repeatable) turns off one part alone: rest (no resting\n"
+         "      coins), pairs (Bullet's contacts for coin pairs), boxes (for coins on boxes).\n"
          "      It plays on the save and names it in\n"
          "      the report: give it a --save-dir\n"
          "      of its own to keep yours untouched. With --seeds, every seed from A to B plays\n"

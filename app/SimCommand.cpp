@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
@@ -455,6 +456,12 @@ SimReport runSimulation(engine::Engine& engine, engine::PreferenceStore& store, 
     engine.device().setClock(clock);
     engine.setSteppedClock(&clock);
 
+    if (options.physics) {
+        // The world takes its settings when it is made, before the table's.
+        if (engine::PhysicsWorld::of(engine))
+            throw std::logic_error("runSimulation: physics settings need an engine without a physics world");
+        engine.addSubsystem<engine::PhysicsWorld>(*options.physics);
+    }
     addTableSubsystems(engine);
     GameContext context;
     context.store = &store;
@@ -677,6 +684,20 @@ int runSim(const ParsedCommandLine& cl, std::ostream& out, std::ostream& err) {
     }
     options.forceRoulette = cl.has("--force-roulette");
     options.forceLucky = cl.has("--force-lucky");
+    if (cl.has("--plain-physics")) options.physics = engine::plainBulletSettings();
+    for (const std::string& part : cl.getAll("--plain-physics-part")) {
+        if (!options.physics) options.physics.emplace();
+        if (part == "rest") {
+            options.physics->restTime = 0;
+        } else if (part == "pairs") {
+            options.physics->coinPairContacts = false;
+        } else if (part == "boxes") {
+            options.physics->coinBoxContacts = false;
+        } else {
+            err << "miru-pusher: bad value '" << part << "' for --plain-physics-part (rest, pairs or boxes)\n";
+            return 2;
+        }
+    }
 
     GameApp game;
     if (!game.openSave({cl.get("--save-dir"), cl.has("--discard-bad-save")}, err)) return 1;

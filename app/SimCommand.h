@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/DateTime.h"
+#include "platform/physics/PhysicsSettings.h"
 
 namespace engine {
 class Engine;
@@ -65,6 +66,11 @@ struct SimOptions {
     WhenHungry whenHungry = WhenHungry::Ad;
     /// Miru's HP once the table has started; none: what the table gives her.
     std::optional<int> startHP;
+    /// The settings of the table's physics world; none: the defaults.
+    /// `--plain-physics` gives engine::plainBulletSettings (Bullet's own
+    /// contacts, no resting coins), the reference for a change to the
+    /// physics; `--plain-physics-part` turns off one part of it alone.
+    std::optional<engine::PhysicsSettings> physics;
     /// `--pile S`: every S seconds the report's "pile" counts where the pieces
     /// lie (app/SimPile.h); 0: no census.
     double pileEvery = 0;

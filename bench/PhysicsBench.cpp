@@ -34,6 +34,10 @@ void reportSteps(benchmark::State& state, std::vector<double>& ms) {
     state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
 }
 
+// One frame of a shooting run, in a function of its own so that callgrind
+// counts these frames alone: valgrind --tool=callgrind --toggle-collect='*timedFrame*'.
+[[gnu::noinline]] void timedFrame(CoinPusher& table) { table.engine.frame(0.02); }
+
 void stepSettledPile(benchmark::State& state, const Options& options) {
     const int coins = static_cast<int>(state.range(0));
     CoinPusher table(options);
@@ -77,10 +81,14 @@ void BM_PhysicsWideTable(benchmark::State& state) {
 
 // Coins shot onto a settled pile at the auto-fire rate (one every 0.2 s,
 // across the lane), so that coins both come to rest and are woken. The pile
-// lies on the wide table, as deep as the game's at its fullest.
-void BM_PhysicsShooting(benchmark::State& state) {
+// lies on the wide table, as deep as the game's at its fullest, so that the
+// cost per coin can be compared from 100 to 1000.
+// BM_PhysicsShootingPlain plays the same with Bullet alone
+// (engine::plainBulletSettings: no resting, Bullet's convex contacts).
+void shootAtPile(benchmark::State& state, const engine::PhysicsSettings& settings) {
     const int coins = static_cast<int>(state.range(0));
     Options options;
+    options.settings = settings;
     options.closedTable = true;
     options.tableWidth = pusher_fixture::wideTableWidth(coins);
     CoinPusher table(options);
@@ -92,7 +100,7 @@ void BM_PhysicsShooting(benchmark::State& state) {
     for (auto _ : state) {
         if (frame++ % 10 == 0) table.shoot(-3.0f + static_cast<float>(shots++ % 13) * 0.5f);
         auto start = std::chrono::steady_clock::now();
-        table.engine.frame(0.02);
+        timedFrame(table);
         if (ms.size() < ms.capacity())
             ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         state.PauseTiming();
@@ -107,9 +115,13 @@ void BM_PhysicsShooting(benchmark::State& state) {
     state.counters["coins"] = static_cast<double>(table.coinParent->childCount());
 }
 
+void BM_PhysicsShooting(benchmark::State& state) { shootAtPile(state, {}); }
+void BM_PhysicsShootingPlain(benchmark::State& state) { shootAtPile(state, engine::plainBulletSettings()); }
+
 }  // namespace
 
-BENCHMARK(BM_PhysicsShooting)->Arg(300)->Iterations(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsShooting)->Arg(100)->Arg(300)->Arg(500)->Arg(1000)->Iterations(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsShootingPlain)->Arg(100)->Arg(300)->Arg(500)->Arg(1000)->Iterations(1000)->Unit(benchmark::kMillisecond);
 
 // The same 1000 steps after settling in every run (as BM_PlainBulletStep).
 BENCHMARK(BM_PhysicsStep)->Arg(30)->Arg(100)->Arg(300)->Arg(500)->Arg(1000)->Iterations(1000)->Unit(benchmark::kMillisecond);

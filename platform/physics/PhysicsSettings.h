@@ -51,6 +51,22 @@ struct PhysicsSettings {
     float restDrift = 0.02f;
     float wakeSpeed = 0.12f;
     float supportWakeSpeed = 0.12f;
+    /// Pairs of cylinders get their contacts from CylinderPairAlgorithm, and
+    /// cylinders on boxes from CylinderBoxAlgorithm. False leaves both to
+    /// Bullet's convex test (with the multipoint probing above), as Bullet
+    /// plays them by itself.
+    bool coinPairContacts = true;
+    bool coinBoxContacts = true;
 };
+
+/// The defaults played by Bullet alone: no resting and none of the coins'
+/// own contacts. The reference against which a change to the physics shows
+/// whether the table still plays the same (`sim --plain-physics`).
+inline PhysicsSettings plainBulletSettings(PhysicsSettings s = {}) {
+    s.restTime = 0;
+    s.coinPairContacts = false;
+    s.coinBoxContacts = false;
+    return s;
+}
 
 }  // namespace engine

@@ -83,14 +83,17 @@ PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings) : settings_(settings
     convex->m_minimumPointsPerturbationThreshold = 0;
     convexWithoutProbing_ = std::move(convex);
     cylinderPairs_ = std::make_unique<CylinderPairAlgorithm::CreateFunc>(*convexWithoutProbing_);
-    dispatcher_->registerCollisionCreateFunc(CYLINDER_SHAPE_PROXYTYPE, CYLINDER_SHAPE_PROXYTYPE,
-                                             cylinderPairs_.get());
+    if (settings.coinPairContacts)
+        dispatcher_->registerCollisionCreateFunc(CYLINDER_SHAPE_PROXYTYPE, CYLINDER_SHAPE_PROXYTYPE,
+                                                 cylinderPairs_.get());
     // Coins on the table, the pusher and the walls; a coin tipping over an
     // edge goes to the convex test with probing.
     cylinderBoxes_ = std::make_unique<CylinderBoxAlgorithm::CreateFunc>(
         *configuration_->getCollisionAlgorithmCreateFunc(CYLINDER_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE));
-    dispatcher_->registerCollisionCreateFunc(CYLINDER_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, cylinderBoxes_.get());
-    dispatcher_->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CYLINDER_SHAPE_PROXYTYPE, cylinderBoxes_.get());
+    if (settings.coinBoxContacts) {
+        dispatcher_->registerCollisionCreateFunc(CYLINDER_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, cylinderBoxes_.get());
+        dispatcher_->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CYLINDER_SHAPE_PROXYTYPE, cylinderBoxes_.get());
+    }
     // Sweep and prune over a fixed box: its entries are reserved up front, and
     // with its ray-cast tree turned off, adding and removing bodies (spawns
     // and despawns) allocates nothing. Ray casts then test every entry, which

@@ -89,6 +89,9 @@ public:
     uint64_t stepCount() const { return stepCount_; }
     /// Bodies at rest in this layer after the last step.
     size_t restingCount() const { return restingCount_; }
+    /// Bullet's dispatcher, which picks the contact algorithm of each pair
+    /// of shapes (for tests and tools that look at that choice).
+    btCollisionDispatcher& collisionDispatcher() const { return *dispatcher_; }
 
 private:
     friend class Collider;

@@ -47,6 +47,7 @@ std::string readAll(const fs::path& p) {
 }  // namespace
 
 TEST(CommandLine, BadInputIsRefusedWithAMessageThatNamesIt) {
+    TempDir saves;  // for a run that would go ahead against its error
     struct Case {
         std::vector<std::string> args;
         std::string named;
@@ -58,6 +59,7 @@ TEST(CommandLine, BadInputIsRefusedWithAMessageThatNamesIt) {
         {{"--log-level", "loud"}, "loud"},
         {{"--save-dir"}, "--save-dir"},
         {{"frobnicate"}, "frobnicate"},
+        {{"sim", "--seconds", "1", "--plain-physics-part", "walls", "--save-dir", saves.path.string()}, "walls"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front());

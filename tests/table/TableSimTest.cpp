@@ -9,6 +9,7 @@
 
 #include "app/CommandLine.h"
 #include "app/SimCommand.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Engine.h"
 #include "platform/store/PreferenceStore.h"
 #include "tests/table/TableTestScene.h"
@@ -180,6 +181,31 @@ TEST(TableSim, NoTapsNoShots) {
     EXPECT_GE(r.bodiesMin, 36u) << "the plate, the push bar, two rails, 30 coins and 2 capsules";
     EXPECT_EQ(r.bodiesMax, r.bodiesMin) << "a piece left the table";
     EXPECT_EQ(r.benefit, 0);
+}
+
+// `--plain-physics` plays the real table in a world that rests no coin and
+// leaves the coins' contacts to Bullet; by default coins rest on it.
+TEST(TableSim, PlainPhysicsPlaysTheTableWithBulletAlone) {
+    for (bool plain : {false, true}) {
+        SCOPED_TRACE(plain ? "plain" : "defaults");
+        table_test::ProcessState state;
+        engine::PreferenceStore store;
+        store.openInMemory();
+        auto engine = std::make_unique<engine::Engine>();
+        app::SimOptions o = minute(false, 5);
+        o.seconds = 20;
+        if (plain) o.physics = engine::plainBulletSettings();
+        const app::SimReport r = app::runSimulation(*engine, store, o);
+        const engine::PhysicsWorld* world = engine::PhysicsWorld::of(*engine);
+        ASSERT_NE(world, nullptr);
+        EXPECT_GT(r.shots, 5);
+        EXPECT_EQ(world->settings().coinPairContacts, !plain);
+        if (plain) {
+            EXPECT_EQ(world->restingCount(), 0u);
+        } else {
+            EXPECT_GT(world->restingCount(), 0u);
+        }
+    }
 }
 
 // --- items in the autoplayer's play

@@ -4,6 +4,11 @@
 #include <string>
 #include <vector>
 
+#include <btBulletCollisionCommon.h>
+#include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
+
+#include "platform/physics/CylinderBoxAlgorithm.h"
+#include "platform/physics/CylinderPairAlgorithm.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/Camera.h"
 #include "tests/platform/physics/PhysicsTestScene.h"
@@ -65,6 +70,51 @@ TEST(PhysicsWorld, CollisionEnterCarriesTheImpactSpeed) {
         EXPECT_FLOAT_EQ(floorLog.hits.front().relativeVelocity.y, -hit.relativeVelocity.y);
         // Resting on the floor it stays one touch: no further enters.
         EXPECT_EQ(coinLog.count("hit Floor"), 1);
+    }
+}
+
+// The algorithms the world's dispatcher makes for a coin pair and a coin on
+// a box: the coins' own, or Bullet's convex test when the settings say so.
+TEST(PhysicsWorld, CoinContactSettingsChooseTheAlgorithms) {
+    struct Case {
+        const char* name;
+        engine::PhysicsSettings settings;
+        bool ownPairs, ownBoxes;
+    };
+    engine::PhysicsSettings noBoxes;
+    noBoxes.coinBoxContacts = false;
+    const Case cases[] = {
+        {"defaults", {}, true, true},
+        {"coin on box left to Bullet", noBoxes, true, false},
+        {"plain Bullet", engine::plainBulletSettings(), false, false},
+    };
+    btCylinderShapeZ coinShape(btVector3(0.5f, 0.5f, 0.06f));
+    btBoxShape boxShape(btVector3(2, 0.5f, 2));
+    btCollisionObject coinA, coinB, box;
+    coinA.setCollisionShape(&coinShape);
+    coinB.setCollisionShape(&coinShape);
+    box.setCollisionShape(&boxShape);
+    const btCollisionObjectWrapper a(nullptr, &coinShape, &coinA, coinA.getWorldTransform(), -1, -1);
+    const btCollisionObjectWrapper b(nullptr, &coinShape, &coinB, coinB.getWorldTransform(), -1, -1);
+    const btCollisionObjectWrapper floor(nullptr, &boxShape, &box, box.getWorldTransform(), -1, -1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::PhysicsWorld world(c.settings);
+        btCollisionDispatcher& dispatcher = world.collisionDispatcher();
+        // Which kind of algorithm tests the pair: 'p' pair, 'b' box, 'c' Bullet's convex.
+        auto kind = [&](const btCollisionObjectWrapper& x, const btCollisionObjectWrapper& y) {
+            btCollisionAlgorithm* algorithm = dispatcher.findAlgorithm(&x, &y, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+            const char k = dynamic_cast<engine::CylinderPairAlgorithm*>(algorithm)  ? 'p'
+                           : dynamic_cast<engine::CylinderBoxAlgorithm*>(algorithm) ? 'b'
+                           : dynamic_cast<btConvexConvexAlgorithm*>(algorithm)      ? 'c'
+                                                                                     : '?';
+            algorithm->~btCollisionAlgorithm();
+            dispatcher.freeCollisionAlgorithm(algorithm);
+            return k;
+        };
+        EXPECT_EQ(kind(a, b), c.ownPairs ? 'p' : 'c');
+        EXPECT_EQ(kind(a, floor), c.ownBoxes ? 'b' : 'c');
+        EXPECT_EQ(kind(floor, a), c.ownBoxes ? 'b' : 'c');
     }
 }
 
