@@ -120,7 +120,8 @@ void ItemUseManager::freeSlot() { sc->nowItemUsing = false; }
 void ItemUseManager::OnUseButton() {
     const Item* item = nowSelectedItem;
     if (item == nullptr) return;
-    CHECK_OR_RETURN(wired(), "ItemUseManager is not wired: the item is not used");
+    // Off: the check at start found a reference unset (the badges too).
+    CHECK_OR_RETURN(enabled() && wired(), "ItemUseManager is not wired: the item is not used");
     sc->nowItemUsing = true;
     if (itemManager->GetItemNum(*item) <= 0) {
         // The list disables the button for an item not held; should a press
