@@ -1,10 +1,17 @@
 #include "ads/AdInterstitial.h"
 
 #include "ads/AdProvider.h"
+#include "platform/core/Check.h"
 #include "platform/core/Logger.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/UnsetReferences.h"
 
 namespace miru {
+namespace {
+
+constexpr const char* kNotWired = "AdInterstitial needs its provider and table controller: no advertisement";
+
+}  // namespace
 
 AdInterstitial::AdInterstitial() : self_(std::make_shared<AdInterstitial*>(this)) {
     bindOperation("ShowReward", [this] { ShowReward(); });
@@ -14,12 +21,10 @@ AdInterstitial::AdInterstitial() : self_(std::make_shared<AdInterstitial*>(this)
 AdInterstitial::~AdInterstitial() { *self_ = nullptr; }
 
 void AdInterstitial::Start() {
+    CHECK_OR_DISABLE(wired(), "AdInterstitial left unset at " + engine::unsetReferenceReport(*this) +
+                                  ": no advertisement loads");
     if (isInitialized) {
         RequestReward();
-        return;
-    }
-    if (!provider) {
-        LOG_DEBUG("AdInterstitial: no advertisement provider");
         return;
     }
     std::weak_ptr<AdInterstitial*> self = self_;
@@ -30,6 +35,8 @@ void AdInterstitial::Start() {
         (*alive)->RequestReward();
     });
 }
+
+bool AdInterstitial::wired() const { return provider && pe; }
 
 void AdInterstitial::Update() {
     retired_.clear();
@@ -42,7 +49,7 @@ void AdInterstitial::Update() {
 
 engine::Routine AdInterstitial::ReloadAfterDelay() {
     co_await engine::WaitForSecondsRealtime{kReloadDelay};
-    if (provider && (!provider->needsNetwork() || engine().device().isNetworkReachable())) {
+    if (!provider->needsNetwork() || engine().device().isNetworkReachable()) {
         LOG_DEBUG("Reward ReLoad ");
         RequestReward();
     }
@@ -50,7 +57,7 @@ engine::Routine AdInterstitial::ReloadAfterDelay() {
 
 void AdInterstitial::RequestReward() {
     wasRewardFinished = false;
-    if (!provider) return;
+    CHECK_OR_RETURN(wired(), kNotWired);
     if (rewardBasedVideo_) retired_.push_back(std::move(rewardBasedVideo_));
     rewardBasedVideo_ = provider->CreateRewardedAd(adUnitId);
     RewardedAd* ad = rewardBasedVideo_.get();
@@ -87,6 +94,12 @@ void AdInterstitial::RequestReward() {
 }
 
 void AdInterstitial::ShowReward() {
+    if (!wired()) {
+        CHECK_OR_REPORT(wired(), kNotWired);
+        // A table controller that asked still learns that the view is over.
+        if (pe != nullptr) pe->nowReward = RewardState::NotFinished;
+        return;
+    }
     if (rewardBasedVideo_ && rewardBasedVideo_->IsLoaded()) {
         LOG_DEBUG("reward show");
         rewardBasedVideo_->Show();
@@ -100,9 +113,7 @@ void AdInterstitial::finish() {
     RequestReward();
 }
 
-void AdInterstitial::setReward(RewardState state) {
-    if (pe) pe->nowReward = state;
-}
+void AdInterstitial::setReward(RewardState state) { pe->nowReward = state; }
 
 void AdInterstitial::requiredReferences(std::vector<RequiredReference>& out) const {
     out.insert(out.end(), {REQUIRED_REF(provider), REQUIRED_REF(pe)});

@@ -9,6 +9,9 @@
 // A failed load is retried from the frame: at most kMaxReloads times a scene,
 // each kReloadDelay seconds after the failure was seen, and only while the
 // device is online (an offline failure waits for the next request).
+//
+// Its references are checked at Start: one left unset is named once and
+// turns it off; a show then ends NotFinished at once, with a report.
 
 #include <memory>
 #include <string>
@@ -41,7 +44,7 @@ public:
     static void resetForTests() { isInitialized = false; }
 
     // Set at scene build.
-    /// None: no advertisement ever loads, and every show ends NotFinished.
+    /// The process's provider.
     AdProvider* provider = nullptr;
     /// The table controller that takes the outcome.
     RewardStateOwner* pe = nullptr;
@@ -73,6 +76,7 @@ public:
     RewardedAd* rewardedAd() const { return rewardBasedVideo_.get(); }
 
 private:
+    bool wired() const;
     engine::Routine ReloadAfterDelay();
     void finish();
     void setReward(RewardState state);

@@ -7,12 +7,19 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SoundReference.h"
+#include "platform/core/Check.h"
 #include "platform/core/Logger.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/UnsetReferences.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/ui/Slider.h"
 
 namespace miru {
+namespace {
+
+constexpr const char* kNotWired = "VolumeSettings has no panel wired: the call is refused";
+
+}  // namespace
 
 void VolumeSettings::resetForTests() {
     defaultVoiceVolume = kStartDefaultVolume;
@@ -34,7 +41,8 @@ float VolumeSettings::ConvertVolume2dB(float volume) {
 }
 
 float VolumeSettings::startVolume(const char* key, float fallback, const char* channel) const {
-    if (prefs && prefs->HasKey(key)) {
+    // Optional without the panel: the defaults apply.
+    if (prefs != nullptr && prefs->HasKey(key)) {
         const float v = prefs->GetFloat(key, fallback);
         LOG_DEBUG(channel, "をsaveから読み込み:", v);
         return v;
@@ -45,7 +53,8 @@ float VolumeSettings::startVolume(const char* key, float fallback, const char* c
 
 void VolumeSettings::Start() {
     // The silence floor belongs to slider moves only: a stored 0 plays at
-    // -60 dB until the slider is touched.
+    // -60 dB until the slider is touched. The volumes apply even where the
+    // panel is half wired; a scene without sound has no mixer.
     nowVoiceVolume = startVolume(VolumeKeys::voice, defaultVoiceVolume, "Voice");
     if (mixer) mixer->SetFloat(kVoiceParameter, ConvertVolume2dB(nowVoiceVolume));
     nowSEVolume = startVolume(VolumeKeys::se, defaultSEVolume, "SE");
@@ -53,14 +62,21 @@ void VolumeSettings::Start() {
     nowBGMVolume = startVolume(VolumeKeys::bgm, defaultBGMVolume, "BGM");
     if (mixer) mixer->SetFloat(kBGMParameter, ConvertVolume2dB(nowBGMVolume));
 
+    if (volumePanel == nullptr) return;
+    CHECK_OR_DISABLE(panelWired(), "VolumeSettings left unset at " + engine::unsetReferenceReport(*this) +
+                                       ": the volume panel does nothing");
     // Without notifying, so showing the values is not taken for a move.
-    if (voiceSlider) voiceSlider->SetValueWithoutNotify(nowVoiceVolume);
-    if (seSlider) seSlider->SetValueWithoutNotify(nowSEVolume);
-    if (bgmSlider) bgmSlider->SetValueWithoutNotify(nowBGMVolume);
+    voiceSlider->SetValueWithoutNotify(nowVoiceVolume);
+    seSlider->SetValueWithoutNotify(nowSEVolume);
+    bgmSlider->SetValueWithoutNotify(nowBGMVolume);
+}
+
+bool VolumeSettings::panelWired() const {
+    return volumePanel && voiceSlider && seSlider && bgmSlider && prefs && miruVoiceController && onClosed;
 }
 
 void VolumeSettings::applySlider(const engine::Slider* slider, float& now, const char* parameter) {
-    if (!slider) return;
+    CHECK_OR_RETURN(panelWired(), kNotWired);
     now = slider->value();
     const float dB = ConvertVolume2dB(now);
     if (mixer) mixer->SetFloat(parameter, dB <= kSilenceThresholdDb ? kSilentDb : dB);
@@ -71,19 +87,19 @@ void VolumeSettings::OnSEChanged() { applySlider(seSlider, nowSEVolume, kSEParam
 void VolumeSettings::OnBGMChanged() { applySlider(bgmSlider, nowBGMVolume, kBGMParameter); }
 
 void VolumeSettings::ReturnButton() {
-    if (prefs) {
-        prefs->SetFloat(VolumeKeys::voice, nowVoiceVolume);
-        prefs->SetFloat(VolumeKeys::se, nowSEVolume);
-        prefs->SetFloat(VolumeKeys::bgm, nowBGMVolume);
-        const engine::StoreResult r = prefs->Save();
-        if (!r.ok()) LOG_WARN("the volumes were not saved: ", r.message);
-    }
-    if (volumePanel) volumePanel->setActive(false);
-    if (onClosed) onClosed();
+    CHECK_OR_RETURN(panelWired(), kNotWired);
+    prefs->SetFloat(VolumeKeys::voice, nowVoiceVolume);
+    prefs->SetFloat(VolumeKeys::se, nowSEVolume);
+    prefs->SetFloat(VolumeKeys::bgm, nowBGMVolume);
+    const engine::StoreResult r = prefs->Save();
+    if (!r.ok()) LOG_WARN("the volumes were not saved: ", r.message);
+    volumePanel->setActive(false);
+    onClosed();
 }
 
 void VolumeSettings::VoiceTest() {
-    if (miruVoiceController) miruVoiceController->MiruSpeach(MiruVoiceController::MiRuVoiceName::Otakaragetnya);
+    CHECK_OR_RETURN(panelWired(), kNotWired);
+    miruVoiceController->MiruSpeach(MiruVoiceController::MiRuVoiceName::Otakaragetnya);
 }
 
 void VolumeSettings::SETest() {
@@ -91,11 +107,14 @@ void VolumeSettings::SETest() {
 }
 
 void VolumeSettings::requiredReferences(std::vector<RequiredReference>& out) const {
+    out.push_back(REQUIRED_SOUND(mixer));
     // Without its panel (the home screen, the demonstration) it only applies
     // the stored volumes, and no test sound plays.
     if (volumePanel == nullptr) return;
     out.insert(out.end(), {REQUIRED_REF(voiceSlider), REQUIRED_REF(seSlider), REQUIRED_REF(bgmSlider),
-                           REQUIRED_REF(prefs), REQUIRED_SOUND(seClip), REQUIRED_SOUND(audioSource)});
+                           REQUIRED_REF(prefs), REQUIRED_REF(miruVoiceController),
+                           RequiredReference{"onClosed", static_cast<bool>(onClosed)}, REQUIRED_SOUND(seClip),
+                           REQUIRED_SOUND(audioSource)});
 }
 
 }  // namespace miru

@@ -7,6 +7,13 @@
 //
 // The component goes on an object that is active when the scene starts (not
 // on the panel, which starts hidden), so the volumes apply from the start.
+//
+// Without its panel (the home screen, the demonstration) it only applies the
+// stored volumes; the store is then optional. With the panel, its references
+// are checked at Start: one left unset is named once and turns it off (the
+// volumes still apply), and the panel's calls are then refused with a
+// report. The mixer, the test sound and its source are optional: a scene
+// built without sound has none.
 
 #include <functional>
 #include <memory>
@@ -98,6 +105,8 @@ public:
     static float ConvertVolume2dB(float volume);
 
 private:
+    /// The panel and everything it uses are set.
+    bool panelWired() const;
     float startVolume(const char* key, float fallback, const char* channel) const;
     void applySlider(const engine::Slider* slider, float& now, const char* parameter);
 };

@@ -1,5 +1,6 @@
 #include "bonus/LuckyChance.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -55,6 +56,7 @@ constexpr float kTitlesOut = kSecondTitle + 0.8f + 1.7f;
 constexpr engine::Vec3 kBallTorque{10, 100, 0};
 // Voices for the first ten balls; later ones drop silently.
 constexpr int kCountedBalls = 10;
+constexpr const char* kNotWired = "LuckyChance is not wired: the call is refused";
 
 engine::CanvasGroup* groupOf(engine::GameObject* o) { return o ? o->getComponent<engine::CanvasGroup>() : nullptr; }
 
@@ -94,26 +96,39 @@ LuckyChance::LuckyChance() {
     bindOperation("ModeStart", [this] { ModeStart(); });
 }
 
-int LuckyChance::coinRate() const { return pts ? pts->coinRate : 1; }
+int LuckyChance::coinRate() const { return pts->coinRate; }
 
 void LuckyChance::Start() {
     // The mode is not saved: a table always opens in normal play.
     ls = State::STOP;
     bonusTypeAlign = {};
-    if (mainCamera) {
-        cameraHomePosition_ = mainCamera->transform().position();
-        cameraHomeRotation_ = mainCamera->transform().rotation();
-    }
+    // Hidden on a half-wired table too, before the check turns the mode off.
     for (engine::GameObject* o : {luckyBoard, luckyBoardLayer, otoshidamaObj, chanceObj, totalBonusGetObj, waitObj, timeLimitObj,
                                   resultDispObj, syuryoObj, pushButtonObj})
-        if (o) o->setActive(false);
-    // Without its push button a lucky chance could never drop a ball: the
-    // mode is off, and the gauge simply fills.
-    CHECK_OR_DISABLE(pushWired(), "LuckyChance left unset at " + engine::unsetReferenceReport(*this) +
-                                      ": the lucky chance is off");
+        if (o != nullptr) o->setActive(false);
+    // Half wired, the mode is off and the gauge simply fills.
+    CHECK_OR_DISABLE(wired(), "LuckyChance left unset at " + engine::unsetReferenceReport(*this) +
+                                  ": the lucky chance is off");
+    cameraHomePosition_ = mainCamera->transform().position();
+    cameraHomeRotation_ = mainCamera->transform().rotation();
 }
 
-bool LuckyChance::pushWired() const { return pushButtonObj && pushButton; }
+bool LuckyChance::labelsSet() const {
+    return std::none_of(bonusText.begin(), bonusText.end(), [](const engine::Text* t) { return t == nullptr; });
+}
+
+bool LuckyChance::wired() const {
+    return mainCamera && luckyBoard && luckyBoardFace && luckyBoardLayer && bgm && challengeBall && challengeBallParent &&
+           sc && pushButtonObj && pushButton && pushButtonImg && cvc && ballPitcher && otoshidamaObj && chanceObj &&
+           totalBonusGetObj && totalBonusGetText && waitObj && kickBase && timeLimitObj && timeLimitText &&
+           resultDispObj && resultDispText && syuryoObj && ballGageCanvas && coinIcon && stoneIcon && powerIcon &&
+           coinCountObj && stoneCountObj && hpPosObj && kickPosObj && roulettePosObj && ccum && sgm && nam &&
+           useStatus && kickEnergyEffect && kickPowerEffect && pts && labelsSet() && tweensPresent();
+}
+
+bool LuckyChance::tweensPresent() const { return engine().subsystem<engine::TweenManager>() != nullptr; }
+
+engine::TweenManager& LuckyChance::tweens() const { return *engine().subsystem<engine::TweenManager>(); }
 
 // Leaving the table ends the mode; the balls it used stay used.
 void LuckyChance::OnDestroy() {
@@ -121,19 +136,20 @@ void LuckyChance::OnDestroy() {
 }
 
 void LuckyChance::BallSet() {
-    if (bgm) bgm->BallSet();
+    // The gauge fills on a table whose mode is off, too.
+    CHECK_OR_RETURN(bgm != nullptr, "LuckyChance has no gauge (bgm): the red ball is not counted");
+    bgm->BallSet();
 }
 
-void LuckyChance::speak(int voice) {
-    if (cvc) cvc->MiruSpeach(static_cast<Voice>(voice));
-}
+void LuckyChance::speak(int voice) { cvc->MiruSpeach(static_cast<Voice>(voice)); }
 
 void LuckyChance::miruTrigger(const char* name) {
-    if (nam && nam->nekoAni) nam->nekoAni->SetTrigger(name);
+    // Her own check at start names a model left without its animator.
+    if (nam->nekoAni != nullptr) nam->nekoAni->SetTrigger(name);
 }
 
 int LuckyChance::ballsInPlay() const {
-    if (challengeBallParent == nullptr) return 0;
+    CHECK_OR_RETURN(wired(), kNotWired, 0);
     int n = 0;
     for (const auto& child : challengeBallParent->children()) n += child->activeSelf();
     return n;
@@ -144,13 +160,12 @@ void LuckyChance::Update() {
     switch (ls) {
         case State::STOP:
             // The gauge is full: the mode waits for the slot to rest.
-            if (bgm && bgm->now_ball >= BallGageManager::places) {
-                const bool idle = sc == nullptr || sc->state == SlotController::State::Start ||
-                                  sc->state == SlotController::State::Stay;
+            if (bgm->now_ball >= BallGageManager::places) {
+                const bool idle = sc->state == SlotController::State::Start || sc->state == SlotController::State::Stay;
                 if (idle) {
                     timerCountDiff = 0;
                     ModeStart();
-                } else if (waitObj && !waitObj->activeSelf()) {
+                } else if (!waitObj->activeSelf()) {
                     waitObj->setActive(true);
                 }
             }
@@ -168,13 +183,13 @@ void LuckyChance::Update() {
             break;
         case State::PLAY:
             Shooter::canShoot = false;
-            if ((bgm == nullptr || bgm->now_ball == 0) && ballsInPlay() == 0) ls = State::RESULT;
+            if (bgm->now_ball == 0 && ballsInPlay() == 0) ls = State::RESULT;
             break;
         case State::RESULT:
             endMode();
             return;
         case State::FINISH:
-            if (ballGageCanvas == nullptr || ballGageCanvas->childCount() == 0) ModeFinish();
+            if (ballGageCanvas->childCount() == 0) ModeFinish();
             return;
         default:
             return;
@@ -186,61 +201,56 @@ void LuckyChance::updateTimeLimit() {
     timeLimit -= static_cast<float>(engine().time().deltaTime);
     if (timeLimit <= 0) {
         timeLimit = 0;
-        if (timeLimitText) timeLimitText->setText(engine().device().isJapanese() ? "タイムアップ！" : "Time up!");
+        timeLimitText->setText(engine().device().isJapanese() ? "タイムアップ！" : "Time up!");
         ls = State::RESULT;
         return;
     }
-    if (timeLimitText) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, engine().device().isJapanese() ? "残り%.1f秒" : "%.1fs left",
-                      static_cast<double>(timeLimit));
-        timeLimitText->setText(buf);
-    }
+    char buf[32];
+    std::snprintf(buf, sizeof buf, engine().device().isJapanese() ? "残り%.1f秒" : "%.1fs left",
+                  static_cast<double>(timeLimit));
+    timeLimitText->setText(buf);
 }
 
 void LuckyChance::ModeStart() {
-    auto* tweens = engine().subsystem<engine::TweenManager>();
+    CHECK_OR_RETURN(wired(), kNotWired);
+    engine::TweenManager& tw = tweens();
     ++stats.modes;
     LOG_DEBUG("ラッキーチャンス開始");
     // 1. The kick controls dim.
-    if (tweens && kickBase) fadeTo(*tweens, *kickBase, kKickBaseDim, 1.0f);
+    fadeTo(tw, *kickBase, kKickBaseDim, 1.0f);
     // 2.
     for (engine::GameObject* title : {otoshidamaObj, chanceObj}) {
-        if (title == nullptr) continue;
         title->setActive(true);
         title->transform().setLocalScale({2, 2, 2});
         if (auto* g = groupOf(title)) g->alpha = 0;
     }
-    if (timeLimitObj) timeLimitObj->setActive(true);
+    timeLimitObj->setActive(true);
     wonList_.clear();
-    if (totalBonusGetText) totalBonusGetText->setText("");
-    if (totalBonusGetObj) totalBonusGetObj->setActive(true);
-    if (waitObj) waitObj->setActive(false);
-    if (resultDispObj) resultDispObj->setActive(false);
+    totalBonusGetText->setText("");
+    totalBonusGetObj->setActive(true);
+    waitObj->setActive(false);
+    resultDispObj->setActive(false);
     nowMultiplier = 1;
     // 3. The titles drop in one after the other, shake, and go.
-    if (tweens) {
-        auto title = [&](engine::GameObject* o, float at, float scale) {
-            if (o == nullptr) return;
-            engine::Transform& t = o->transform();
-            engine::Sequence seq = tweens->NewSequence();
-            seq.AppendInterval(at);
-            seq.AppendCallback([this] {
-                if (se && donSE) se->PlayOneShot(donSE);
-            });
-            seq.Append(tweens->Scale(t, scale, 0.5f).SetEase(Ease::InExpo));
-            if (auto* g = groupOf(o)) seq.Join(fadeTo(*tweens, *g, 1, 0.5f).SetEase(Ease::InExpo));
-            seq.Append(tweens->ShakePosition(t, 0.3f, {12, 12, 0}));
-            seq.SetTarget(*o);
-            engine::Sequence out = tweens->NewSequence();
-            out.AppendInterval(kTitlesOut);
-            out.Append(tweens->Scale(t, 2.0f, 1.0f).SetEase(Ease::InExpo));
-            if (auto* g = groupOf(o)) out.Join(fadeTo(*tweens, *g, 0, 1.0f).SetEase(Ease::InExpo));
-            out.SetTarget(*o);
-        };
-        title(otoshidamaObj, 0, 1.2f);
-        title(chanceObj, kSecondTitle, 1.46f);
-    }
+    auto title = [&](engine::GameObject& o, float at, float scale) {
+        engine::Transform& t = o.transform();
+        engine::Sequence seq = tw.NewSequence();
+        seq.AppendInterval(at);
+        seq.AppendCallback([this] {
+            if (se && donSE) se->PlayOneShot(donSE);
+        });
+        seq.Append(tw.Scale(t, scale, 0.5f).SetEase(Ease::InExpo));
+        if (auto* g = groupOf(&o)) seq.Join(fadeTo(tw, *g, 1, 0.5f).SetEase(Ease::InExpo));
+        seq.Append(tw.ShakePosition(t, 0.3f, {12, 12, 0}));
+        seq.SetTarget(o);
+        engine::Sequence out = tw.NewSequence();
+        out.AppendInterval(kTitlesOut);
+        out.Append(tw.Scale(t, 2.0f, 1.0f).SetEase(Ease::InExpo));
+        if (auto* g = groupOf(&o)) out.Join(fadeTo(tw, *g, 0, 1.0f).SetEase(Ease::InExpo));
+        out.SetTarget(o);
+    };
+    title(*otoshidamaObj, 0, 1.2f);
+    title(*chanceObj, kSecondTitle, 1.46f);
     // 4. The lucky chance's own music.
     if (mainBGMSource) {
         mainVolume_ = mainBGMSource->volume();
@@ -256,8 +266,8 @@ void LuckyChance::ModeStart() {
     Shooter::canShoot = false;
     ls = State::READY;
     MoveCamera(true);
-    if (luckyBoard) luckyBoard->setActive(true);
-    if (luckyBoardLayer) luckyBoardLayer->setActive(true);
+    luckyBoard->setActive(true);
+    luckyBoardLayer->setActive(true);
     MoveBoard(true);
     StartCoroutine(ShuffleBonus());
     speak(static_cast<int>(Voice::BallStart));
@@ -272,40 +282,28 @@ engine::Routine LuckyChance::ShuffleBonus() {
     co_await engine::WaitForSeconds{kShuffleSeconds};
     if (ls != State::SHUFFLE) co_return;
     ls = State::PLAY;
-    // A mode started by hand on an unwired board still ends with its time limit.
-    CHECK_OR_CO_RETURN(pushWired(), "LuckyChance has no push button (pushButtonObj, pushButton): no ball can be dropped");
     pushButtonObj->setActive(true);
     pushButton->interactable = true;
 }
 
 void LuckyChance::MoveCamera(bool isMode) {
-    if (mainCamera == nullptr) return;
+    CHECK_OR_RETURN(wired(), kNotWired);
     engine::Transform& t = mainCamera->transform();
     const engine::Vec3 to = isMode ? boardCameraPosition : cameraHomePosition_;
     const engine::Quat rot = isMode ? engine::Quat::euler(boardCameraEuler) : cameraHomeRotation_;
-    auto* tweens = engine().subsystem<engine::TweenManager>();
     const float seconds = isMode ? kCameraSeconds : kReturnSeconds;
-    if (tweens == nullptr) {
-        t.setPosition(to);
-        t.setRotation(rot);
-        return;
-    }
-    tweens->KillTweensOf(mainCamera->gameObject());
-    tweens->Move(t, to, seconds).SetEase(Ease::InOutSine).SetTarget(mainCamera->gameObject());
-    tweens->RotateQuaternion(t, rot, seconds).SetEase(Ease::InOutSine).SetTarget(mainCamera->gameObject());
+    engine::TweenManager& tw = tweens();
+    tw.KillTweensOf(mainCamera->gameObject());
+    tw.Move(t, to, seconds).SetEase(Ease::InOutSine).SetTarget(mainCamera->gameObject());
+    tw.RotateQuaternion(t, rot, seconds).SetEase(Ease::InOutSine).SetTarget(mainCamera->gameObject());
 }
 
 void LuckyChance::MoveBoard(bool isMode) {
-    if (luckyBoardFace == nullptr) return;
+    CHECK_OR_RETURN(wired(), kNotWired);
     // The face swings open to show the board and closes over it again.
     engine::Transform& t = luckyBoardFace->transform();
-    auto* tweens = engine().subsystem<engine::TweenManager>();
     const engine::Vec3 to = isMode ? engine::Vec3{0, 90, 0} : engine::Vec3{};
-    if (tweens == nullptr) {
-        t.setLocalEulerAngles(to);
-        return;
-    }
-    tweens->LocalRotate(t, to, isMode ? kCameraSeconds : kReturnSeconds).SetEase(Ease::InOutSine).SetTarget(*luckyBoardFace);
+    tweens().LocalRotate(t, to, isMode ? kCameraSeconds : kReturnSeconds).SetEase(Ease::InOutSine).SetTarget(*luckyBoardFace);
 }
 
 LuckyChance::Bonus LuckyChance::bonusAt(int i) const {
@@ -314,11 +312,13 @@ LuckyChance::Bonus LuckyChance::bonusAt(int i) const {
 }
 
 void LuckyChance::setBonus(int i, Bonus b) {
+    CHECK_OR_RETURN(wired(), kNotWired);
     bonusTypeAlign[static_cast<size_t>(i)] = {static_cast<int>(b.type), b.grade};
-    if (engine::Text* t = bonusText[static_cast<size_t>(i)]) t->setText(LabelText(b));
+    bonusText[static_cast<size_t>(i)]->setText(LabelText(b));
 }
 
 std::string LuckyChance::LabelText(Bonus b) const {
+    CHECK_OR_RETURN(wired(), kNotWired, {});
     const auto g = static_cast<size_t>(b.grade);
     const int m = nowMultiplier;
     const bool ja = engine().device().isJapanese();
@@ -335,6 +335,7 @@ std::string LuckyChance::LabelText(Bonus b) const {
 }
 
 void LuckyChance::ShuffleLabels() {
+    CHECK_OR_RETURN(wired(), kNotWired);
     for (int i = 0; i < labelCount; ++i) {
         const int type = engine::Random::Range(0, 6);
         const int grade = engine::Random::Range(0, grades);
@@ -344,41 +345,44 @@ void LuckyChance::ShuffleLabels() {
 }
 
 void LuckyChance::OnButtonDown() {
-    if (pushButton && !pushButton->interactable) return;
+    CHECK_OR_RETURN(wired(), kNotWired);
+    if (!pushButton->interactable) return;
     if (ls != State::PLAY) return;
-    if (pushButtonImg) pushButtonImg->sprite = downButtonSpr;
+    pushButtonImg->sprite = downButtonSpr;
     BallIn();
 }
 
 void LuckyChance::OnButtonUp() {
-    if (pushButtonImg) pushButtonImg->sprite = upButtonSpr;
+    CHECK_OR_RETURN(wired(), kNotWired);
+    pushButtonImg->sprite = upButtonSpr;
 }
 
 void LuckyChance::BallIn() {
-    if (bgm == nullptr || bgm->now_ball <= 0) return;
+    CHECK_OR_RETURN(wired(), kNotWired);
+    if (bgm->now_ball <= 0) return;
     bgm->BallConsume();
     if (se && shuffleSE) se->PlayOneShot(shuffleSE);
-    if (challengeBall && ballPitcher) {
-        engine::GameObject& ball = engine().instantiate(*challengeBall, challengeBallParent);
-        ball.transform().setPosition(ballPitcher->transform().position());
-        ball.setTag(challengeBallTag);
-        ball.setActive(true);
-        if (auto* rb = ball.getComponent<engine::Rigidbody>()) rb->AddTorque(kBallTorque);
-    }
+    engine::GameObject& ball = engine().instantiate(*challengeBall, challengeBallParent);
+    ball.transform().setPosition(ballPitcher->transform().position());
+    ball.setTag(challengeBallTag);
+    ball.setActive(true);
+    if (auto* rb = ball.getComponent<engine::Rigidbody>()) rb->AddTorque(kBallTorque);
     const int n = insertBallNum++;
     if (bgm->now_ball == 0) {
         speak(static_cast<int>(Voice::BallLast));
         return;
     }
     if (n < kCountedBalls) speak(static_cast<int>(Voice::Ball1) + n);
-    if (pushButton) pushButton->interactable = false;
+    pushButton->interactable = false;
 }
 
 void LuckyChance::BallOut() {
-    if (pushButton) pushButton->interactable = true;
+    CHECK_OR_RETURN(wired(), kNotWired);
+    pushButton->interactable = true;
 }
 
 void LuckyChance::TotalBonusText(int i) {
+    CHECK_OR_RETURN(wired(), kNotWired);
     if (i < 0 || i >= labelCount) return;
     const Bonus b = bonusAt(i);
     ++stats.awards;
@@ -388,16 +392,14 @@ void LuckyChance::TotalBonusText(int i) {
     if (nya < 3) speak(static_cast<int>(Voice::BallNya1));
     else if (nya < 5) speak(static_cast<int>(Voice::BallNya2));
     flyIcons(i, b.type);
-    const engine::Text* label = bonusText[static_cast<size_t>(i)];
-    const std::string text = b.type == Type::ROULETTE ? (engine().device().isJapanese() ? "ルーレット確定" : "Roulette sure") : label ? label->text() : LabelText(b);
+    const std::string text = b.type == Type::ROULETTE ? (engine().device().isJapanese() ? "ルーレット確定" : "Roulette sure")
+                                                      : bonusText[static_cast<size_t>(i)]->text();
     showResult(text);
 }
 
 void LuckyChance::award(Bonus b) {
-    // A bonus with nowhere to go would be lost without a word. (The sounds
-    // stay optional: a silent scene makes none.)
-    CHECK_OR_RETURN(ccum && useStatus && sc && sgm && nam,
-                    "LuckyChance needs the count-up, status, slot, stones and Miru");
+    // Reached only wired (TotalBonusText checks). The sounds stay optional:
+    // a silent scene makes none.
     const auto g = static_cast<size_t>(b.grade);
     const int m = nowMultiplier;
     LOG_DEBUG("ラッキーチャンス ボーナス: ", LabelText(b));
@@ -415,13 +417,13 @@ void LuckyChance::award(Bonus b) {
             break;
         case Type::EN:
             useStatus->KickEnergyChange(m * kickENGrade[g], false);
-            if (kickEnergyEffect) kickEnergyEffect->Play();
+            kickEnergyEffect->Play();
             if (se && energySE) se->PlayOneShot(energySE);
             miruTrigger("Kasegu");
             break;
         case Type::POWER:
             useStatus->KickPowerChange(static_cast<float>(m * kickPowGrade[g]) * 0.1f, false);
-            if (kickPowerEffect) kickPowerEffect->Play();
+            kickPowerEffect->Play();
             if (se && weaponSE) se->PlayOneShot(weaponSE);
             nam->Dondon();
             break;
@@ -432,18 +434,15 @@ void LuckyChance::award(Bonus b) {
 }
 
 void LuckyChance::flyIcons(int i, BonusType type) {
-    auto* tweens = engine().subsystem<engine::TweenManager>();
-    if (tweens == nullptr || ballGageCanvas == nullptr) return;
+    engine::TweenManager& tw = tweens();
     engine::GameObject* icon = type == Type::COIN ? coinIcon : type == Type::STONE ? stoneIcon : powerIcon;
     engine::GameObject* target = type == Type::COIN       ? coinCountObj
                                  : type == Type::STONE    ? stoneCountObj
                                  : type == Type::HP       ? hpPosObj
                                  : type == Type::ROULETTE ? roulettePosObj
                                                           : kickPosObj;
-    if (icon == nullptr) return;
     engine::Vec3 from{}, to{};
-    auto* label = bonusText[static_cast<size_t>(i)];
-    localIn(*ballGageCanvas, label ? &label->gameObject() : nullptr, from);
+    localIn(*ballGageCanvas, &bonusText[static_cast<size_t>(i)]->gameObject(), from);
     localIn(*ballGageCanvas, target, to);
     const bool fades = type == Type::COIN || type == Type::STONE;
     for (int k = 0; k < iconsPerAward; ++k) {
@@ -459,104 +458,97 @@ void LuckyChance::flyIcons(int i, BonusType type) {
         const float spin = engine::Random::Range(-1080.0f, 1080.0f);
         const float small = engine::Random::Range(0.4f, 0.6f);
         const float travel = engine::Random::Range(0.7f, 0.85f);
-        engine::Sequence seq = tweens->NewSequence();
-        seq.Append(tweens->LocalMove(t, scatter, 0.5f).SetEase(Ease::InOutSine));
-        seq.Join(tweens->LocalRotate(t, {0, 0, spin}, 0.8f, engine::RotateMode::FastBeyond360).SetEase(Ease::InOutSine));
-        seq.Append(tweens->Scale(t, small, 1.0f).SetEase(Ease::InCirc));
-        seq.Join(tweens->LocalMove(t, to, travel).SetEase(Ease::InCirc));
+        engine::Sequence seq = tw.NewSequence();
+        seq.Append(tw.LocalMove(t, scatter, 0.5f).SetEase(Ease::InOutSine));
+        seq.Join(tw.LocalRotate(t, {0, 0, spin}, 0.8f, engine::RotateMode::FastBeyond360).SetEase(Ease::InOutSine));
+        seq.Append(tw.Scale(t, small, 1.0f).SetEase(Ease::InCirc));
+        seq.Join(tw.LocalMove(t, to, travel).SetEase(Ease::InCirc));
         if (fades)
             if (auto* img = o.getComponent<engine::Image>())
-                seq.Append(tweens->Fade([img] { return img->color; }, [img](engine::Color c) { img->color = c; }, 0, 0.5f));
+                seq.Append(tw.Fade([img] { return img->color; }, [img](engine::Color c) { img->color = c; }, 0, 0.5f));
         seq.AppendCallback([this, &o] { engine().destroy(o); });
         seq.SetTarget(o);
     }
 }
 
 void LuckyChance::showResult(const std::string& text) {
-    if (resultDispText) resultDispText->setText(text);
+    resultDispText->setText(text);
     wonList_ += wonList_.empty() ? text : "\n" + text;
-    if (totalBonusGetText) totalBonusGetText->setText(wonList_);
-    if (resultDispObj == nullptr) return;
+    totalBonusGetText->setText(wonList_);
     resultDispObj->setActive(true);
     engine::Transform& t = resultDispObj->transform();
     t.setLocalScale({2, 2, 2});
     engine::CanvasGroup* g = groupOf(resultDispObj);
     if (g) g->alpha = 1;
-    auto* tweens = engine().subsystem<engine::TweenManager>();
-    if (tweens == nullptr) return;
-    tweens->KillTweensOf(*resultDispObj);
-    engine::Sequence seq = tweens->NewSequence();
-    seq.Append(tweens->Scale(t, 1.0f, 1.0f));
+    engine::TweenManager& tw = tweens();
+    tw.KillTweensOf(*resultDispObj);
+    engine::Sequence seq = tw.NewSequence();
+    seq.Append(tw.Scale(t, 1.0f, 1.0f));
     seq.AppendInterval(1.0f);
-    if (g) seq.Append(fadeTo(*tweens, *g, 0, 1.0f));
+    if (g) seq.Append(fadeTo(tw, *g, 0, 1.0f));
     seq.AppendCallback([o = resultDispObj] { o->setActive(false); });
     seq.SetTarget(*resultDispObj);
 }
 
 void LuckyChance::MultiplyBonus(int multi) {
+    CHECK_OR_RETURN(wired(), kNotWired);
     nowMultiplier *= multi;
     LOG_DEBUG("ラッキーチャンス 倍率: ", nowMultiplier);
-    auto* tweens = engine().subsystem<engine::TweenManager>();
+    engine::TweenManager& tw = tweens();
     for (int i = 0; i < labelCount; ++i) {
         setBonus(i, bonusAt(i));
-        engine::Text* label = bonusText[static_cast<size_t>(i)];
-        if (tweens && label) {
-            engine::Transform& t = label->transform();
-            tweens->LocalRotate(t, {0, 360, 0}, 1.0f, engine::RotateMode::FastBeyond360)
-                .SetDelay(1.0f)
-                .SetRelative()
-                .SetTarget(label->gameObject());
-        }
+        engine::Text& label = *bonusText[static_cast<size_t>(i)];
+        tw.LocalRotate(label.transform(), {0, 360, 0}, 1.0f, engine::RotateMode::FastBeyond360)
+            .SetDelay(1.0f)
+            .SetRelative()
+            .SetTarget(label.gameObject());
     }
 }
 
 void LuckyChance::endMode() {
     // The end sign; balls still rolling give nothing.
-    if (timeLimitObj) timeLimitObj->setActive(false);
-    if (pushButtonObj) pushButtonObj->setActive(false);
-    if (challengeBallParent)
-        for (const auto& child : challengeBallParent->children())
-            if (child->activeSelf()) engine().destroy(*child);
+    timeLimitObj->setActive(false);
+    pushButtonObj->setActive(false);
+    for (const auto& child : challengeBallParent->children())
+        if (child->activeSelf()) engine().destroy(*child);
     if (se && resultSE) se->PlayOneShot(resultSE);
-    if (syuryoObj) {
-        syuryoObj->setActive(true);
-        engine::Transform& t = syuryoObj->transform();
-        t.setLocalScale({5, 5, 5});
-        engine::CanvasGroup* g = groupOf(syuryoObj);
-        if (g) g->alpha = 0;
-        if (auto* tweens = engine().subsystem<engine::TweenManager>()) {
-            engine::Sequence seq = tweens->NewSequence();
-            seq.AppendCallback([this] {
-                if (se && donSE) se->PlayOneShot(donSE);
-            });
-            seq.Append(tweens->Scale(t, 2.0f, 0.5f).SetEase(Ease::InExpo));
-            if (g) seq.Join(fadeTo(*tweens, *g, 1, 0.5f).SetEase(Ease::InExpo));
-            seq.Append(tweens->ShakePosition(t, 0.3f, {12, 12, 0}));
-            seq.AppendInterval(1.7f);
-            seq.Append(tweens->Scale(t, 2.0f, 1.0f));
-            if (g) seq.Join(fadeTo(*tweens, *g, 0, 1.0f));
-            seq.SetTarget(*syuryoObj);
-        }
-    }
+    syuryoObj->setActive(true);
+    engine::Transform& t = syuryoObj->transform();
+    t.setLocalScale({5, 5, 5});
+    engine::CanvasGroup* g = groupOf(syuryoObj);
+    if (g) g->alpha = 0;
+    engine::TweenManager& tw = tweens();
+    engine::Sequence seq = tw.NewSequence();
+    seq.AppendCallback([this] {
+        if (se && donSE) se->PlayOneShot(donSE);
+    });
+    seq.Append(tw.Scale(t, 2.0f, 0.5f).SetEase(Ease::InExpo));
+    if (g) seq.Join(fadeTo(tw, *g, 1, 0.5f).SetEase(Ease::InExpo));
+    seq.Append(tw.ShakePosition(t, 0.3f, {12, 12, 0}));
+    seq.AppendInterval(1.7f);
+    seq.Append(tw.Scale(t, 2.0f, 1.0f));
+    if (g) seq.Join(fadeTo(tw, *g, 0, 1.0f));
+    seq.SetTarget(*syuryoObj);
     ls = State::FINISH;
 }
 
 void LuckyChance::ModeFinish() {
+    CHECK_OR_RETURN(wired(), kNotWired);
     ls = State::FINISHING;
-    if (pushButton) pushButton->interactable = true;
-    if (pushButtonObj) pushButtonObj->setActive(false);
+    pushButton->interactable = true;
+    pushButtonObj->setActive(false);
     MoveCamera(false);
     MoveBoard(false);
     Invoke("HideBoard", kReturnSeconds);
     if (mainBGMSource) mainBGMSource->setVolume(mainVolume_);
     if (luckyBGMSource) luckyBGMSource->Stop();
-    if (kickBase)
-        if (auto* tweens = engine().subsystem<engine::TweenManager>()) fadeTo(*tweens, *kickBase, 1, 1.0f);
+    fadeTo(tweens(), *kickBase, 1, 1.0f);
 }
 
 void LuckyChance::HideBoard() {
+    CHECK_OR_RETURN(wired(), kNotWired);
     for (engine::GameObject* o : {luckyBoard, luckyBoardLayer, otoshidamaObj, chanceObj, totalBonusGetObj, resultDispObj, syuryoObj})
-        if (o) o->setActive(false);
+        o->setActive(false);
     Shooter::canShoot = true;
     ls = State::STOP;
     LOG_DEBUG("ラッキーチャンス終了");
@@ -564,6 +556,7 @@ void LuckyChance::HideBoard() {
 
 void LuckyChance::requiredReferences(std::vector<RequiredReference>& out) const {
     out.insert(out.end(), {REQUIRED_REF(mainCamera), REQUIRED_REF(luckyBoard), REQUIRED_REF(luckyBoardFace), REQUIRED_REF(luckyBoardLayer), REQUIRED_REF(bgm), REQUIRED_REF(challengeBall), REQUIRED_REF(challengeBallParent), REQUIRED_REF(sc), REQUIRED_REF(pushButtonObj), REQUIRED_REF(pushButton), REQUIRED_REF(pushButtonImg), REQUIRED_REF(cvc), REQUIRED_REF(ballPitcher), REQUIRED_REF(otoshidamaObj), REQUIRED_REF(chanceObj), REQUIRED_REF(totalBonusGetObj), REQUIRED_REF(totalBonusGetText), REQUIRED_REF(waitObj), REQUIRED_REF(kickBase), REQUIRED_REF(timeLimitObj), REQUIRED_REF(timeLimitText), REQUIRED_REF(resultDispObj), REQUIRED_REF(resultDispText), REQUIRED_REF(syuryoObj), REQUIRED_REF(ballGageCanvas), REQUIRED_REF(coinIcon), REQUIRED_REF(stoneIcon), REQUIRED_REF(powerIcon), REQUIRED_REF(coinCountObj), REQUIRED_REF(stoneCountObj), REQUIRED_REF(hpPosObj), REQUIRED_REF(kickPosObj), REQUIRED_REF(roulettePosObj), REQUIRED_REF(ccum), REQUIRED_REF(sgm), REQUIRED_REF(nam), REQUIRED_REF(useStatus), REQUIRED_REF(kickEnergyEffect), REQUIRED_REF(kickPowerEffect), REQUIRED_REF(pts),
+                           RequiredReference{"bonusText", labelsSet()}, RequiredReference{"TweenManager", tweensPresent()},
                            REQUIRED_SOUND(se), REQUIRED_SOUND(mainBGMSource), REQUIRED_SOUND(luckyBGMSource), REQUIRED_SOUND(luckyBGM), REQUIRED_SOUND(shuffleSE), REQUIRED_SOUND(donSE), REQUIRED_SOUND(resultSE), REQUIRED_SOUND(energySE), REQUIRED_SOUND(weaponSE)});
 }
 

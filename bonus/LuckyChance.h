@@ -8,6 +8,11 @@
 //
 // Its state is one for the process: any state but STOP halts the slot, the
 // collectors' payouts and the kick.
+//
+// Every reference but the sounds is checked at Start (with the eight labels
+// and the tween system): one left unset is named once and turns the mode off,
+// and its calls are then refused with a report. The gauge still fills. The
+// sounds are optional: a scene built without sound has none.
 
 #include <array>
 #include <memory>
@@ -29,6 +34,7 @@ class GameObject;
 class Image;
 class ParticleSystem;
 class Text;
+class TweenManager;
 }  // namespace engine
 
 namespace miru {
@@ -104,8 +110,6 @@ public:
     std::shared_ptr<const engine::AudioClip> luckyBGM;
     std::shared_ptr<const engine::AudioClip> shuffleSE, donSE, resultSE, energySE, weaponSE;
     SlotController* sc = nullptr;
-    /// The push button and its object are checked at start: without them the
-    /// component turns off with a report.
     engine::GameObject* pushButtonObj = nullptr;
     engine::Button* pushButton = nullptr;
     engine::Image* pushButtonImg = nullptr;
@@ -195,8 +199,12 @@ public:
     int ballsInPlay() const;
 
 private:
-    /// True when the push button and its object are set.
-    bool pushWired() const;
+    /// Every reference but the sounds is set, and the engine has tweens.
+    bool wired() const;
+    /// Each of the eight labels is set.
+    bool labelsSet() const;
+    bool tweensPresent() const;
+    engine::TweenManager& tweens() const;
     void updateTimeLimit();
     void endMode();
     void award(Bonus b);

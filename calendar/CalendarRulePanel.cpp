@@ -3,14 +3,18 @@
 #include <algorithm>
 
 #include "calendar/RokuyoSystem.h"
+#include "platform/core/Check.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/UnsetReferences.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIRect.h"
 
 namespace miru {
 namespace {
+
+constexpr const char* kNotWired = "CalendarRulePanel is not wired: the panel is not shown";
 
 struct DayTexts {
     const char* nameJa;
@@ -45,10 +49,14 @@ void CalendarRulePanel::requiredReferences(std::vector<RequiredReference>& out) 
 }
 
 void CalendarRulePanel::Start() {
-    if (panel) panel->setActive(false);
+    CHECK_OR_DISABLE(wired(), "CalendarRulePanel left unset at " + engine::unsetReferenceReport(*this) +
+                                  ": the day's rule cannot be shown");
+    panel->setActive(false);
     showDay(RokuyoSystem::rokuyo);
     followPlate();
 }
+
+bool CalendarRulePanel::wired() const { return camera && plate && pressArea && plateName && panel && title && rule; }
 
 void CalendarRulePanel::LateUpdate() {
     // The day changes the moment a page is asked for; the name follows at once.
@@ -57,26 +65,30 @@ void CalendarRulePanel::LateUpdate() {
 }
 
 void CalendarRulePanel::Open() {
+    CHECK_OR_RETURN(wired(), kNotWired);
     showDay(RokuyoSystem::rokuyo);
-    if (panel) panel->setActive(true);
+    panel->setActive(true);
 }
 
 void CalendarRulePanel::Close() {
-    if (panel) panel->setActive(false);
+    CHECK_OR_RETURN(wired(), kNotWired);
+    panel->setActive(false);
 }
 
-bool CalendarRulePanel::isOpen() const { return panel && panel->activeSelf(); }
+// A question asked every frame: an unwired panel, named once at start, is
+// never open.
+bool CalendarRulePanel::isOpen() const { return wired() && panel->activeSelf(); }
 
 void CalendarRulePanel::showDay(int day) {
     shownDay_ = day;
-    if (plateName) plateName->setText(dayName(day, japanese));
-    if (title) title->setText(dayName(day, japanese));
-    if (rule) rule->setText(dayRule(day, japanese));
+    plateName->setText(dayName(day, japanese));
+    title->setText(dayName(day, japanese));
+    rule->setText(dayRule(day, japanese));
 }
 
 // The press area covers the screen rectangle of the page's four corners.
 void CalendarRulePanel::followPlate() {
-    if (!camera || !plate || !pressArea || !pressArea->parent()) return;
+    if (pressArea->parent() == nullptr) return;
     auto* rect = pressArea->getComponent<engine::UIRect>();
     if (!rect) return;
     const engine::UILayout parent = engine::UIRect::layoutOf(*pressArea->parent());

@@ -7,6 +7,9 @@
 // shot.
 //
 // The day's names and rules are the ones Miru's tips use.
+//
+// Its references are checked at Start: one left unset is named once and
+// turns it off, and Open and Close are then refused with a report.
 
 #include "platform/scene/Component.h"
 
@@ -51,6 +54,7 @@ public:
     bool isOpen() const;
 
 private:
+    bool wired() const;
     void followPlate();
     void showDay(int day);
 

@@ -8,6 +8,7 @@
 #include "platform/model2d/Model2DRenderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/UnsetReferences.h"
 #include "platform/ui/Text.h"
 #include "player/Status.h"
 
@@ -44,15 +45,17 @@ void RigHitTest::Awake() {
     const int year = engine().device().now().year();
     for (const SetField& s : kSets) this->*s.field = table_->set(kComponent, s.name, year);
     if (status == nullptr) status = &Status::playing();
-    if (fukidashi) balloonAnimator_ = fukidashi->getComponent<engine::AnimatorComponent>();
 }
 
 void RigHitTest::Start() {
     // The reaction controller has taken its model's renderer in its Awake.
-    if (miruModel == nullptr && nekoAniMa) miruModel = nekoAniMa->renNeko;
+    if (miruModel == nullptr && nekoAniMa != nullptr) miruModel = nekoAniMa->renNeko;
+    CHECK_OR_DISABLE(wired(), "RigHitTest left unset at " + engine::unsetReferenceReport(*this) + ": touches are not answered");
+    balloonAnimator_ = fukidashi->getComponent<engine::AnimatorComponent>();
     ChooseMessages();
-    CHECK_OR_DISABLE(miruModel != nullptr && nekoAniMa != nullptr, "RigHitTest needs her model and reaction controller");
 }
+
+bool RigHitTest::wired() const { return miruText && fukidashi && nekoAniMa && miruModel; }
 
 const RigHitTest::Set& RigHitTest::SelectMessages(bool japanese, int coins) const {
     if (!japanese) return messagesEn;
@@ -64,13 +67,14 @@ const RigHitTest::Set& RigHitTest::SelectMessages(bool japanese, int coins) cons
 
 void RigHitTest::ChooseMessages() {
     const bool japanese = engine().device().isJapanese();
-    if (!japanese && miruText) miruText->fontSize = englishFontSize;
+    if (!japanese) miruText->fontSize = englishFontSize;
     useMessages = &SelectMessages(japanese, status->coinCount);
 }
 
 void RigHitTest::Update() {
     if (!engine().input().pointerDown()) return;
-    // A kick or any other motion is never cut short by a touch.
+    // A kick or any other motion is never cut short by a touch. (Her
+    // controller's own check names a model left without its animator.)
     engine::Animator* ani = nekoAniMa->nekoAni;
     if (ani == nullptr || ani->GetCurrentStateName(0) != idleState) return;
     if (miruModel->HitTest(engine().input().pointerPosition(), maxHits).empty()) return;
@@ -78,14 +82,15 @@ void RigHitTest::Update() {
 }
 
 void RigHitTest::Say() {
-    if (fukidashi) fukidashi->setActive(true);
+    fukidashi->setActive(true);
+    // Optional: a balloon that pops in by itself has no state machine.
     if (balloonAnimator_) balloonAnimator_->SetTrigger("MessageUpdate");
     if (useMessages == nullptr) ChooseMessages();
     if (useMessages->empty()) return;
     const Line& line =
         (*useMessages)[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(useMessages->size())))];
     LOG_DEBUG("RigHitTest: \"", line.text, "\"");
-    if (miruText) miruText->setText(line.text);
+    miruText->setText(line.text);
     if (line.action.empty()) return;
     if (line.action == TouchLineTable::kOkoriEgao)
         nekoAniMa->OkoriEgao();

@@ -3,6 +3,9 @@
 // pointer goes down on her while she idles, a random line of the set chosen
 // at the scene's start shows in her balloon and its animation plays. Touches
 // are not counted here.
+//
+// Its references are checked at Start: one left unset is named once and
+// turns it off, so touches go unanswered.
 
 #include <string>
 #include <vector>
@@ -35,7 +38,8 @@ public:
 
     // Set when the scene is built.
     engine::Text* miruText = nullptr;
-    /// The balloon; its state machine has the trigger "MessageUpdate".
+    /// The balloon. Its state machine, with the trigger "MessageUpdate", is
+    /// optional: a balloon that pops in by itself has none.
     engine::GameObject* fukidashi = nullptr;
     NekoAnimationManager* nekoAniMa = nullptr;
     /// The player's status; the playing record when none is set.
@@ -64,6 +68,7 @@ public:
     void Update() override;
 
 private:
+    bool wired() const;
     void ChooseMessages();
     void Say();
 

@@ -10,10 +10,12 @@
 #include "player/SaveFlusher.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SoundReference.h"
+#include "platform/core/Check.h"
 #include "platform/core/Logger.h"
 #include "platform/core/PackedDate.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/UnsetReferences.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/ui/Text.h"
 #include "player/Status.h"
@@ -33,6 +35,7 @@ struct AwayRow {
 };
 
 constexpr double kDay = 86400.0;
+constexpr const char* kNotWired = "ResumeProcess is not wired: the welcome call is refused";
 
 // Longest absence first; the first row reached is the one.
 constexpr AwayRow kAwayRows[] = {
@@ -64,7 +67,18 @@ void ResumeProcess::Awake() {
     savedTimeAtStart = readSavedTime();
 }
 
+void ResumeProcess::Start() {
+    CHECK_OR_DISABLE(wired(), "ResumeProcess left unset at " + engine::unsetReferenceReport(*this) +
+                                  ": no welcome bonus is given");
+}
+
+bool ResumeProcess::wired() const {
+    return useStatus && nam && prefs && elapsedTimeBonusCanvas && elapsedTimeTitle && addCoinText && dailyBonusCanvas &&
+           setCanShoot;
+}
+
 engine::DateTime ResumeProcess::readSavedTime() const {
+    // Also read in Awake, before the check at Start names a missing store.
     if (prefs)
         if (std::optional<engine::DateTime> saved = storedDate(*prefs, StatusKeys::nowTime)) return *saved;
     return engine().device().now();
@@ -75,7 +89,7 @@ void ResumeProcess::Update() {
     // 1. After a return from the background, measure from the save before it.
     if (!isStart) savedTimeAtStart = readSavedTime();
     // 2. No shooting until the welcome is over.
-    if (setCanShoot) setCanShoot(false);
+    setCanShoot(false);
     // 3. The daily bonus, which leads on to the elapsed-time bonus.
     DailyBonusCheck();
     isBonusCheck = false;
@@ -93,17 +107,16 @@ void ResumeProcess::OnApplicationPause(bool paused) {
 
 void ResumeProcess::OnApplicationFocus(bool focused) { OnApplicationPause(!focused); }
 
-void ResumeProcess::StartCheck() { isBonusCheck = true; }
+void ResumeProcess::StartCheck() {
+    CHECK_OR_RETURN(wired(), kNotWired);
+    isBonusCheck = true;
+}
 
 void ResumeProcess::DailyBonusCheck() {
+    CHECK_OR_RETURN(wired(), kNotWired);
     // A welcome screen closes back to the time scale found here: a dialog
     // that held the table at 0 before the player went away still holds it.
     timeScaleAtCheck = engine().time().timeScale;
-    if (!prefs) {
-        LOG_ERROR("ResumeProcess on ", gameObject().path(), ": no preference store wired");
-        ElapsedTime(savedTimeAtStart);
-        return;
-    }
     const engine::DateTime now = engine().device().now();
     const engine::DateTime today = now.date();
     const engine::DateTime yesterday = today.addDays(-1).date();
@@ -158,19 +171,12 @@ void ResumeProcess::DailyBonusCheck() {
     SaveFlusher::flushNow(engine());
 }
 
-void ResumeProcess::showDailyBonus() {
-    if (!dailyBonusCanvas) {
-        // Without the screen nobody could close it: carry on as if closed.
-        LOG_ERROR("ResumeProcess on ", gameObject().path(), ": no daily bonus screen");
-        CloseDailyBonusCanvas();
-        return;
-    }
-    dailyBonusCanvas->setActive(true);
-}
+void ResumeProcess::showDailyBonus() { dailyBonusCanvas->setActive(true); }
 
 void ResumeProcess::ElapsedTime(engine::DateTime pastTime) {
+    CHECK_OR_RETURN(wired(), kNotWired);
     // 1. Nothing has ever been saved: nobody was away.
-    if (!prefs || !prefs->HasKey(StatusKeys::nowTime)) {
+    if (!prefs->HasKey(StatusKeys::nowTime)) {
         resumeProcess();
         return;
     }
@@ -189,44 +195,44 @@ void ResumeProcess::ElapsedTime(engine::DateTime pastTime) {
             row = &r;
             break;
         }
-    if (elapsedTimeTitle) elapsedTimeTitle->setText(engine().device().isJapanese() ? row->japanese : row->english);
-    if (nam) {
-        switch (row->greeting) {
-            case Greeting::Dondon: nam->Dondon(); break;
-            case Greeting::Okori: nam->Okori(); break;
-            case Greeting::Madamada: nam->Madamada(false); break;
-            case Greeting::Onakasuita: nam->Onakasuita(false); break;
-        }
+    elapsedTimeTitle->setText(engine().device().isJapanese() ? row->japanese : row->english);
+    switch (row->greeting) {
+        case Greeting::Dondon: nam->Dondon(); break;
+        case Greeting::Okori: nam->Okori(); break;
+        case Greeting::Madamada: nam->Madamada(false); break;
+        case Greeting::Onakasuita: nam->Onakasuita(false); break;
     }
     // 5. The table stands still while the screen shows.
     engine().time().timeScale = 0;
     play(se);
     // 6. A coin per full ten minutes, the whole 30 after five hours; 7. credited at once.
     const int coins = static_cast<int>(std::clamp(s / secondsPerBonusCoin, 0.0, static_cast<double>(maxBonusCoins)));
-    if (useStatus) useStatus->CoinChange(coins);
+    useStatus->CoinChange(coins);
     SaveFlusher::flushNow(engine());
     LOG_DEBUG("経過時間ボーナス ", s, "秒 ", coins, "枚");
     // 8. The screen; its close button ends the welcome.
-    if (addCoinText) addCoinText->setText("×" + std::to_string(coins));
-    if (elapsedTimeBonusCanvas) elapsedTimeBonusCanvas->setActive(true);
-    else CloseElapsedBonusCoinCanvas();
+    addCoinText->setText("×" + std::to_string(coins));
+    elapsedTimeBonusCanvas->setActive(true);
 }
 
 void ResumeProcess::resumeProcess() {
-    if (setCanShoot) setCanShoot(true);
-    if (nam && !nam->isStartMoveEnd) nam->StartMove();
+    CHECK_OR_RETURN(wired(), kNotWired);
+    setCanShoot(true);
+    if (!nam->isStartMoveEnd) nam->StartMove();
 }
 
 void ResumeProcess::CloseDailyBonusCanvas() {
+    CHECK_OR_RETURN(wired(), kNotWired);
     engine().time().timeScale = timeScaleAtCheck;
-    if (dailyBonusCanvas) dailyBonusCanvas->setActive(false);
+    dailyBonusCanvas->setActive(false);
     play(seCoin);
     ElapsedTime(savedTimeAtStart);
 }
 
 void ResumeProcess::CloseElapsedBonusCoinCanvas() {
+    CHECK_OR_RETURN(wired(), kNotWired);
     engine().time().timeScale = timeScaleAtCheck;
-    if (elapsedTimeBonusCanvas) elapsedTimeBonusCanvas->setActive(false);
+    elapsedTimeBonusCanvas->setActive(false);
     play(seCoin);
     resumeProcess();
 }
@@ -237,6 +243,7 @@ void ResumeProcess::play(const std::shared_ptr<const engine::AudioClip>& clip) {
 
 void ResumeProcess::requiredReferences(std::vector<RequiredReference>& out) const {
     out.insert(out.end(), {REQUIRED_REF(useStatus), REQUIRED_REF(nam), REQUIRED_REF(prefs), REQUIRED_REF(elapsedTimeBonusCanvas), REQUIRED_REF(elapsedTimeTitle), REQUIRED_REF(addCoinText), REQUIRED_REF(dailyBonusCanvas),
+                           RequiredReference{"setCanShoot", static_cast<bool>(setCanShoot)},
                            REQUIRED_SOUND(aSource), REQUIRED_SOUND(se), REQUIRED_SOUND(seCoin)});
 }
 

@@ -6,6 +6,11 @@
 // away, at most 30). Each step that shows a screen freezes the table until
 // the screen's close button is pressed; then shooting is allowed again and,
 // on the scene's first pass, Miru starts her opening motion.
+//
+// Its references (the store, both screens, Miru, the status and the shooting
+// switch) are checked at Start: one left unset is named once and turns it
+// off, and every welcome call is then refused with a report. The sounds are
+// optional: a scene built without sound has none.
 
 #include <functional>
 #include <memory>
@@ -70,6 +75,7 @@ public:
     /// Reads the last save time before the status bar's first save of this scene.
     void requiredReferences(std::vector<RequiredReference>& out) const override;
     void Awake() override;
+    void Start() override;
     void Update() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationFocus(bool focused) override;
@@ -89,6 +95,7 @@ public:
     float timeScaleAtCheck = 1;
 
 private:
+    bool wired() const;
     engine::DateTime readSavedTime() const;
     void play(const std::shared_ptr<const engine::AudioClip>& clip);
     void showDailyBonus();

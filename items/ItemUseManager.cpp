@@ -53,10 +53,7 @@ constexpr float kFadeOut = 1.0f;
 constexpr float kShrinkScale = 0.5f;
 constexpr float kShrinkSeconds = 1.5f;
 constexpr float kLightMass = 1.0f;
-
-void setActive(engine::GameObject* o, bool on) {
-    if (o) o->setActive(on);
-}
+constexpr const char* kNotWired = "ItemUseManager is not wired: the call is refused";
 
 }  // namespace
 
@@ -67,7 +64,7 @@ ItemUseManager::ItemUseManager() {
 
 void ItemUseManager::Start() {
     if (mm == nullptr) mm = MissionManager::Instance();
-    CHECK_OR_DISABLE(wired(), "ItemUseManager left unset at " + engine::unsetReferenceReport(*this) +
+    CHECK_OR_DISABLE(wired() && badgesWired(), "ItemUseManager left unset at " + engine::unsetReferenceReport(*this) +
                                   (throwGroup() ? "" : " (throwItemCanvasGroup has no CanvasGroup)") + ": no item can be used");
     initImgPos = itemImage->transform().localPosition();
 }
@@ -92,30 +89,39 @@ void ItemUseManager::play(engine::AudioSource* source, const std::shared_ptr<con
     if (source && clip) source->PlayOneShot(clip);
 }
 
-void ItemUseManager::trigger(const char* name) {
-    if (nekoAni) nekoAni->SetTrigger(name);
+void ItemUseManager::trigger(const char* name) { nekoAni->SetTrigger(name); }
+
+// What a use needs: every reference but the badges' and the sounds, and the
+// engine's tweens.
+bool ItemUseManager::wired() const {
+    return itemListCanvas && useButton && useStatus && itemManager && nekoAni && nam && pct && mm && cpm && sc && ht &&
+           st && pe && kickEngergyEffect && kickPowerEffect && emitter && itemImage && throwGroup() && grayPanel &&
+           GetItem && itemText && spawnPool && starsSet() && tweensPresent();
 }
 
-// What a use needs: the items, the status, the slot, the missions, the talk,
-// Miru and the throw picture with its group.
-bool ItemUseManager::wired() const {
-    return itemManager && useStatus && sc && mm && pct && nam && itemImage && throwGroup();
+bool ItemUseManager::badgesWired() const { return itemNowWorkPanel && itemNowWorkPref; }
+
+bool ItemUseManager::starsSet() const {
+    return !stars.empty() && std::none_of(stars.begin(), stars.end(), [](const engine::GameObject* o) { return o == nullptr; });
 }
+
+bool ItemUseManager::tweensPresent() const { return engine().subsystem<engine::TweenManager>() != nullptr; }
+
+engine::TweenManager& ItemUseManager::tweens() const { return *engine().subsystem<engine::TweenManager>(); }
 
 engine::CanvasGroup* ItemUseManager::throwGroup() const {
     return throwItemCanvasGroup ? throwItemCanvasGroup->getComponent<engine::CanvasGroup>() : nullptr;
 }
 
-void ItemUseManager::freeSlot() {
-    if (sc) sc->nowItemUsing = false;
-}
+void ItemUseManager::freeSlot() { sc->nowItemUsing = false; }
 
 // ------------------------------------------------------------------ the use button
 
 void ItemUseManager::OnUseButton() {
     const Item* item = nowSelectedItem;
     if (item == nullptr) return;
-    CHECK_OR_RETURN(wired(), "ItemUseManager is not wired: the item is not used");
+    // Off: the check at start found a reference unset (the badges too).
+    CHECK_OR_RETURN(enabled() && wired(), "ItemUseManager is not wired: the item is not used");
     sc->nowItemUsing = true;
     if (itemManager->GetItemNum(*item) <= 0) {
         // The list disables the button for an item not held; should a press
@@ -159,7 +165,7 @@ void ItemUseManager::OnUseButton() {
             pct->MessageUpdate(Talk::Power);
             play(aSource, weaponSE);
             useStatus->KickPowerChange(static_cast<float>(power) * 0.1f, false);
-            if (kickPowerEffect) kickPowerEffect->Play();
+            kickPowerEffect->Play();
             trigger("Dondon");
             freeSlot();
             break;
@@ -175,10 +181,12 @@ void ItemUseManager::OnUseButton() {
 }
 
 void ItemUseManager::OnClickReturnButton() {
+    // The game runs again even on a half-wired table.
     engine().time().timeScale = 1;
-    if (useButton) useButton->interactable = false;
-    setActive(itemListCanvas, false);
     nowSelectedItem = nullptr;
+    CHECK_OR_RETURN(wired(), kNotWired);
+    useButton->interactable = false;
+    itemListCanvas->setActive(false);
 }
 
 // ------------------------------------------------------------------ routines
@@ -191,7 +199,7 @@ engine::Routine ItemUseManager::PlayEnergySE(float delay, int power, Item::KindO
         useStatus->HPChange(power, false);
     } else if (itemType == Kind::Drink) {
         useStatus->KickEnergyChange(power, false);
-        if (kickEngergyEffect) kickEngergyEffect->Play();
+        kickEngergyEffect->Play();
     }
 }
 
@@ -203,13 +211,12 @@ void ItemUseManager::throwPicture(const Item& item) {  // from a wired OnUseButt
     t.setLocalScale({1, 1, 1});
     engine::CanvasGroup* group = throwGroup();
     group->alpha = 0;
-    auto* tweens = engine().subsystem<engine::TweenManager>();
-    if (tweens == nullptr) return;
-    tweens->KillTweensOf(itemImage->gameObject());
-    tweens->To([group] { return group->alpha; }, [group](float a) { group->alpha = a; }, 1.0f, kFadeIn)
-            .SetTarget(*throwItemCanvasGroup);
-    tweens->Scale(t, engine::Vec3{kThrowScale, kThrowScale, 1}, kGrowSeconds).SetDelay(kGrowDelay).SetEase(ac);
-    tweens->LocalJump(t, throwTo, throwJumpHeight, kThrowHops, throwSeconds).SetDelay(kGrowDelay);
+    engine::TweenManager& tw = tweens();
+    tw.KillTweensOf(itemImage->gameObject());
+    tw.To([group] { return group->alpha; }, [group](float a) { group->alpha = a; }, 1.0f, kFadeIn)
+        .SetTarget(*throwItemCanvasGroup);
+    tw.Scale(t, engine::Vec3{kThrowScale, kThrowScale, 1}, kGrowSeconds).SetDelay(kGrowDelay).SetEase(ac);
+    tw.LocalJump(t, throwTo, throwJumpHeight, kThrowHops, throwSeconds).SetDelay(kGrowDelay);
 }
 
 engine::Routine ItemUseManager::ItemThrow(float delay, const Item* item) {
@@ -219,26 +226,22 @@ engine::Routine ItemUseManager::ItemThrow(float delay, const Item* item) {
     // hold the slot for an effect that never comes.
     if (itemImage == nullptr || group == nullptr) freeSlot();
     CHECK_OR_CO_RETURN(itemImage && group, "ItemUseManager lost its throw picture (itemImage, group): the item does nothing");
-    auto* tweens = engine().subsystem<engine::TweenManager>();
     engine::Image* picture = itemImage;
     const engine::Vec3 home = initImgPos;
-    auto putBack = [picture, home] {
-        picture->transform().setLocalPosition(home);
-        picture->transform().setLocalScale({1, 1, 1});
-    };
-    if (tweens)
-        tweens->To([group] { return group->alpha; }, [group](float a) { group->alpha = a; }, 0.0f, kFadeOut)
-            .SetTarget(*throwItemCanvasGroup)
-            .OnComplete(putBack);
-    else
-        putBack();
-    setActive(emitter, true);
+    tweens()
+        .To([group] { return group->alpha; }, [group](float a) { group->alpha = a; }, 0.0f, kFadeOut)
+        .SetTarget(*throwItemCanvasGroup)
+        .OnComplete([picture, home] {
+            picture->transform().setLocalPosition(home);
+            picture->transform().setLocalScale({1, 1, 1});
+        });
+    emitter->setActive(true);
     StartCoroutine(ItemEffectStart(effectDelay, item));
 }
 
 engine::Routine ItemUseManager::ItemEffectStart(float delay, const Item* item) {
     co_await engine::WaitForSeconds{delay};
-    setActive(emitter, false);
+    emitter->setActive(false);
     if (item) ApplyEffect(*item);
 }
 
@@ -265,10 +268,8 @@ engine::Routine ItemUseManager::RokuyoChange(float delay, int destIdx) {
 // ------------------------------------------------------------------ effects
 
 void ItemUseManager::slotEffect(const Item& item, int spins, int effect) {
-    if (sc) {
-        sc->specialReelEffectRemaining = spins;
-        sc->specialReelEffect = static_cast<Effect>(effect);
-    }
+    sc->specialReelEffectRemaining = spins;
+    sc->specialReelEffect = static_cast<Effect>(effect);
     DispItemImage(item, Duration::TIMES, Target::HIT, static_cast<float>(spins), nullptr);
 }
 
@@ -278,6 +279,7 @@ void ItemUseManager::rateUp(float& rate, float cap, float add) {
 }
 
 void ItemUseManager::ApplyEffect(const Item& item) {
+    CHECK_OR_RETURN(wired(), kNotWired);
     const std::string& code = item.itemCodeName;
     ++stats.effectsStarted;
     LOG_DEBUG("アイテム効果: ", code);
@@ -300,16 +302,14 @@ void ItemUseManager::ApplyEffect(const Item& item) {
     if (code == "wakka") return slotEffect(item, 3, static_cast<int>(Effect::HIT_ALWAYS));
     if (code == "yawata") return slotEffect(item, 1, static_cast<int>(Effect::REACH_ALWAYS));
     if (code == "harmonica") {
-        if (sc) {
-            sc->specialReelEffectRemaining = 20;
-            sc->specialReelEffect = Effect::ALL_STONE_ALWAYS;
-        }
+        sc->specialReelEffectRemaining = 20;
+        sc->specialReelEffect = Effect::ALL_STONE_ALWAYS;
         DispItemImage(item, Duration::SECONDS, Target::HIT, 20, nullptr);
         return;
     }
     if (code == "gamaguchi" || code == "hyotanaka") {
         const bool five = code == "gamaguchi";
-        if (st) st->itemEffectCoin = five ? st->coinTemplate5 : st->coinTemplate2;
+        st->itemEffectCoin = five ? st->coinTemplate5 : st->coinTemplate2;
         DispItemImage(item, Duration::SECONDS, Target::SHOOTER, five ? 30.0f : 60.0f, nullptr);
         return;
     }
@@ -318,19 +318,19 @@ void ItemUseManager::ApplyEffect(const Item& item) {
         return;
     }
     if (code == "katoributa") {
-        if (sc) sc->isCoin2 = true;
+        sc->isCoin2 = true;
         DispItemImage(item, Duration::SECONDS, Target::BONUS, 600, nullptr);
         return;
     }
     if (code == "hyotan") {
-        if (ht) ht->HyotanStart();
+        ht->HyotanStart();
         DispItemImage(item, Duration::SECONDS, Target::HYOTAN, 5, ht);
         return;
     }
 
     // Instant effects: the slot is free again at once.
     if (code == "bontyotin") {
-        if (sc) sc->reelStopTime = shortReelStopTime;
+        sc->reelStopTime = shortReelStopTime;
     } else if (code == "fukubukuro") {
         luckyBag();
     } else if (code == "furosiki") {
@@ -338,33 +338,28 @@ void ItemUseManager::ApplyEffect(const Item& item) {
     } else if (code == "utsuro") {
         lightenTableObjects();
     } else if (code == "garapon") {
-        if (sc) {
-            sc->RouletteKakuteiAdd(1);
-            sc->isRouletteGarapon = true;
-        }
+        sc->RouletteKakuteiAdd(1);
+        sc->isRouletteGarapon = true;
     } else if (code == "kadomatsu") {
         // Spent even when the day refuses the skills.
-        if (pe) {
-            pe->Push(true);
-            pe->Bridge(true);
-        }
+        pe->Push(true);
+        pe->Bridge(true);
     } else if (code == "makimono") {
         PlayEvents::bridgeCoolTime = 0.1f;
     } else if (code == "okarina") {
-        if (sc) rateUp(sc->nowHitRate, maxHitRate, 0.1f);
+        rateUp(sc->nowHitRate, maxHitRate, 0.1f);
     } else if (code == "uchiwa") {
-        if (sc) rateUp(sc->nowHitRate, maxHitRate, 0.05f);
+        rateUp(sc->nowHitRate, maxHitRate, 0.05f);
     } else if (code == "rikoda") {
-        if (sc) rateUp(sc->nowReachRate, maxReachRate, 0.1f);
+        rateUp(sc->nowReachRate, maxReachRate, 0.1f);
     } else if (code == "sai") {
-        if (sc) rateUp(sc->nowReachRate, maxReachRate, 0.05f);
+        rateUp(sc->nowReachRate, maxReachRate, 0.05f);
     }
     freeSlot();
 }
 
 void ItemUseManager::scaleTableObjects() {
-    if (spawnPool == nullptr) return;
-    auto* tweens = engine().subsystem<engine::TweenManager>();
+    engine::TweenManager& tw = tweens();
     std::vector<engine::Transform*> all;
     std::vector<engine::GameObject*> stack{spawnPool};
     while (!stack.empty()) {
@@ -376,26 +371,18 @@ void ItemUseManager::scaleTableObjects() {
             stack.push_back(child.get());
         }
     }
-    for (engine::Transform* t : all) {
-        if (tweens)
-            tweens->Scale(*t, engine::Vec3{kShrinkScale, kShrinkScale, kShrinkScale}, kShrinkSeconds);
-        else
-            t->setLocalScale({kShrinkScale, kShrinkScale, kShrinkScale});
-    }
+    for (engine::Transform* t : all) tw.Scale(*t, engine::Vec3{kShrinkScale, kShrinkScale, kShrinkScale}, kShrinkSeconds);
 }
 
 void ItemUseManager::lightenTableObjects() {
-    if (spawnPool == nullptr) return;
     std::vector<engine::Rigidbody*> bodies;
     spawnPool->getComponentsInChildren(bodies, false);
     for (engine::Rigidbody* rb : bodies) rb->setMass(kLightMass);
 }
 
 void ItemUseManager::luckyBag() {
-    if (grayPanel) {
-        grayPanel->color = kGrayPanel;
-        grayPanel->gameObject().setActive(true);
-    }
+    grayPanel->color = kGrayPanel;
+    grayPanel->gameObject().setActive(true);
     if (aSource) {
         aSource->setClip(itemGetSE);
         aSource->Stop();
@@ -404,29 +391,24 @@ void ItemUseManager::luckyBag() {
     engine().time().timeScale = 0;
 
     const int roll = engine::Random::Range(1, 101);
-    const bool basuteto = cpm && cpm->nowCostume == luckyCostume;
+    const bool basuteto = cpm->nowCostume == luckyCostume;
     const int costumeRoll = basuteto ? engine::Random::Range(0, 11) : 10;
     const int level = LuckyBagLevel(roll, basuteto, costumeRoll);
-    const Item* got = itemManager ? itemManager->GetRandomItemAndAdd(level) : nullptr;
+    const Item* got = itemManager->GetRandomItemAndAdd(level);
     if (got == nullptr) {
         LOG_WARN("ItemUseManager: the lucky bag found no item of level ", level);
         engine().time().timeScale = 1;
-        setActive(grayPanel ? &grayPanel->gameObject() : nullptr, false);
+        grayPanel->gameObject().setActive(false);
         return;
     }
     itemManager->AddItemByItem(*got, luckyBagPieces - 1);
     LOG_DEBUG("福袋: ", got->itemCodeName, " (レベル", level, ")");
-    if (GetItem) {
-        GetItem->setActive(true);
-        if (auto* icon = GetItem->getComponent<engine::Image>()) icon->sprite = got->GetIcon();
-        if (auto* ani = GetItem->getComponent<engine::AnimatorComponent>()) ani->Play("ItemGet");
-    }
-    if (itemText) {
-        itemText->setText(got->GetItemName(engine().device().isJapanese()) + "×" + std::to_string(luckyBagPieces));
-        itemText->color = engine::Color::white();
-    }
-    for (size_t i = 0; i < stars.size(); ++i)
-        if (stars[i]) stars[i]->setActive(level > static_cast<int>(i));
+    GetItem->setActive(true);
+    if (auto* icon = GetItem->getComponent<engine::Image>()) icon->sprite = got->GetIcon();
+    if (auto* ani = GetItem->getComponent<engine::AnimatorComponent>()) ani->Play("ItemGet");
+    itemText->setText(got->GetItemName(engine().device().isJapanese()) + "×" + std::to_string(luckyBagPieces));
+    itemText->color = engine::Color::white();
+    for (size_t i = 0; i < stars.size(); ++i) stars[i]->setActive(level > static_cast<int>(i));
 }
 
 // ------------------------------------------------------------------ badges
@@ -434,7 +416,7 @@ void ItemUseManager::luckyBag() {
 SpecialItemEffect* ItemUseManager::DispItemImage(const Item& item, ItemDurationType durationType,
                                                  ItemEffectTarget effectTarget, float remainTime, HyotanTouch* other) {
     // The effect itself still runs: only its badge is missing.
-    CHECK_OR_RETURN(itemNowWorkPanel && itemNowWorkPref,
+    CHECK_OR_RETURN(badgesWired(),
                     "ItemUseManager left unset at " + engine::unsetReferenceReport(*this) + ": the effect of " +
                         item.itemCodeName + " runs without a badge",
                     nullptr);
@@ -448,7 +430,7 @@ SpecialItemEffect* ItemUseManager::DispItemImage(const Item& item, ItemDurationT
 }
 
 int ItemUseManager::RemoveHitItemEffects() {
-    if (itemNowWorkPanel == nullptr) return 0;
+    CHECK_OR_RETURN(badgesWired(), "ItemUseManager has no badges (itemNowWorkPanel, itemNowWorkPref): none is removed", 0);
     int removed = 0;
     for (const auto& child : itemNowWorkPanel->children()) {
         if (child->destroyPending()) continue;
@@ -461,7 +443,7 @@ int ItemUseManager::RemoveHitItemEffects() {
 }
 
 int ItemUseManager::BadgeCount() const {
-    if (itemNowWorkPanel == nullptr) return 0;
+    CHECK_OR_RETURN(badgesWired(), "ItemUseManager has no badges (itemNowWorkPanel, itemNowWorkPref): none is counted", 0);
     int n = 0;
     for (const auto& child : itemNowWorkPanel->children())
         if (!child->destroyPending() && child->getComponent<SpecialItemEffect>()) ++n;
@@ -470,6 +452,7 @@ int ItemUseManager::BadgeCount() const {
 
 void ItemUseManager::requiredReferences(std::vector<RequiredReference>& out) const {
     out.insert(out.end(), {REQUIRED_REF(itemListCanvas), REQUIRED_REF(useButton), REQUIRED_REF(useStatus), REQUIRED_REF(itemManager), REQUIRED_REF(nekoAni), REQUIRED_REF(nam), REQUIRED_REF(pct), REQUIRED_REF(mm), REQUIRED_REF(cpm), REQUIRED_REF(sc), REQUIRED_REF(ht), REQUIRED_REF(st), REQUIRED_REF(pe), REQUIRED_REF(kickEngergyEffect), REQUIRED_REF(kickPowerEffect), REQUIRED_REF(emitter), REQUIRED_REF(itemImage), REQUIRED_REF(throwItemCanvasGroup), REQUIRED_REF(itemNowWorkPanel), REQUIRED_REF(itemNowWorkPref), REQUIRED_REF(grayPanel), REQUIRED_REF(GetItem), REQUIRED_REF(itemText), REQUIRED_REF(spawnPool),
+                           RequiredReference{"stars", starsSet()}, RequiredReference{"TweenManager", tweensPresent()},
                            REQUIRED_SOUND(foodSE), REQUIRED_SOUND(drinkSE), REQUIRED_SOUND(energySE), REQUIRED_SOUND(goldSE), REQUIRED_SOUND(weaponSE), REQUIRED_SOUND(normalSE), REQUIRED_SOUND(stockSE), REQUIRED_SOUND(selectSE), REQUIRED_SOUND(itemGetSE), REQUIRED_SOUND(aSource), REQUIRED_SOUND(aSource2), REQUIRED_SOUND(getItemAudioSource)});
 }
 

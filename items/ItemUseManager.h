@@ -7,6 +7,10 @@
 // a free push and bridge, a better rate, the lucky bag, the gourd pickup.
 // While an effect runs the slot's `nowItemUsing` is set, and the list refuses
 // the other timed items.
+//
+// Every reference but the sounds is checked at Start: one left unset is named
+// once and turns it off, and a use is then refused with a report. The sounds
+// are optional: a scene built without sound has none.
 
 #include <memory>
 #include <string>
@@ -29,6 +33,7 @@ class GameObject;
 class Image;
 class ParticleSystem;
 class Text;
+class TweenManager;
 }  // namespace engine
 
 namespace miru {
@@ -179,9 +184,16 @@ private:
     void luckyBag();
     void scaleTableObjects();
     void lightenTableObjects();
-    /// True when everything a use needs is set (checked at start: the
-    /// component turns off with a report naming the unset references).
+    /// True when everything a use needs is set: every reference but the
+    /// sounds and the badges, which DispItemImage checks itself (an effect
+    /// runs without its badge).
     bool wired() const;
+    /// The badge holder and its template.
+    bool badgesWired() const;
+    /// The lucky bag's stars: at least one, none null.
+    bool starsSet() const;
+    bool tweensPresent() const;
+    engine::TweenManager& tweens() const;
     /// The throw picture's group, on `throwItemCanvasGroup`.
     engine::CanvasGroup* throwGroup() const;
     void freeSlot();

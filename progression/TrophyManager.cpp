@@ -9,15 +9,22 @@
 #include "platform/core/Logger.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/UnsetReferences.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/ui/Text.h"
 #include "player/Status.h"
 
 namespace miru {
+namespace {
+
+constexpr const char* kNotWired = "TrophyManager needs the save, the trophies and its display: the call is refused";
+
+}  // namespace
 
 void TrophyManager::Awake() {
     bindOperation("TrophyHide", [this] { TrophyHide(); });
     bindOperation("CongratulationStop", [this] { CongratulationStop(); });
+    // A missing table is named by the check at Start.
     if (!table) return;
     for (const Trophy& t : table->trophies) {
         tList.push_back(&t);
@@ -28,8 +35,13 @@ void TrophyManager::Awake() {
         std::vector<const Trophy*>& list = kindList(static_cast<Trophy::KindOfValue>(k));
         std::stable_sort(list.begin(), list.end(), [](const Trophy* a, const Trophy* b) { return a->order < b->order; });
     }
-    if (trophyDisp) trophyDisp->setActive(false);
-    if (congratulationPanel) congratulationPanel->setActive(false);
+}
+
+void TrophyManager::Start() {
+    CHECK_OR_DISABLE(wired(), "TrophyManager left unset at " + engine::unsetReferenceReport(*this) +
+                                  ": no trophy is judged");
+    trophyDisp->setActive(false);
+    congratulationPanel->setActive(false);
 }
 
 std::vector<const Trophy*>& TrophyManager::kindList(Trophy::KindOfValue kind) {
@@ -50,7 +62,10 @@ const std::vector<const Trophy*>& TrophyManager::listOf(Trophy::KindOfValue kind
     return const_cast<TrophyManager*>(this)->kindList(kind);
 }
 
-bool TrophyManager::isWon(const Trophy& t) const { return prefs && prefs->HasKey(t.trophyCodeName); }
+bool TrophyManager::isWon(const Trophy& t) const {
+    CHECK_OR_RETURN(wired(), kNotWired, false);
+    return prefs->HasKey(t.trophyCodeName);
+}
 
 int TrophyManager::measured(Trophy::KindOfValue kind) const {
     const Status& s = status ? *status : Status::playing();
@@ -69,10 +84,12 @@ int TrophyManager::measured(Trophy::KindOfValue kind) const {
     return 0;
 }
 
-bool TrophyManager::wired() const { return prefs && trophyDisp && tTitle && tDesc; }
+bool TrophyManager::wired() const {
+    return prefs && table && trophyDisp && tTitle && tDesc && hEmitter && congratulationPanel;
+}
 
 void TrophyManager::TrophyCheck(Trophy::KindOfValue kof) {
-    CHECK_OR_RETURN(wired(), "TrophyManager needs the save and its display: the trophy is not judged");
+    CHECK_OR_RETURN(wired(), kNotWired);
     const int value = measured(kof);
     if (kof == Trophy::KindOfValue::KickPower) {
         // Only the trophy of exactly this power: a 5.5 kick wins the 5, not the 3 or 4.
@@ -90,7 +107,7 @@ void TrophyManager::TrophyCheck(Trophy::KindOfValue kof) {
 
 void TrophyManager::TrophyNotYetDisplayedCheck() {
     if (showing_) return;
-    CHECK_OR_RETURN(wired(), "TrophyManager needs the save and its display");
+    CHECK_OR_RETURN(wired(), kNotWired);
     const Trophy* next = nullptr;
     for (const Trophy* t : tList)
         if (prefs->HasKey(t->trophyCodeName) && prefs->GetInt(t->trophyCodeName, 1) == 0) {
@@ -108,26 +125,29 @@ void TrophyManager::TrophyNotYetDisplayedCheck() {
     prefs->SetInt(next->trophyCodeName, 1);
     Invoke("TrophyHide", kShowSeconds);
     if (next->kindOfValue == Trophy::KindOfValue::TotalCoin && next->val == kMillionCoins) {
-        if (hEmitter) hEmitter->HanabiOn(true);
-        if (congratulationPanel) congratulationPanel->setActive(true);
+        hEmitter->HanabiOn(true);
+        congratulationPanel->setActive(true);
         Invoke("CongratulationStop", kCelebrationSeconds);
     }
 }
 
 void TrophyManager::TrophyHide() {
+    CHECK_OR_RETURN(wired(), kNotWired);
     showing_ = false;
     trophyDisp->setActive(false);
     TrophyNotYetDisplayedCheck();
 }
 
 void TrophyManager::CongratulationStop() {
-    if (hEmitter) hEmitter->HanabiOn(false);
-    if (congratulationPanel) congratulationPanel->setActive(false);
+    CHECK_OR_RETURN(wired(), kNotWired);
+    hEmitter->HanabiOn(false);
+    congratulationPanel->setActive(false);
 }
 
 void TrophyManager::requiredReferences(std::vector<RequiredReference>& out) const {
-    out.insert(out.end(), {REQUIRED_REF(prefs), REQUIRED_REF(trophyDisp), REQUIRED_REF(tTitle), REQUIRED_REF(tDesc),
-                           REQUIRED_SOUND(tAS)});
+    out.insert(out.end(), {REQUIRED_REF(prefs), RequiredReference{"table", table != nullptr}, REQUIRED_REF(trophyDisp),
+                           REQUIRED_REF(tTitle), REQUIRED_REF(tDesc), REQUIRED_REF(hEmitter),
+                           REQUIRED_REF(congratulationPanel), REQUIRED_SOUND(tAS)});
 }
 
 }  // namespace miru

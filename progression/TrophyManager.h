@@ -3,6 +3,10 @@
 // ones newly won, one at a time (5 s each), with fireworks for the
 // million-coin trophy. A trophy's state lives under its code name: absent =
 // not won, 0 = won and not announced, 1 = announced.
+//
+// Its references are checked at Start: one left unset is named once and
+// turns it off, and its calls are then refused with a report. The sound is
+// optional: a scene built without sound has none.
 
 #include <memory>
 #include <vector>
@@ -28,8 +32,9 @@ public:
     static constexpr double kCelebrationSeconds = 20.0;
     static constexpr int kMillionCoins = 1000000;
 
-    // Set at scene build; every reference but prefs, status and the table may stay null.
+    // Set at scene build.
     engine::PreferenceStore* prefs = nullptr;
+    /// The status measured; the playing record when none is set.
     Status* status = nullptr;
     std::shared_ptr<const TrophyTable> table;
     engine::GameObject* trophyDisp = nullptr;
@@ -46,6 +51,7 @@ public:
 
     void requiredReferences(std::vector<RequiredReference>& out) const override;
     void Awake() override;
+    void Start() override;
 
     /// Tests the trophies of `kof`, then announces the next one won.
     virtual void TrophyCheck(Trophy::KindOfValue kof);

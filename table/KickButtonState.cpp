@@ -1,6 +1,8 @@
 #include "table/KickButtonState.h"
 
+#include "platform/core/Check.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/UnsetReferences.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
@@ -24,27 +26,28 @@ void KickButtonState::requiredReferences(std::vector<RequiredReference>& out) co
 }
 
 void KickButtonState::Start() {
-    if (refusal) refusal->setActive(false);
-    if (pe) show(pe->kickReadiness());
+    CHECK_OR_DISABLE(kickButton && refusal && refusalText && pe,
+                     "KickButtonState left unset at " + engine::unsetReferenceReport(*this) + ": no refusal is shown");
+    refusal->setActive(false);
+    show(pe->kickReadiness());
 }
 
 void KickButtonState::LateUpdate() {
-    if (pe == nullptr) return;
     const PlayEvents::KickReadiness now = pe->kickReadiness();
     if (now != shown_) show(now);
     // The status display whitens the button when the energy fills; a refused
     // press keeps it grey whatever the energy.
-    if (reason(shown_, japanese) && kickButton) kickButton->color = refusedTint;
+    if (reason(shown_, japanese)) kickButton->color = refusedTint;
 }
 
 void KickButtonState::show(PlayEvents::KickReadiness readiness) {
     shown_ = readiness;
     const char* why = reason(readiness, japanese);
-    if (refusal) refusal->setActive(why != nullptr);
-    if (why && refusalText) refusalText->setText(why);
+    refusal->setActive(why != nullptr);
+    if (why) refusalText->setText(why);
     // Leaving a refusal: the button's colour is the status display's again
     // (white when full, grey while charging).
-    if (!why && kickButton && readiness != PlayEvents::KickReadiness::Charging)
+    if (!why && readiness != PlayEvents::KickReadiness::Charging)
         kickButton->color = engine::Color::white();
 }
 

@@ -6,6 +6,9 @@
 //
 // The reason reads from the table controller's own kick rule, so the button
 // never says "ready" when the kick would be refused.
+//
+// Its references are checked at Start: one left unset is named once and
+// turns it off.
 
 #include "platform/core/Math.h"
 #include "platform/scene/Component.h"

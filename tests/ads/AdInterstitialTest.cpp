@@ -9,6 +9,7 @@
 #include "ads/RewardStateOwner.h"
 #include "platform/core/Logger.h"
 #include "tests/ads/ScriptedAdProvider.h"
+#include "tests/support/CheckReports.h"
 #include "tests/support/TestGame.h"
 
 namespace ads_test {
@@ -188,17 +189,40 @@ TEST_F(AdTable, NothingLoadedEndsNotFinishedAtOnce) {
     EXPECT_EQ(provider.loads(), 2);
 }
 
-TEST_F(AdTable, WithoutAProviderEveryShowEndsNotFinished) {
-    game.registerScene("Bare", [this](engine::Scene& s) {
-        table = &s.createObject("PlayEvents").addComponent<TableController>();
-        ad = &s.createObject("AdObject").addComponent<miru::AdInterstitial>();
-        ad->pe = table;
-    });
-    game.load("Bare");
-    game.step();
-    ad->ShowReward();
-    game.step();
-    EXPECT_EQ(table->seen, std::vector{RewardState::NotFinished});
+// Left short of its provider or its table controller, the component is named
+// once at start and off: nothing loads, and a show ends NotFinished at once
+// with a report, so a table that asked is never left waiting.
+TEST_F(AdTable, AMissingReferenceIsNamedOnceAndEveryShowEndsNotFinished) {
+    struct Case {
+        const char* field;
+        void (*unset)(miru::AdInterstitial&);
+        bool told;  // the table controller hears the end
+    };
+    const Case cases[] = {
+        {"provider", [](miru::AdInterstitial& a) { a.provider = nullptr; }, true},
+        {"pe", [](miru::AdInterstitial& a) { a.pe = nullptr; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        game.registerScene("Bare", [this, &c](engine::Scene& s) {
+            table = &s.createObject("PlayEvents").addComponent<TableController>();
+            ad = &s.createObject("AdObject").addComponent<miru::AdInterstitial>();
+            ad->provider = &provider;
+            ad->pe = table;
+            c.unset(*ad);
+        });
+        testing_support::CheckReports reports;
+        game.load("Bare");
+        game.step();
+        EXPECT_EQ(reports.naming(std::string("AdObject: ") + c.field), 1);
+        EXPECT_FALSE(ad->enabled());
+        EXPECT_EQ(provider.loads(), 0);
+        ad->ShowReward();
+        game.step();
+        EXPECT_EQ(reports.count(), 2);
+        EXPECT_EQ(provider.shows, 0);
+        EXPECT_EQ(table->seen, c.told ? std::vector{RewardState::NotFinished} : std::vector<RewardState>{});
+    }
 }
 
 TEST_F(AdTable, OfflineTheViewEndsNotFinishedAndNothingReloadsUntilTheNextRequest) {

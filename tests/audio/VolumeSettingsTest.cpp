@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "audio/VolumePanelBuilder.h"
+#include "companion/MiruVoiceController.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
@@ -17,6 +19,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/UISystem.h"
+#include "tests/support/CheckReports.h"
 #include "tests/support/TestGame.h"
 
 namespace audio_test {
@@ -37,6 +40,8 @@ protected:
     VolumeSettings* vs = nullptr;
     int closed = 0;
     std::vector<std::string> log;  // the volume start-up lines
+    /// Leaves the built panel short of a reference, when set.
+    std::function<void(VolumeSettings&)> unset;
 
     void SetUp() override {
         VolumeSettings::resetForTests();
@@ -52,7 +57,9 @@ protected:
             parts.audioSource = source.get();
             parts.clips = &audio->clips();
             parts.onClosed = [this] { ++closed; };
+            parts.miruVoiceController = &s.createObject("MiruVoice").addComponent<miru::MiruVoiceController>();
             vs = &miru::VolumePanelBuilder::Build(s, parts);
+            if (unset) unset(*vs);
         });
         level_ = engine::Logger::level();
         engine::Logger::setLevel(engine::LogLevel::Debug);
@@ -204,6 +211,40 @@ TEST_F(VolumePanel, TheEffectTestPlaysItsClipOnceOnTheEffectSource) {
     EXPECT_EQ(backend.startedClips(), std::vector<std::string>{"seClip"});
     ASSERT_EQ(backend.starts().size(), 1u);
     EXPECT_TRUE(backend.starts()[0].oneShot);
+}
+
+// A panel left short of a reference is named once at start and turned off;
+// the stored volumes (the defaults without the store) still apply, and a press of its buttons is refused with
+// a report, nothing stored.
+TEST_F(VolumePanel, AMissingReferenceIsNamedOnceAndThePanelsCallsAreRefused) {
+    struct Case {
+        const char* field;
+        void (*unset)(VolumeSettings&);
+        float bgm;  // the music volume that applies
+    };
+    const Case cases[] = {
+        {"seSlider", [](VolumeSettings& v) { v.seSlider = nullptr; }, 0.25f},
+        {"prefs", [](VolumeSettings& v) { v.prefs = nullptr; }, VolumeSettings::kStartDefaultVolume},
+        {"miruVoiceController", [](VolumeSettings& v) { v.miruVoiceController = nullptr; }, 0.25f},
+        {"onClosed", [](VolumeSettings& v) { v.onClosed = nullptr; }, 0.25f},
+    };
+    game.store().SetFloat(miru::VolumeKeys::bgm, 0.25f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        unset = c.unset;
+        testing_support::CheckReports reports;
+        open();
+        EXPECT_EQ(reports.count(), 1);
+        EXPECT_EQ(reports.naming(std::string("VolumeSettings: ") + c.field), 1);
+        EXPECT_FALSE(vs->enabled());
+        EXPECT_NEAR(dB("BGMVolume"), VolumeSettings::ConvertVolume2dB(c.bgm), kTolerance);
+        vs->OnSEChanged();
+        vs->VoiceTest();
+        vs->ReturnButton();
+        EXPECT_EQ(reports.count(), 4);
+        EXPECT_FALSE(game.store().HasKey("SEVolume"));
+        EXPECT_EQ(closed, 0);
+    }
 }
 
 }  // namespace

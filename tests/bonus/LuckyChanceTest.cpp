@@ -348,10 +348,11 @@ TEST(LuckyBallPitcherMove, SweepsBetweenItsEndsStartingTowardsMinusZ) {
 
 namespace {
 
-// A table whose lucky chance has no push button names it once at start and
-// keeps the mode off: a full gauge never turns the camera to a board where no
-// ball could be dropped, and the slot is never held for it.
-TEST(LuckyChance, AMissingPushButtonIsNamedOnceAndTheModeStaysOff) {
+// A table whose lucky chance is left short of a reference names it once at
+// start and keeps the mode off: a full gauge never turns the camera to a
+// board that could not be played, the slot is never held for it, and the
+// calls the pockets make are refused with a report.
+TEST(LuckyChance, AMissingReferenceIsNamedOnceAndTheModeStaysOff) {
     struct Case {
         const char* field;
         void (*unset)(LuckyChance&);
@@ -359,6 +360,11 @@ TEST(LuckyChance, AMissingPushButtonIsNamedOnceAndTheModeStaysOff) {
     const Case cases[] = {
         {"pushButtonObj", [](LuckyChance& lc) { lc.pushButtonObj = nullptr; }},
         {"pushButton", [](LuckyChance& lc) { lc.pushButton = nullptr; }},
+        {"mainCamera", [](LuckyChance& lc) { lc.mainCamera = nullptr; }},
+        {"timeLimitText", [](LuckyChance& lc) { lc.timeLimitText = nullptr; }},
+        {"kickBase", [](LuckyChance& lc) { lc.kickBase = nullptr; }},
+        {"nam", [](LuckyChance& lc) { lc.nam = nullptr; }},
+        {"bonusText", [](LuckyChance& lc) { lc.bonusText[5] = nullptr; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
@@ -374,7 +380,18 @@ TEST(LuckyChance, AMissingPushButtonIsNamedOnceAndTheModeStaysOff) {
         while (gage->now_ball < BallGageManager::places) lc->BallSet();
         t.game.step(120);
         EXPECT_EQ(LuckyChance::ls, LState::STOP);
+        EXPECT_EQ(gage->now_ball, BallGageManager::places) << "the gauge still fills";
         EXPECT_EQ(reports.count(), 1);
+
+        const int coins = t.status().coinCount;
+        lc->TotalBonusText(0);
+        lc->MultiplyBonus(2);
+        lc->ModeStart();
+        EXPECT_EQ(reports.count(), 4);
+        EXPECT_EQ(lc->nowMultiplier, 1);
+        EXPECT_EQ(lc->stats.awards, 0);
+        EXPECT_EQ(LuckyChance::ls, LState::STOP);
+        EXPECT_EQ(t.status().coinCount, coins);
     }
 }
 

@@ -36,6 +36,8 @@ public:
 class RecordingTrophies : public miru::TrophyManager {
 public:
     std::vector<miru::Trophy::KindOfValue> checks;
+    // A recorder, wired to nothing: the manager's own check stays out.
+    void Start() override {}
     void TrophyCheck(miru::Trophy::KindOfValue kof) override { checks.push_back(kof); }
 };
 

@@ -416,9 +416,10 @@ TEST(ItemUseManager, TheGourdCollectsATappedPieceAsIfItHadFallenIn) {
 
 namespace {
 
-// A manager missing what a use needs (the slot, the throw picture or its
-// group) names it once at start and turns off; a press of the use button is
-// then refused with a report, and the item is kept.
+// A manager missing a reference (the slot, the throw picture or its group,
+// a lucky-bag star, the badge template...) names it once at start and turns
+// off; a press of the use button is then refused with a report, and the item
+// is kept. Closing the list still lets the game run again.
 TEST(ItemUseManager, AMissingReferenceIsNamedOnceAndTheUseIsRefused) {
     struct Case {
         const char* named;
@@ -428,6 +429,11 @@ TEST(ItemUseManager, AMissingReferenceIsNamedOnceAndTheUseIsRefused) {
         {"ItemUseManager: sc", [](ItemUseManager& iu) { iu.sc = nullptr; }},
         {"ItemUseManager: itemImage", [](ItemUseManager& iu) { iu.itemImage = nullptr; }},
         {"throwItemCanvasGroup has no CanvasGroup", [](ItemUseManager& iu) { iu.throwItemCanvasGroup = iu.emitter; }},
+        {"ItemUseManager: nekoAni", [](ItemUseManager& iu) { iu.nekoAni = nullptr; }},
+        {"ItemUseManager: pe", [](ItemUseManager& iu) { iu.pe = nullptr; }},
+        {"ItemUseManager: spawnPool", [](ItemUseManager& iu) { iu.spawnPool = nullptr; }},
+        {"ItemUseManager: stars", [](ItemUseManager& iu) { iu.stars[2] = nullptr; }},
+        {"ItemUseManager: itemNowWorkPref", [](ItemUseManager& iu) { iu.itemNowWorkPref = nullptr; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.named);
@@ -448,6 +454,10 @@ TEST(ItemUseManager, AMissingReferenceIsNamedOnceAndTheUseIsRefused) {
         EXPECT_EQ(reports.count(), 2);
         EXPECT_EQ(t.status().itemNum["onigiri"], 1);
         EXPECT_FALSE(t.slot->nowItemUsing);
+        t.engine().time().timeScale = 0;
+        iu->OnClickReturnButton();
+        EXPECT_EQ(t.engine().time().timeScale, 1);
+        EXPECT_EQ(ItemUseManager::nowSelectedItem, nullptr);
         ItemTable::reset();
     }
 }

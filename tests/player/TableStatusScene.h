@@ -40,6 +40,8 @@ public:
         float kickPower;
     };
     std::vector<Check> checks;
+    // A recorder, wired to nothing: the manager's own check stays out.
+    void Start() override {}
     void TrophyCheck(miru::Trophy::KindOfValue kof) override {
         checks.push_back({kof, miru::Status::playing().kickPower});
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
 
 #include "home/HanabiEmitter.h"
 #include "platform/data/DataLoader.h"
@@ -17,6 +18,7 @@
 #include "progression/TrophyList.h"
 #include "tests/support/CheckReports.h"
 #include "tests/support/TestGame.h"
+#include "tests/table/TableTestScene.h"
 
 namespace {
 
@@ -232,6 +234,38 @@ TEST_F(Trophies, AnUnwiredListIsNamedAndStaysEmpty) {
         EXPECT_TRUE(list.trophyParent->children().empty());
         game.engine().destroy(list.gameObject());
         game.step();
+    }
+}
+
+// The table's trophy manager, left short of a reference: named once at
+// start and off; a status change is then refused with a report, and no
+// trophy is won unannounced.
+TEST(TrophyManager, AMissingReferenceOnTheTableIsNamedOnceAndNothingIsJudged) {
+    struct Case {
+        const char* field;
+        void (*unset)(TrophyManager&);
+    };
+    const Case cases[] = {
+        {"prefs", [](TrophyManager& t) { t.prefs = nullptr; }},
+        {"tDesc", [](TrophyManager& t) { t.tDesc = nullptr; }},
+        {"hEmitter", [](TrophyManager& t) { t.hEmitter = nullptr; }},
+        {"table", [](TrophyManager& t) { t.table = nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        table_test::TableTestScene t;
+        t.build();
+        auto* tm = t.find<TrophyManager>();
+        c.unset(*tm);
+        testing_support::CheckReports reports;
+        t.game.step();
+        EXPECT_EQ(reports.count(), 1);
+        EXPECT_EQ(reports.naming(std::string("StatusSystem: ") + c.field), 1);
+        EXPECT_FALSE(tm->enabled());
+        t.status().coinCount = TrophyManager::kMillionCoins;
+        tm->TrophyCheck(Kind::TotalCoin);
+        EXPECT_EQ(reports.count(), 2);
+        EXPECT_FALSE(tm->showing());
     }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "calendar/CalendarRulePanel.h"
 #include "calendar/RokuyoSystem.h"
 #include "companion/PlayMiruTalk.h"
@@ -10,6 +12,7 @@
 #include "platform/ui/UIRect.h"
 #include "table/PlayEvents.h"
 #include "table/Shooter.h"
+#include "tests/support/CheckReports.h"
 #include "tests/table/TableTestScene.h"
 
 namespace {
@@ -77,6 +80,35 @@ TEST(CalendarRulePanel, APressOnThePlateShowsTheDaysRuleAndNeverShoots) {
     t.game.tap(t.laneScreen(0));
     t.game.step(30);
     EXPECT_GT(t.shooter->shotCount, shots);
+}
+
+// The plate's panel on the real table, left short of a reference: named
+// once at start and off; a press on the plate is refused with a report.
+TEST(CalendarRulePanel, AMissingReferenceIsNamedOnceAndOpeningIsRefused) {
+    struct Case {
+        const char* field;
+        void (*unset)(miru::CalendarRulePanel&);
+    };
+    const Case cases[] = {
+        {"camera", [](miru::CalendarRulePanel& p) { p.camera = nullptr; }},
+        {"plate", [](miru::CalendarRulePanel& p) { p.plate = nullptr; }},
+        {"panel", [](miru::CalendarRulePanel& p) { p.panel = nullptr; }},
+        {"rule", [](miru::CalendarRulePanel& p) { p.rule = nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        table_test::TableTestScene t;
+        t.build();
+        auto* rule = t.find<miru::CalendarRulePanel>();
+        c.unset(*rule);
+        testing_support::CheckReports reports;
+        t.game.step();
+        EXPECT_EQ(reports.naming(std::string(miru::CalendarRulePanel::objectName) + ": " + c.field), 1);
+        EXPECT_FALSE(rule->enabled());
+        rule->Open();
+        EXPECT_EQ(reports.count(), 2);
+        EXPECT_FALSE(rule->isOpen());
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "table/KickButtonState.h"
 #include "table/PlayEvents.h"
 #include "table/SlotController.h"
+#include "tests/support/CheckReports.h"
 #include "tests/support/MiruStandIn.h"
 #include "tests/table/TableTestScene.h"
 
@@ -99,6 +100,34 @@ TEST(KickButtonState, TheReasonReadsInThePlayersLanguage) {
     ASSERT_NE(state, nullptr);
     EXPECT_TRUE(state->refusal->activeInHierarchy());
     EXPECT_EQ(state->refusalText->text(), "仏滅はキック不可");
+}
+
+// The kick button's state on the real table, left short of a reference:
+// named once at start and off, never a silent button.
+TEST(KickButtonState, AMissingReferenceIsNamedOnceAndTurnsItOff) {
+    struct Case {
+        const char* field;
+        void (*unset)(miru::KickButtonState&);
+    };
+    const Case cases[] = {
+        {"kickButton", [](miru::KickButtonState& k) { k.kickButton = nullptr; }},
+        {"refusal", [](miru::KickButtonState& k) { k.refusal = nullptr; }},
+        {"refusalText", [](miru::KickButtonState& k) { k.refusalText = nullptr; }},
+        {"pe", [](miru::KickButtonState& k) { k.pe = nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        table_test::TableTestScene t;
+        t.build();
+        auto* state = t.find<miru::KickButtonState>();
+        c.unset(*state);
+        testing_support::CheckReports reports;
+        t.game.step(3);
+        EXPECT_EQ(reports.count(), 1);
+        EXPECT_EQ(reports.naming("KickButtonState left unset at"), 1);
+        EXPECT_EQ(reports.naming(std::string(": ") + c.field), 1);
+        EXPECT_FALSE(state->enabled());
+    }
 }
 
 }  // namespace
