@@ -151,7 +151,7 @@ void buildHomeMiru(engine::Scene& s, const GameContext& context, GameObject& can
     auto& neko = model.addComponent<miru::NekoAnimationManager>();
     // No table opens here: no start motion, no kick.
     neko.isGameScene = false;
-    const MiruModel m = addMiruModel(model, context, sounds.make(engine::AudioMixer::Voice));
+    const MiruModel m = addMiruModel(model, context, sounds.make(engine::AudioMixer::Voice), nullptr);
     wireMiruModel(neko, model, m);
 
     engine::Balloon& balloon = speechBalloon(canvas, "Fukidashi", model.transform());

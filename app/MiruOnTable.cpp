@@ -137,7 +137,8 @@ private:
     bool shaking_ = false;
 };
 
-// The end of Miru's entry motion brings the table's indicators in.
+// The end of Miru's entry motion brings a table's indicators in; off a table
+// (no indicators) it ends with nothing to bring.
 class MiruEntryEnd : public engine::Component {
 public:
     miru::IndicatorAnimation* indicators = nullptr;
@@ -278,7 +279,8 @@ engine::Balloon& speechBalloon(GameObject& parent, const char* name, const engin
     return balloon;
 }
 
-MiruModel addMiruModel(GameObject& model, const GameContext& context, engine::AudioSource* voice) {
+MiruModel addMiruModel(GameObject& model, const GameContext& context, engine::AudioSource* voice,
+                       miru::IndicatorAnimation* indicators) {
     const MiruAssets& assets = miruAssets(context);
     MiruModel m;
     // The animator before the renderer, so the motions follow it in the same frame.
@@ -292,6 +294,7 @@ MiruModel addMiruModel(GameObject& model, const GameContext& context, engine::Au
     m.blend = &model.addComponent<miru::BlendExpressions>();
     // She starts with a neutral face.
     m.blend->ExpressionWeight = 0;
+    model.addComponent<MiruEntryEnd>().indicators = indicators;
     // Her voice has a source of its own, which also moves her mouth.
     mouth.source = voice;
     mouth.gain = 4.0f;
@@ -317,8 +320,7 @@ void buildMiruOnTable(engine::Scene& /*s*/, TableParts& parts) {
     model.transform().setLocalScale({kMiruScale, kMiruScale, kMiruScale});
 
     if (parts.voice->asMiru == nullptr) parts.voice->asMiru = parts.sounds->make(engine::AudioMixer::Voice);
-    const MiruModel m = addMiruModel(model, *parts.context, parts.voice->asMiru);
-    model.addComponent<MiruEntryEnd>().indicators = parts.indicators;
+    const MiruModel m = addMiruModel(model, *parts.context, parts.voice->asMiru, parts.indicators);
     wireMiruModel(neko, model, m);
 
     // The camera shakes on a kick.

@@ -16,6 +16,7 @@ class Transform;
 
 namespace miru {
 class BlendExpressions;
+class IndicatorAnimation;
 class NekoAnimationManager;
 }  // namespace miru
 
@@ -30,9 +31,11 @@ struct MiruModel {
 };
 
 /// Her model on `model`: the model read from the data folder, her animator,
-/// blink, mouth (moved by `voice`, which may be null) and expressions.
+/// blink, mouth (moved by `voice`, which may be null) and expressions; the end
+/// of her entry motion brings `indicators` in (null off a table).
 /// Throws engine::DataError when the model or its animator is malformed.
-MiruModel addMiruModel(engine::GameObject& model, const GameContext& context, engine::AudioSource* voice);
+MiruModel addMiruModel(engine::GameObject& model, const GameContext& context, engine::AudioSource* voice,
+                       miru::IndicatorAnimation* indicators);
 
 /// Hands the model's parts to her reaction controller.
 void wireMiruModel(miru::NekoAnimationManager& neko, engine::GameObject& model, const MiruModel& m);

@@ -6,11 +6,14 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/HomeScene.h"
 #include "companion/NekoAnimationManager.h"
 #include "companion/NekoHitTest.h"
 #include "companion/TouchLineTable.h"
+#include "platform/core/Logger.h"
 #include "platform/model2d/Model2DRenderer.h"
 #include "platform/scene/Camera.h"
 #include "platform/ui/Balloon.h"
@@ -186,6 +189,21 @@ TEST(NekoHitTest, OnTheHomeScreenSheStandsInTheMiddleAtEveryShape) {
                                        << b.yMax() << ", her " << hit.xMin() << "-" << hit.xMax() << " x "
                                        << hit.yMin() << "-" << hit.yMax();
     }
+}
+
+// Her entry motion plays to its end on the home screen too, where its closing
+// event has no indicators to bring in: it is handled, not logged as unbound.
+TEST(NekoHitTest, OnTheHomeScreenHerEntryMotionEndsWithNothingLeftUnbound) {
+    std::vector<std::string> warnings;
+    engine::Logger::setSink([&](engine::LogLevel level, std::string_view m) {
+        if (level >= engine::LogLevel::Warn) warnings.emplace_back(m);
+    });
+    {
+        Home home(engine::DateTime::fromCivil(2026, 4, 1, 12, 0, 0));
+        home.game.stepSeconds(3);
+    }
+    engine::Logger::setSink({});
+    for (const std::string& w : warnings) EXPECT_EQ(w.find("has no operation"), std::string::npos) << w;
 }
 
 }  // namespace
