@@ -3,6 +3,7 @@
 #include "bonus/LuckyChance.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SoundReference.h"
+#include "platform/core/Check.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -15,14 +16,14 @@ void ChallengeBallDestroy::take(engine::Collider& other) {
     if (se && destroySE) se->PlayOneShot(destroySE);
     nowCheckedBall = ball.id();
     engine().destroy(ball);
-    if (lc) {
-        lc->BallOut();
-        lc->TotalBonusText(i);
-    }
+    CHECK_OR_RETURN(lc != nullptr, "ChallengeBallDestroy on " + gameObject().path() +
+                                       " has no lucky chance (lc): the ball's bonus is lost");
+    lc->BallOut();
+    lc->TotalBonusText(i);
 }
 
 void ChallengeBallDestroy::requiredReferences(std::vector<RequiredReference>& out) const {
-    out.insert(out.end(), {REQUIRED_SOUND(se), REQUIRED_SOUND(destroySE)});
+    out.insert(out.end(), {REQUIRED_REF(lc), REQUIRED_SOUND(se), REQUIRED_SOUND(destroySE)});
 }
 
 }  // namespace miru

@@ -4,6 +4,8 @@
 #include "companion/MiruVoiceController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SoundReference.h"
+#include "platform/core/Check.h"
+#include "platform/scene/UnsetReferences.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/Engine.h"
@@ -23,13 +25,17 @@ void ChallengeBallPakkunDestroy::OnTriggerExit(engine::Collider& other) {
     if (se && destroySE) se->PlayOneShot(destroySE);
     nowCheckedBall = ball.id();
     ++passes_;
-    if (lc && lc->cvc) lc->cvc->MiruSpeach(MiruVoiceController::MiRuVoiceName::BallBonus);
+    CHECK_OR_RETURN(lc != nullptr && bonusText != nullptr && coinGetParent != nullptr,
+                    "ChallengeBallPakkunDestroy left unset at " + engine::unsetReferenceReport(*this) +
+                        ": the gate multiplies nothing");
+    if (lc->cvc) lc->cvc->MiruSpeach(MiruVoiceController::MiRuVoiceName::BallBonus);
+    // The burst is optional: the board may be built without one.
     if (effect) effect->EmitAt(ball.transform().position(), kEffectParticles);
     flyLabels();
-    if (lc) lc->MultiplyBonus(bonusMultiplier);
+    lc->MultiplyBonus(bonusMultiplier);
 
     auto* tweens = engine().subsystem<engine::TweenManager>();
-    if (tweens && bonusText) {
+    if (tweens) {
         engine::GameObject& label = bonusText->gameObject();
         tweens->KillTweensOf(label);
         label.transform().setLocalEulerAngles({});
@@ -42,7 +48,7 @@ void ChallengeBallPakkunDestroy::OnTriggerExit(engine::Collider& other) {
 
 void ChallengeBallPakkunDestroy::flyLabels() {
     auto* tweens = engine().subsystem<engine::TweenManager>();
-    if (tweens == nullptr || bonusText == nullptr || coinGetParent == nullptr) return;
+    if (tweens == nullptr) return;
     auto* parent = coinGetParent->getComponent<engine::UIRect>();
     auto* fromRect = bonusText->gameObject().getComponent<engine::UIRect>();
     engine::Vec2 from{};
@@ -70,7 +76,7 @@ void ChallengeBallPakkunDestroy::flyLabels() {
 }
 
 void ChallengeBallPakkunDestroy::requiredReferences(std::vector<RequiredReference>& out) const {
-    out.insert(out.end(), {REQUIRED_SOUND(se), REQUIRED_SOUND(destroySE)});
+    out.insert(out.end(), {REQUIRED_REF(lc), REQUIRED_REF(bonusText), REQUIRED_REF(coinGetParent), REQUIRED_SOUND(se), REQUIRED_SOUND(destroySE)});
 }
 
 }  // namespace miru

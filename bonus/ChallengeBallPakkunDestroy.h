@@ -36,7 +36,7 @@ public:
     LuckyPakkun* lpR = nullptr;
     /// The gate's multiplier label (an interface text).
     engine::Text* bonusText = nullptr;
-    /// Burst where the ball passed.
+    /// Burst where the ball passed (optional: the board may have none).
     engine::ParticleSystem* effect = nullptr;
     /// The parent of the flying label copies, and the eight labels they fly to.
     engine::GameObject* coinGetParent = nullptr;

@@ -9,9 +9,11 @@
 
 #include "bonus/BallGageManager.h"
 #include "bonus/ChallengeBallDestroy.h"
+#include "bonus/ChallengeBallPakkunDestroy.h"
 #include "bonus/LuckyBallPitcherMove.h"
 #include "bonus/LuckyPakkun.h"
 #include "platform/anim/AnimatorComponent.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/scene/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -392,6 +394,48 @@ TEST(LuckyChance, AMissingReferenceIsNamedOnceAndTheModeStaysOff) {
         EXPECT_EQ(lc->stats.awards, 0);
         EXPECT_EQ(LuckyChance::ls, LState::STOP);
         EXPECT_EQ(t.status().coinCount, coins);
+    }
+}
+
+// A pocket or the gate left without its lucky chance still takes the ball,
+// and says once that its bonus is lost, where it passed over it in silence.
+TEST(LuckyChance, APocketOrTheGateWithoutItsLuckyChanceReportsTheBallItTakes) {
+    struct Case {
+        const char* part;
+        void (*pass)(TableTestScene&, engine::Collider&);
+    };
+    const Case cases[] = {
+        {"ChallengeBallDestroy",
+         [](TableTestScene& t, engine::Collider& ball) {
+             auto* pocket = t.find<miru::ChallengeBallDestroy>();
+             pocket->lc = nullptr;
+             pocket->OnTriggerEnter(ball);
+         }},
+        {"ChallengeBallPakkunDestroy",
+         [](TableTestScene& t, engine::Collider& ball) {
+             auto* gate = t.find<miru::ChallengeBallPakkunDestroy>();
+             gate->lc = nullptr;
+             gate->OnTriggerExit(ball);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.part);
+        miru::ChallengeBallDestroy::resetForTests();
+        TableTestScene t;
+        t.build();
+        t.game.step();
+        engine::GameObject& ball = t.scene->createObject("Ball");
+        ball.setTag(LuckyChance::challengeBallTag);
+        auto& collider = ball.addComponent<engine::SphereCollider>();
+        t.game.step();
+        auto* lc = t.find<LuckyChance>();
+        testing_support::CheckReports reports;
+        c.pass(t, collider);
+        t.game.step();
+        EXPECT_EQ(reports.count(), 1);
+        EXPECT_EQ(reports.naming(c.part), 1);
+        EXPECT_EQ(lc->nowMultiplier, 1);
+        EXPECT_EQ(lc->stats.awards, 0);
     }
 }
 
