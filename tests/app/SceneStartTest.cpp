@@ -7,6 +7,7 @@
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/data/DataLoader.h"
 #include "platform/scene/Scene.h"
+#include "tests/support/GameSounds.h"
 #include "tests/support/GatedClip.h"
 #include "tests/support/TestGame.h"
 #include "tests/table/TableTestScene.h"
@@ -21,9 +22,7 @@ TEST(SceneStart, ATablesFirstFrameWaitsForNoMusicStillBeingMade) {
     engine::NullAudioBackend backend;
     testing_support::TestGame game;
     app::addTableSubsystems(game.engine());
-    auto& audio = game.engine().addSubsystem<engine::AudioSystem>();
-    audio.attach(backend, [&backend](double seconds) { backend.advance(seconds); });
-    ASSERT_TRUE(audio.clips().loadFolder((engine::DataLoader::builtInRoot() / "sounds").string()));
+    auto& audio = testing_support::addGameSounds(game.engine(), backend, testing_support::BackendClock::WithFrames);
     testing_support::GatedClip music("music0", 44100);
     audio.clips().add(music.clip());
     audio.clips().renderInBackground(1);

@@ -10,6 +10,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/data/DataLoader.h"
+#include "tests/support/GameSounds.h"
 #include "tests/support/TestGame.h"
 
 namespace audio_test {
@@ -24,9 +25,7 @@ protected:
     miru::SEManager* se = nullptr;
 
     void SetUp() override {
-        audio = &game.engine().addSubsystem<engine::AudioSystem>();
-        audio->attach(backend);
-        audio->clips().loadFolder((engine::DataLoader::builtInRoot() / "sounds").string());
+        audio = &testing_support::addGameSounds(game.engine(), backend);
         source = std::make_unique<engine::AudioSource>(audio->audio());
         source->setOutputGroup(engine::AudioMixer::Effects);
         game.registerScene("GameMain", [this](engine::Scene& s) {

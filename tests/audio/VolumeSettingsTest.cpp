@@ -20,6 +20,7 @@
 #include "platform/ui/UIRect.h"
 #include "platform/ui/UISystem.h"
 #include "tests/support/CheckReports.h"
+#include "tests/support/GameSounds.h"
 #include "tests/support/TestGame.h"
 
 namespace audio_test {
@@ -46,9 +47,7 @@ protected:
     void SetUp() override {
         VolumeSettings::resetForTests();
         game.engine().addSubsystem<engine::UISystem>();
-        audio = &game.engine().addSubsystem<engine::AudioSystem>();
-        audio->attach(backend);
-        audio->clips().loadFolder((engine::DataLoader::builtInRoot() / "sounds").string());
+        audio = &testing_support::addGameSounds(game.engine(), backend);
         source = std::make_unique<engine::AudioSource>(audio->audio());
         game.registerScene("GameMain", [this](engine::Scene& s) {
             miru::VolumeParts parts;

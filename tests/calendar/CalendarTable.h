@@ -22,6 +22,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UIRect.h"
+#include "tests/support/GameSounds.h"
 #include "tests/support/TestGame.h"
 
 namespace calendar_test {
@@ -43,9 +44,7 @@ public:
     static constexpr float kPlacedColliderX = 1.1f;
 
     explicit CalendarTable(int startDay, bool highRate = false) : game(seedForDay(startDay)) {
-        audio_ = &game.engine().addSubsystem<engine::AudioSystem>();
-        audio_->attach(backend_);
-        audio_->clips().loadFolder((engine::DataLoader::builtInRoot() / "sounds").string());
+        audio_ = &testing_support::addGameSounds(game.engine(), backend_);
         source_ = std::make_unique<engine::AudioSource>(audio_->audio());
         game.registerScene("GameMain", [this, highRate](engine::Scene& s) {
             engine::GameObject& canvas = s.createObject("IndicatorCanvas");

@@ -8,6 +8,7 @@
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/data/DataLoader.h"
 #include "platform/scene/Engine.h"
+#include "tests/support/GameSounds.h"
 #include "tests/support/TestGame.h"
 
 namespace {
@@ -21,9 +22,7 @@ struct VoiceScene : ::testing::Test {
     miru::MiruVoiceController* voice = nullptr;
 
     void SetUp() override {
-        audio = &game.engine().addSubsystem<engine::AudioSystem>();
-        audio->attach(backend, [this](double seconds) { backend.advance(seconds); });
-        ASSERT_TRUE(audio->clips().loadFolder((engine::DataLoader::builtInRoot() / "sounds").string()));
+        audio = &testing_support::addGameSounds(game.engine(), backend, testing_support::BackendClock::WithFrames);
         game.registerScene("GameMain", [this](engine::Scene& s) {
             voice = &s.createObject("MiruVoice").addComponent<miru::MiruVoiceController>();
         });

@@ -18,6 +18,7 @@
 #include "player/Status.h"
 #include "player/UseStatus.h"
 #include "tests/support/CheckReports.h"
+#include "tests/support/GameSounds.h"
 #include "tests/support/TestGame.h"
 
 namespace {
@@ -37,9 +38,7 @@ public:
         miru::Status::resetForTests();
         prefs = store ? store : &game.store();
         game.engine().addSubsystem<engine::UISystem>();
-        auto& audio = game.engine().addSubsystem<engine::AudioSystem>();
-        audio.attach(backend_);
-        audio.clips().loadFolder((engine::DataLoader::builtInRoot() / "sounds").string());
+        auto& audio = testing_support::addGameSounds(game.engine(), backend_);
         source_ = std::make_unique<engine::AudioSource>(audio.audio());
         game.registerScene("GameMain", [this, &audio](engine::Scene& s) {
             use = &s.createObject("StatusSystem").addComponent<miru::UseStatus>();

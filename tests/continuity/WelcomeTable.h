@@ -29,6 +29,7 @@
 #include "player/Status.h"
 #include "player/UseStatus.h"
 #include "tests/player/StatusBar.h"
+#include "tests/support/GameSounds.h"
 #include "tests/support/MiruStandIn.h"
 #include "tests/support/TestGame.h"
 
@@ -57,9 +58,7 @@ public:
         : game(12345, start) {
         miru::Status::resetForTests();
         game.engine().addSubsystem<engine::UISystem>();
-        audio_ = &game.engine().addSubsystem<engine::AudioSystem>();
-        audio_->attach(backend_);
-        audio_->clips().loadFolder((engine::DataLoader::builtInRoot() / "sounds").string());
+        audio_ = &testing_support::addGameSounds(game.engine(), backend_);
         source_ = std::make_unique<engine::AudioSource>(audio_->audio());
         game.registerScene("GameMain", [this](engine::Scene& s) { build(s); });
     }

@@ -13,6 +13,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UIRect.h"
+#include "tests/support/GameSounds.h"
 #include "tests/support/TestGame.h"
 
 namespace home_test {
@@ -31,9 +32,7 @@ protected:
 
     void SetUp() override {
         MusicButton::resetForTests();
-        audio = &game.engine().addSubsystem<engine::AudioSystem>();
-        audio->attach(backend);
-        audio->clips().loadFolder((engine::DataLoader::builtInRoot() / "sounds").string());
+        audio = &testing_support::addGameSounds(game.engine(), backend);
         source = std::make_unique<engine::AudioSource>(audio->audio());
         source->setOutputGroup(engine::AudioMixer::Music);
         game.registerScene("GameMain", [this](engine::Scene& s) {

@@ -27,6 +27,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
 #include "table/ReelController.h"
+#include "tests/support/GameSounds.h"
 #include "tests/table/TableTestScene.h"
 
 namespace {
@@ -42,9 +43,7 @@ void expectFullyWired(const char* name, bool sound) {
     app::GameContext context;
     context.store = &game.store();
     if (sound) {
-        auto& audio = game.engine().addSubsystem<engine::AudioSystem>();
-        audio.attach(backend);
-        audio.clips().loadFolder((engine::DataLoader::builtInRoot() / "sounds").string());
+        auto& audio = testing_support::addGameSounds(game.engine(), backend);
         context.audio = &audio;
     }
     app::registerTableScenes(game.engine(), context);

@@ -47,6 +47,7 @@
 #include "table/PlayTableSettings.h"
 #include "table/ReelController.h"
 #include "table/SlotController.h"
+#include "tests/support/GameSounds.h"
 #include "tests/support/MiruStandIn.h"
 #include "tests/support/TestGame.h"
 
@@ -121,9 +122,7 @@ struct SlotTestScene {
     explicit SlotTestScene(uint64_t seed = 4242, int reelSpeed = 10, bool withSound = false) : game(seed) {
         game.engine().addSubsystem<engine::TweenManager>(game.engine());
         if (withSound) {
-            audio = &game.engine().addSubsystem<engine::AudioSystem>();
-            audio->attach(backend);
-            audio->clips().loadFolder((engine::DataLoader::builtInRoot() / "sounds").string());
+            audio = &testing_support::addGameSounds(game.engine(), backend);
             slotSound = std::make_unique<engine::AudioSource>(audio->audio());
             effectSound = std::make_unique<engine::AudioSource>(audio->audio());
             musicSound = std::make_unique<engine::AudioSource>(audio->audio());

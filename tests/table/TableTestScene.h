@@ -39,6 +39,7 @@
 #include "table/TotalCoinGet.h"
 #include "companion/PlayMiruTalk.h"
 #include "platform/ui/Text.h"
+#include "tests/support/GameSounds.h"
 #include "tests/support/MiruStandIn.h"
 #include "tests/support/TestGame.h"
 
@@ -102,9 +103,7 @@ public:
         app::GameContext context;
         context.store = &game.store();
         if (withSound) {
-            auto& audio = game.engine().addSubsystem<engine::AudioSystem>();
-            audio.attach(backend_);
-            audio.clips().loadFolder((engine::DataLoader::builtInRoot() / "sounds").string());
+            auto& audio = testing_support::addGameSounds(game.engine(), backend_);
             context.audio = &audio;
         }
         app::registerTableScenes(game.engine(), context);
