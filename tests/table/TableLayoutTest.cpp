@@ -27,6 +27,7 @@
 #include "platform/ui/FontMetrics.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UISystem.h"
+#include "tests/support/SuiteFonts.h"
 #include "tests/support/TestGame.h"
 #include "tests/table/TableTestScene.h"
 #include "calendar/CalendarBuilder.h"
@@ -54,15 +55,7 @@ void openInEnglish(table_test::TableTestScene& t, const Shape& shape) {
     t.game.stepSeconds(4);
 }
 
-engine::FontLibrary& fonts() {
-    static engine::FontLibrary library;
-    static const bool opened = [] {
-        std::string error;
-        return library.open(error);
-    }();
-    EXPECT_TRUE(opened);
-    return library;
-}
+engine::FontLibrary& fonts() { return testing_support::suiteFonts(); }
 
 // A visible text as drawn: the screen rectangle of its laid-out lines and of
 // its box, and the canvas it belongs to (a modal canvas may cover another).

@@ -3,20 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/sdl/FontLibrary.h"
+#include "tests/support/SuiteFonts.h"
 
 using engine::GlyphAtlas;
 
 namespace {
 
-engine::FontLibrary& fonts() {
-    static engine::FontLibrary library;
-    static const bool opened = [] {
-        std::string error;
-        return library.open(error);
-    }();
-    EXPECT_TRUE(opened);
-    return library;
-}
+engine::FontLibrary& fonts() { return testing_support::suiteFonts(); }
 
 }  // namespace
 

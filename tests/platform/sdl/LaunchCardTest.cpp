@@ -9,6 +9,7 @@
 #include "platform/sdl/FontLibrary.h"
 #include "platform/sdl/GlApi.h"
 #include "platform/sdl/SdlWindow.h"
+#include "tests/support/SuiteFonts.h"
 
 using engine::Color;
 using engine::LaunchCard;
@@ -16,16 +17,7 @@ using engine::Picture;
 
 namespace {
 
-// One library for the suite: opening fonts takes a fontconfig search.
-engine::FontLibrary& fonts() {
-    static engine::FontLibrary library;
-    static const bool opened = [] {
-        std::string error;
-        return library.open(error);
-    }();
-    EXPECT_TRUE(opened);
-    return library;
-}
+engine::FontLibrary& fonts() { return testing_support::suiteFonts(); }
 
 LaunchCard::Look look(const std::string& title) {
     LaunchCard::Look l;

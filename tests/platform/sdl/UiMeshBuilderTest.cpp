@@ -17,6 +17,7 @@
 #include "platform/ui/RectMask.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UISystem.h"
+#include "tests/support/SuiteFonts.h"
 
 using engine::Rect;
 using engine::UiVertex;
@@ -24,15 +25,7 @@ using engine::Vec2;
 
 namespace {
 
-engine::FontLibrary& fonts() {
-    static engine::FontLibrary library;
-    static const bool opened = [] {
-        std::string error;
-        return library.open(error);
-    }();
-    EXPECT_TRUE(opened);
-    return library;
-}
+engine::FontLibrary& fonts() { return testing_support::suiteFonts(); }
 
 // Pictures by name: "wide" is 100 x 50 pixels, texture 7; nothing else exists.
 class FakeSprites : public engine::SpriteSource {
