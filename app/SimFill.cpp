@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bonus/CandyDestroer.h"
+#include "platform/core/Logger.h"
 #include "platform/core/Random.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/PoolManager.h"
@@ -38,7 +39,10 @@ constexpr float kDropHeight = 0.05f;
 TableFill::TableFill(engine::Engine& engine, size_t bodies) : engine_(engine), bodies_(bodies) {
     shooter_ = engine.findComponent<miru::Shooter>(true);
     pool_ = engine::PoolManager::find(engine, "CoinPool");
-    if (shooter_ == nullptr || shooter_->coinTemplate == nullptr || pool_ == nullptr) return;
+    if (shooter_ == nullptr || shooter_->coinTemplate == nullptr || pool_ == nullptr) {
+        LOG_WARN("--fill: the table has no shooter with a coin or no \"CoinPool\": nothing is added");
+        return;
+    }
     // A 1-coin of its own tag; the pool keeps its copies apart from the real coins'.
     engine::GameObject& coin = *shooter_->coinTemplate;
     freeCoin_ = &engine.instantiate(coin, coin.parent());

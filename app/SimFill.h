@@ -1,12 +1,12 @@
 #pragma once
 // `sim --fill N`: holds the table at N bodies or more, to see how the table
 // and the engine cope with a crowded field. Whenever the physics world holds
-// fewer than N bodies, it lays a free coin, at rest and the size of a shot
-// coin, where a shot at a random width of the lane would land (the first
-// thing its flight meets), at most one every second frame and never at the
-// width of the one before. Free coins cost the player nothing, are no shot and count in
-// neither insert nor benefit: a collector takes one back and pays nothing for
-// it (CandyDestroer::freeCoinTag). What they push over the edge pays as usual.
+// fewer than N bodies, it lays free coins, at rest and the size of a shot
+// coin, where shots at random widths of the lane would land (the first thing
+// each flight meets): at most four a frame, each in its own quarter of the
+// lane. Free coins cost the player nothing, are no shot and count in neither
+// insert nor benefit: a collector takes one back and pays nothing for it
+// (CandyDestroer::freeCoinTag). What they push over the edge pays as usual.
 // The result gives the wall-clock time of every stretch of 100 simulated
 // seconds beside the fewest and most bodies in it, for speed studies.
 

@@ -74,8 +74,8 @@ bool LaunchCard::Show(SdlWindow& window, const Picture& card) {
 
 bool LaunchCard::Draw(const GlApi& gl, const Picture& card, unsigned framebuffer, int width, int height) {
     if (card.empty() || width <= 0 || height <= 0) return false;
-    for (int i = 0; i < 8 && gl.GetError() != GL_NO_ERROR; ++i) {
-    }  // earlier errors are not the card's
+    // Earlier errors are not the card's: clear them (GL keeps a few at most).
+    for (int left = 8; left > 0 && gl.GetError() != GL_NO_ERROR; --left) continue;
     GLuint texture = 0, source = 0;
     gl.GenTextures(1, &texture);
     gl.BindTexture(GL_TEXTURE_2D, texture);
