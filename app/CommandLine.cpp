@@ -53,7 +53,7 @@ const std::vector<CommandSpec>& commands() {
          "miru-pusher sim --table normal|high --seconds S --seed N [--taps-per-second R] [--now TIME]\n"
          "                [--coins C] [--use CODE@SECONDS]... [--force-roulette] [--force-lucky]\n"
          "                [--when-hungry ad|home|wait] [--pile P] [--fill N] [--plain-physics]\n"
-         "                [--plain-physics-part rest|pairs|boxes]... [--save-dir DIR]\n"
+         "                [--plain-physics-part rest|pairs|boxes|rims]... [--save-dir DIR]\n"
          "  miru-pusher sim --seeds A-B [--jobs J] --table normal|high --seconds S [...]",
          "play a table headlessly for S simulated seconds, tapping the lane R times a second\n"
          "      (default 2), and print a JSON report; TIME (YYYY-MM-DDTHH:MM) sets the clock,\n"
@@ -72,7 +72,8 @@ const std::vector<CommandSpec>& commands() {
          "      and no resting coins: run a range of seeds with and without it to see that a\n"
          "      change to the physics leaves the return and the pile as they were.\n"
          "      --plain-physics-part (repeatable) turns off one part alone: rest (no resting\n"
-         "      coins), pairs (Bullet's contacts for coin pairs), boxes (for coins on boxes).\n"
+         "      coins), pairs (Bullet's contacts for coin pairs), boxes (for coins on boxes),\n"
+         "      rims (coin pairs keep only their face-on-face contacts; the rest is Bullet's).\n"
          "      It plays on the save and names it in\n"
          "      the report: give it a --save-dir\n"
          "      of its own to keep yours untouched. With --seeds, every seed from A to B plays\n"

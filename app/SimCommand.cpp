@@ -693,8 +693,10 @@ int runSim(const ParsedCommandLine& cl, std::ostream& out, std::ostream& err) {
             options.physics->coinPairContacts = false;
         } else if (part == "boxes") {
             options.physics->coinBoxContacts = false;
+        } else if (part == "rims") {
+            options.physics->coinRimContacts = false;
         } else {
-            err << "miru-pusher: bad value '" << part << "' for --plain-physics-part (rest, pairs or boxes)\n";
+            err << "miru-pusher: bad value '" << part << "' for --plain-physics-part (rest, pairs, boxes or rims)\n";
             return 2;
         }
     }

@@ -119,7 +119,8 @@ CylinderPairAlgorithm::Case CylinderPairAlgorithm::contacts(const btCollisionObj
     // it is tilted against A.
     const btScalar sine = std::sqrt(std::fmax(btScalar(0), 1 - cosine * cosine));
     if (radialOverlap + (ha + hb) * sine < -threshold) return Case::Apart;
-    if (axialOverlap > radialOverlap) return rimContacts(ta, tb, axisA, nb, ha, hb, ra, rb, result);
+    if (axialOverlap > radialOverlap)
+        return rims_ ? rimContacts(ta, tb, axisA, nb, ha, hb, ra, rb, result) : Case::Convex;
     if (radialOverlap <= 0) return Case::Convex;
 
     // 2. The facing discs, B's centre taken into A's face plane.

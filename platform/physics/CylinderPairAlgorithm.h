@@ -22,8 +22,20 @@ public:
     void processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
                           const btDispatcherInfo& info, btManifoldResult* result) override;
 
-    /// Makes the algorithm for cylinder pairs; `fallback` makes the convex one.
-    using CreateFunc = CreateFuncOf<CylinderPairAlgorithm>;
+    /// Makes the algorithm for cylinder pairs; `fallback` makes the convex
+    /// one. Without `rims`, side-by-side pairs go to the fallback too.
+    struct CreateFunc : CreateFuncOf<CylinderPairAlgorithm> {
+        CreateFunc(btCollisionAlgorithmCreateFunc& fallbackFunc, bool rimContacts = true)
+            : CreateFuncOf(fallbackFunc), rims(rimContacts) {}
+        btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                       const btCollisionObjectWrapper* body0,
+                                                       const btCollisionObjectWrapper* body1) override {
+            auto* algorithm = static_cast<CylinderPairAlgorithm*>(CreateFuncOf::CreateCollisionAlgorithm(ci, body0, body1));
+            algorithm->rims_ = rims;
+            return algorithm;
+        }
+        bool rims;
+    };
 
 private:
     /// How a pair was handled in a step.
@@ -38,6 +50,7 @@ private:
     void begin(Case c, const btVector3& normalOnB);
 
     Case last_ = Case::Apart;
+    bool rims_ = true;
 };
 
 }  // namespace engine

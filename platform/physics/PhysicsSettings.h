@@ -57,6 +57,11 @@ struct PhysicsSettings {
     /// plays them by itself.
     bool coinPairContacts = true;
     bool coinBoxContacts = true;
+    /// Coins side by side touch along their rims by CylinderPairAlgorithm,
+    /// and the pair's convex fallback does without probing. False leaves
+    /// side-by-side pairs to the convex test with probing too, so that coin
+    /// pairs get only their face-on-face contacts of their own.
+    bool coinRimContacts = true;
 };
 
 /// The defaults played by Bullet alone: no resting and none of the coins'

@@ -82,7 +82,11 @@ PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings) : settings_(settings
     convex->m_numPerturbationIterations = 0;
     convex->m_minimumPointsPerturbationThreshold = 0;
     convexWithoutProbing_ = std::move(convex);
-    cylinderPairs_ = std::make_unique<CylinderPairAlgorithm::CreateFunc>(*convexWithoutProbing_);
+    cylinderPairs_ = std::make_unique<CylinderPairAlgorithm::CreateFunc>(
+        settings.coinRimContacts
+            ? *convexWithoutProbing_
+            : *configuration_->getCollisionAlgorithmCreateFunc(CYLINDER_SHAPE_PROXYTYPE, CYLINDER_SHAPE_PROXYTYPE),
+        settings.coinRimContacts);
     if (settings.coinPairContacts)
         dispatcher_->registerCollisionCreateFunc(CYLINDER_SHAPE_PROXYTYPE, CYLINDER_SHAPE_PROXYTYPE,
                                                  cylinderPairs_.get());
