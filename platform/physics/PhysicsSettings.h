@@ -51,6 +51,16 @@ struct PhysicsSettings {
     float restDrift = 0.02f;
     float wakeSpeed = 0.12f;
     float supportWakeSpeed = 0.12f;
+    /// Stricter waking, closer to how Bullet alone moves a pile (off: the
+    /// tables are tuned without them). `wakeAhead`: a body woken by a push
+    /// wakes, in the same step, the resting bodies it is pushed against
+    /// (faster than `wakeSpeed` along the touch) and those lying on it, so
+    /// that a push runs through a resting pile instead of squeezing the
+    /// first coin against a held one. `wakeOnPush`: a resting body that the
+    /// solver had to hold against a sideways push from moving bodies
+    /// stronger than its weight's grip (its friction) wakes after the step.
+    bool wakeAhead = false;
+    bool wakeOnPush = false;
     /// Pairs of cylinders get their contacts from CylinderPairAlgorithm, and
     /// cylinders on boxes from CylinderBoxAlgorithm. False leaves both to
     /// Bullet's convex test (with the multipoint probing above), as Bullet

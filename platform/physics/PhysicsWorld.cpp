@@ -116,6 +116,7 @@ PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings) : settings_(settings
     gDeactivationTime = settings.sleepTime;
 
     bodies_.reserve(512);
+    pushes_.reserve(512);
     ownColliders_.reserve(64);
     slots_.reserve(1024);
     freeSlots_.reserve(1024);
@@ -465,6 +466,7 @@ void PhysicsWorld::step(double dt) {
     inStep_ = false;
     ++stepCount_;
     syncAfterStep();
+    wakePushedBodies(dt);
     restStillBodies(dt);
     findContacts();
     dispatchEvents();
@@ -626,16 +628,17 @@ Rigidbody* PhysicsWorld::restingBody(const btCollisionObject* o) {
 
 namespace {
 
-// Speed of `o` at the contact points of `m`, the largest of them.
-btScalar contactSpeed(const btRigidBody& o, const btPersistentManifold& m, bool isBody0) {
-    btScalar fastest = 0;
+// Velocity of `o` at the contact points of `m`, the fastest of them.
+btVector3 contactVelocity(const btRigidBody& o, const btPersistentManifold& m, bool isBody0) {
+    btVector3 fastest(0, 0, 0);
     const btVector3 centre = o.getCenterOfMassPosition();
     for (int k = 0; k < m.getNumContacts(); ++k) {
         const btManifoldPoint& pt = m.getContactPoint(k);
         const btVector3 at = isBody0 ? pt.getPositionWorldOnA() : pt.getPositionWorldOnB();
-        fastest = std::max(fastest, o.getVelocityInLocalPoint(at - centre).length2());
+        const btVector3 v = o.getVelocityInLocalPoint(at - centre);
+        if (v.length2() > fastest.length2()) fastest = v;
     }
-    return std::sqrt(fastest);
+    return fastest;
 }
 
 }  // namespace
@@ -644,28 +647,83 @@ void PhysicsWorld::wakeTouchedBodies() {
     if (restingCount_ == 0) return;
     const btScalar wake = settings_.wakeSpeed;
     const btScalar still = settings_.supportWakeSpeed;
+    const btVector3 up = toBullet(-gravity_).normalized();
+    const int n = dispatcher_->getNumManifolds();
+    const bool propagate = settings_.wakeAhead;
+    // A body woken by a push presses on what lies ahead of it in the same
+    // step, before it has any speed of its own: passes until none wakes.
+    for (int pass = 0; pass < 64; ++pass) {
+        bool woke = false;
+        for (int i = 0; i < n; ++i) {
+            const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+            if (m->getNumContacts() == 0) continue;
+            Rigidbody* r0 = restingBody(m->getBody0());
+            Rigidbody* r1 = restingBody(m->getBody1());
+            if (!r0 == !r1) continue;  // neither, or both at rest
+            const bool restingIs0 = r0 != nullptr;
+            const btRigidBody* other = btRigidBody::upcast(restingIs0 ? m->getBody1() : m->getBody0());
+            if (!other || !other->isActive()) continue;  // a static collider, or asleep
+            // Bullet's normal points from body 1 to body 0.
+            const btVector3 towardsResting =
+                restingIs0 ? m->getContactPoint(0).m_normalWorldOnB : -m->getContactPoint(0).m_normalWorldOnB;
+            const btScalar liesOn = towardsResting.dot(up);  // > 0: the resting body lies on the other
+            btVector3 drive = contactVelocity(*other, *m, !restingIs0);
+            const auto* driver = other->getUserIndex() == kOwnerBody
+                                     ? static_cast<const Rigidbody*>(other->getUserPointer())
+                                     : nullptr;
+            if (propagate && driver && driver->wokenInStep_ == stepCount_) drive = toBullet(driver->wakeDrive_);
+            const btScalar speed = drive.length();
+            bool wakes;
+            if (other->isKinematicObject()) {
+                wakes = speed > btScalar(1e-4);  // a moving plate pushes it
+            } else if (propagate && driver && driver->wokenInStep_ == stepCount_) {
+                wakes = drive.dot(towardsResting) > wake || (liesOn > btScalar(0.3) && speed > still);
+            } else {
+                wakes = speed > wake || (liesOn > btScalar(0.3) && speed > still);
+            }
+            if (!wakes) continue;
+            Rigidbody& r = restingIs0 ? *r0 : *r1;
+            endRest(r);
+            r.wokenInStep_ = stepCount_;
+            r.wakeDrive_ = fromBullet(drive);
+            woke = true;
+        }
+        if (!propagate || !woke) break;
+    }
+}
+
+void PhysicsWorld::wakePushedBodies(double dt) {
+    if (restingCount_ == 0 || !settings_.wakeOnPush) return;
+    // The push the solver needed to hold each resting body where it lies,
+    // from the bodies that move. More than its grip on what it lies on, and
+    // it would have slid.
+    pushes_.assign(bodies_.size(), Vec3{});
+    const btVector3 up = toBullet(-gravity_).normalized();
     const int n = dispatcher_->getNumManifolds();
     for (int i = 0; i < n; ++i) {
         const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
         if (m->getNumContacts() == 0) continue;
         Rigidbody* r0 = restingBody(m->getBody0());
         Rigidbody* r1 = restingBody(m->getBody1());
-        if (!r0 == !r1) continue;  // neither, or both at rest
-        const bool restingIs0 = r0 != nullptr;
-        const btRigidBody* other = btRigidBody::upcast(restingIs0 ? m->getBody1() : m->getBody0());
-        if (!other || !other->isActive()) continue;  // a static collider, or asleep
-        const btScalar speed = contactSpeed(*other, *m, !restingIs0);
-        bool wakes;
-        if (other->isKinematicObject()) {
-            wakes = speed > btScalar(1e-4);  // a moving plate pushes it
-        } else {
-            // Bullet's normal points from body 1 to body 0: whether the resting
-            // body lies on the other.
-            const btScalar up = m->getContactPoint(0).m_normalWorldOnB.dot(toBullet(-gravity_).normalized());
-            const bool liesOnIt = restingIs0 ? up > btScalar(0.3) : up < btScalar(-0.3);
-            wakes = speed > wake || (liesOnIt && speed > still);
+        if (!r0 == !r1) continue;
+        const btRigidBody* other = btRigidBody::upcast(r0 ? m->getBody1() : m->getBody0());
+        if (!other || !other->isActive() || other->isKinematicObject()) continue;
+        btVector3 j(0, 0, 0);  // on body 0
+        for (int k = 0; k < m->getNumContacts(); ++k) {
+            const btManifoldPoint& pt = m->getContactPoint(k);
+            j += pt.m_normalWorldOnB * pt.getAppliedImpulse() + pt.m_lateralFrictionDir1 * pt.m_appliedImpulseLateral1 +
+                 pt.m_lateralFrictionDir2 * pt.m_appliedImpulseLateral2;
         }
-        if (wakes) endRest(restingIs0 ? *r0 : *r1);
+        Rigidbody& r = r0 ? *r0 : *r1;
+        pushes_[static_cast<size_t>(r.index_)] += fromBullet(r0 ? j : -j);
+    }
+    const btScalar g = toBullet(gravity_).length();
+    for (Rigidbody* rb : bodies_) {
+        if (!rb->resting_) continue;
+        btVector3 j = toBullet(pushes_[static_cast<size_t>(rb->index_)]);
+        j -= up * j.dot(up);
+        const btScalar grip = rb->mass_ * g * static_cast<btScalar>(dt) * rb->body_->getFriction();
+        if (j.length() > grip) endRest(*rb);
     }
 }
 
