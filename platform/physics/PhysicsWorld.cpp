@@ -116,7 +116,6 @@ PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings) : settings_(settings
     gDeactivationTime = settings.sleepTime;
 
     bodies_.reserve(512);
-    pushes_.reserve(512);
     ownColliders_.reserve(64);
     slots_.reserve(1024);
     freeSlots_.reserve(1024);
@@ -466,7 +465,6 @@ void PhysicsWorld::step(double dt) {
     inStep_ = false;
     ++stepCount_;
     syncAfterStep();
-    wakePushedBodies(dt);
     restStillBodies(dt);
     findContacts();
     dispatchEvents();
@@ -649,10 +647,13 @@ void PhysicsWorld::wakeTouchedBodies() {
     const btScalar still = settings_.supportWakeSpeed;
     const btVector3 up = toBullet(-gravity_).normalized();
     const int n = dispatcher_->getNumManifolds();
-    const bool propagate = settings_.wakeAhead;
     // A body woken by a push presses on what lies ahead of it in the same
-    // step, before it has any speed of its own: passes until none wakes.
-    for (int pass = 0; pass < 64; ++pass) {
+    // step, before it has any speed of its own: it passes on the push that
+    // woke it, pass after pass until none wakes. Without that, the first coin
+    // of a resting row is squeezed against a held one, and the push moves on
+    // one coin a step.
+    const int passes = settings_.wakeAhead ? 64 : 1;
+    for (int pass = 0; pass < passes; ++pass) {
         bool woke = false;
         for (int i = 0; i < n; ++i) {
             const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -666,20 +667,20 @@ void PhysicsWorld::wakeTouchedBodies() {
             // Bullet's normal points from body 1 to body 0.
             const btVector3 towardsResting =
                 restingIs0 ? m->getContactPoint(0).m_normalWorldOnB : -m->getContactPoint(0).m_normalWorldOnB;
-            const btScalar liesOn = towardsResting.dot(up);  // > 0: the resting body lies on the other
-            btVector3 drive = contactVelocity(*other, *m, !restingIs0);
+            const bool liesOnIt = towardsResting.dot(up) > btScalar(0.3);
             const auto* driver = other->getUserIndex() == kOwnerBody
                                      ? static_cast<const Rigidbody*>(other->getUserPointer())
                                      : nullptr;
-            if (propagate && driver && driver->wokenInStep_ == stepCount_) drive = toBullet(driver->wakeDrive_);
+            const bool passesOn = settings_.wakeAhead && driver && driver->wokenInStep_ == stepCount_;
+            const btVector3 drive = passesOn ? toBullet(driver->wakeDrive_) : contactVelocity(*other, *m, !restingIs0);
             const btScalar speed = drive.length();
             bool wakes;
             if (other->isKinematicObject()) {
                 wakes = speed > btScalar(1e-4);  // a moving plate pushes it
-            } else if (propagate && driver && driver->wokenInStep_ == stepCount_) {
-                wakes = drive.dot(towardsResting) > wake || (liesOn > btScalar(0.3) && speed > still);
             } else {
-                wakes = speed > wake || (liesOn > btScalar(0.3) && speed > still);
+                // A passed-on push wakes what it is pushed against, not what it brushes sideways.
+                const btScalar push = passesOn ? drive.dot(towardsResting) : speed;
+                wakes = push > wake || (liesOnIt && speed > still);
             }
             if (!wakes) continue;
             Rigidbody& r = restingIs0 ? *r0 : *r1;
@@ -688,42 +689,7 @@ void PhysicsWorld::wakeTouchedBodies() {
             r.wakeDrive_ = fromBullet(drive);
             woke = true;
         }
-        if (!propagate || !woke) break;
-    }
-}
-
-void PhysicsWorld::wakePushedBodies(double dt) {
-    if (restingCount_ == 0 || !settings_.wakeOnPush) return;
-    // The push the solver needed to hold each resting body where it lies,
-    // from the bodies that move. More than its grip on what it lies on, and
-    // it would have slid.
-    pushes_.assign(bodies_.size(), Vec3{});
-    const btVector3 up = toBullet(-gravity_).normalized();
-    const int n = dispatcher_->getNumManifolds();
-    for (int i = 0; i < n; ++i) {
-        const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
-        if (m->getNumContacts() == 0) continue;
-        Rigidbody* r0 = restingBody(m->getBody0());
-        Rigidbody* r1 = restingBody(m->getBody1());
-        if (!r0 == !r1) continue;
-        const btRigidBody* other = btRigidBody::upcast(r0 ? m->getBody1() : m->getBody0());
-        if (!other || !other->isActive() || other->isKinematicObject()) continue;
-        btVector3 j(0, 0, 0);  // on body 0
-        for (int k = 0; k < m->getNumContacts(); ++k) {
-            const btManifoldPoint& pt = m->getContactPoint(k);
-            j += pt.m_normalWorldOnB * pt.getAppliedImpulse() + pt.m_lateralFrictionDir1 * pt.m_appliedImpulseLateral1 +
-                 pt.m_lateralFrictionDir2 * pt.m_appliedImpulseLateral2;
-        }
-        Rigidbody& r = r0 ? *r0 : *r1;
-        pushes_[static_cast<size_t>(r.index_)] += fromBullet(r0 ? j : -j);
-    }
-    const btScalar g = toBullet(gravity_).length();
-    for (Rigidbody* rb : bodies_) {
-        if (!rb->resting_) continue;
-        btVector3 j = toBullet(pushes_[static_cast<size_t>(rb->index_)]);
-        j -= up * j.dot(up);
-        const btScalar grip = rb->mass_ * g * static_cast<btScalar>(dt) * rb->body_->getFriction();
-        if (j.length() > grip) endRest(*rb);
+        if (!woke) break;
     }
 }
 

@@ -144,8 +144,6 @@ private:
     void restStillBodies(double dt);
     /// Between Bullet's contact tests and its solver.
     void wakeTouchedBodies();
-    /// After the solver: wakes resting bodies pushed harder than they grip.
-    void wakePushedBodies(double dt);
     /// Wakes the resting bodies touching `object`.
     void wakeTouching(const btCollisionObject& object);
     void wakeOverlapping(const btCollisionObject& object);
@@ -180,7 +178,6 @@ private:
     uint64_t stepCount_ = 0;
     size_t restingCount_ = 0;
     bool inStep_ = false;
-    std::vector<Vec3> pushes_;  // by body index, during wakePushedBodies
 };
 
 }  // namespace engine

@@ -102,26 +102,16 @@ TEST(Rest, AMovingPileRestsWhereThePlateDoesNotReach) {
     EXPECT_GT(table.world->restingCount(), 50u);
 }
 
-}  // namespace
-
-namespace {
-
-engine::PhysicsSettings strictWaking(bool ahead, bool onPush) {
-    engine::PhysicsSettings s;
-    s.wakeAhead = ahead;
-    s.wakeOnPush = onPush;
-    return s;
-}
-
-}  // namespace
-
-TEST(Rest, APushRunsThroughARestingRowWithWakeAhead) {
-    // A row of three coins along x, a coin lying on the middle one and a
-    // coin beside the first (off the line of the push), all at rest; a plate
-    // then moves against the first coin of the row.
-    for (const bool ahead : {false, true}) {
-        SCOPED_TRACE(ahead ? "wakeAhead" : "default");
-        PhysicsScene s(strictWaking(ahead, false));
+// A plate moves against the first coin of a resting row of three along x;
+// a coin lies on the middle one, and another beside the first, off the line
+// of the push. Waking ahead, the push runs through the row in one step and
+// carries what lies on it; the coin beside is only brushed sideways.
+TEST(Rest, APushRunsThroughARestingRow) {
+    for (const bool ahead : {true, false}) {
+        SCOPED_TRACE(ahead ? "waking ahead (the default)" : "each coin judging its own touch");
+        engine::PhysicsSettings settings;
+        settings.wakeAhead = ahead;
+        PhysicsScene s(settings);
         s.floor();
         GameObject& first = s.coin("First", {0, 0.06f, 0});
         GameObject& second = s.coin("Second", {1.002f, 0.06f, 0});
@@ -137,8 +127,6 @@ TEST(Rest, APushRunsThroughARestingRowWithWakeAhead) {
         rb.MovePosition({-0.99f, 0.25f, 0});
         s.steps(1);
         EXPECT_FALSE(body(first).IsSleeping());
-        // Pushed along, and carried on what it lies on; the coin beside is
-        // only brushed sideways by the first.
         EXPECT_EQ(!body(second).IsSleeping(), ahead);
         EXPECT_EQ(!body(third).IsSleeping(), ahead);
         EXPECT_EQ(!body(onTop).IsSleeping(), ahead);
@@ -146,31 +134,4 @@ TEST(Rest, APushRunsThroughARestingRowWithWakeAhead) {
     }
 }
 
-TEST(Rest, WakeOnPushFreesACoinHeldAgainstASlowPush) {
-    struct Case {
-        const char* name;
-        bool onPush;
-        Vec3 at;        // where the moving coin starts
-        Vec3 velocity;  // held every step, slower than the wake speed
-        bool wakes;
-    };
-    const Case cases[] = {
-        {"a slow coin pushed on against it, default", false, {-1.002f, 0.06f, 0}, {0.1f, 0, 0}, false},
-        {"a slow coin pushed on against it", true, {-1.002f, 0.06f, 0}, {0.1f, 0, 0}, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        PhysicsScene s(strictWaking(false, c.onPush));
-        s.floor();
-        GameObject& resting = s.coin("Resting", {0, 0.06f, 0});
-        s.steps(100);
-        ASSERT_TRUE(body(resting).IsSleeping());
-        GameObject& mover = s.coin("Mover", c.at);
-        body(mover).setMass(10);  // heavy: its own grip on the floor does not take the whole push
-        for (int i = 0; i < 25; ++i) {  // half a second: the mover itself stays awake
-            if (c.velocity != Vec3{}) body(mover).setVelocity(c.velocity);
-            s.steps(1);
-        }
-        EXPECT_EQ(!body(resting).IsSleeping(), c.wakes);
-    }
-}
+}  // namespace
