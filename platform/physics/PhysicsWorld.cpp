@@ -686,7 +686,9 @@ void PhysicsWorld::wakeTouchedBodies() {
             Rigidbody& r = restingIs0 ? *r0 : *r1;
             endRest(r);
             r.wokenInStep_ = stepCount_;
-            r.wakeDrive_ = fromBullet(drive);
+            // What it passes on: the push along the touch, when it is pressed.
+            const btScalar along = drive.dot(towardsResting);
+            r.wakeDrive_ = along > 0 ? fromBullet(towardsResting * along) : Vec3{};
             woke = true;
         }
         if (!woke) break;
