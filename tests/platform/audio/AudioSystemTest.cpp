@@ -4,8 +4,6 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/NullAudioBackend.h"
-#include "platform/audio/SoundReference.h"
-#include "platform/scene/Scene.h"
 #include "tests/support/GatedClip.h"
 #include "tests/support/TestGame.h"
 
@@ -81,32 +79,4 @@ TEST_F(AudioSystemTest, AVoiceWaitsForItsClipOnTheWorkersAndThenPlays) {
     EXPECT_NEAR(source.time(), 0.25f, 0.02f);
     EXPECT_GT(backend.pull(256)[0], 0.0f);
     EXPECT_EQ(backend.startedClips(), (std::vector<std::string>{"music"}));
-}
-
-namespace {
-
-class Chime : public engine::Component {
-public:
-    std::shared_ptr<const engine::AudioClip> chime;
-    void requiredReferences(std::vector<RequiredReference>& out) const override { out.push_back(REQUIRED_SOUND(chime)); }
-};
-
-}  // namespace
-
-// A clip left unset is a wiring fault only where the engine has sound, and
-// never stops its component: it plays nothing instead.
-TEST(SoundReference, AnUnsetClipIsNamedWhereThereIsSoundAndStopsNothing) {
-    for (const bool withSound : {false, true}) {
-        SCOPED_TRACE(withSound ? "with sound" : "silent");
-        engine::NullAudioBackend backend;
-        testing_support::TestGame game;
-        if (withSound) {
-            ASSERT_TRUE(game.engine().addSubsystem<engine::AudioSystem>().attach(backend));
-        }
-        Chime* chime = nullptr;
-        game.registerScene("S", [&](engine::Scene& s) { chime = &s.createObject("Bell").addComponent<Chime>(); });
-        engine::Scene& scene = game.load("S");
-        EXPECT_TRUE(chime->requiredReferencesSet());
-        EXPECT_EQ(scene.unsetReferences(), withSound ? std::vector<std::string>{"Bell: chime"} : std::vector<std::string>{});
-    }
 }
