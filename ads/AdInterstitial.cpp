@@ -21,8 +21,9 @@ AdInterstitial::AdInterstitial() : self_(std::make_shared<AdInterstitial*>(this)
 AdInterstitial::~AdInterstitial() { *self_ = nullptr; }
 
 void AdInterstitial::Start() {
-    CHECK_OR_DISABLE(requiredReferencesSet(), "AdInterstitial left unset at " + engine::unsetReferenceReport(*this) +
-                                  ": no advertisement loads");
+    CHECK_OR_DISABLE(requiredReferencesSet(),
+                     "AdInterstitial left unset at " + engine::unsetReferenceReport(*this) +
+                         ": no advertisement loads");
     if (isInitialized) {
         RequestReward();
         return;

@@ -104,7 +104,8 @@ void CandyDestroer::OnTriggerEnter(engine::Collider& other) {
     else if (tag == "LuckyBall") ++collected_.redBalls;
     else if (tag == "ChallengeBall") ++collected_.challengeBalls;
     else if (tag == freeCoinTag) ++collected_.freeCoins;
-    CHECK_OR_RETURN(requiredReferencesSet(), "CandyDestroer on " + gameObject().path() + " is missing a reference: nothing is paid");
+    CHECK_OR_RETURN(requiredReferencesSet(),
+                    "CandyDestroer on " + gameObject().path() + " is missing a reference: nothing is paid");
 
     // 1. The lucky chance pays nothing.
     if (LuckyChance::ls != LuckyChance::LuckyState::STOP) {

@@ -107,8 +107,8 @@ void LuckyChance::Start() {
                                   resultDispObj, syuryoObj, pushButtonObj})
         if (o != nullptr) o->setActive(false);
     // Half wired, the mode is off and the gauge simply fills.
-    CHECK_OR_DISABLE(requiredReferencesSet(), "LuckyChance left unset at " + engine::unsetReferenceReport(*this) +
-                                  ": the lucky chance is off");
+    CHECK_OR_DISABLE(requiredReferencesSet(),
+                     "LuckyChance left unset at " + engine::unsetReferenceReport(*this) + ": the lucky chance is off");
     cameraHomePosition_ = mainCamera->transform().position();
     cameraHomeRotation_ = mainCamera->transform().rotation();
 }

@@ -49,8 +49,9 @@ void CalendarRulePanel::requiredReferences(std::vector<RequiredReference>& out) 
 }
 
 void CalendarRulePanel::Start() {
-    CHECK_OR_DISABLE(requiredReferencesSet(), "CalendarRulePanel left unset at " + engine::unsetReferenceReport(*this) +
-                                  ": the day's rule cannot be shown");
+    CHECK_OR_DISABLE(requiredReferencesSet(),
+                     "CalendarRulePanel left unset at " + engine::unsetReferenceReport(*this) +
+                         ": the day's rule cannot be shown");
     panel->setActive(false);
     showDay(RokuyoSystem::rokuyo);
     followPlate();

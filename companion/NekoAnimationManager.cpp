@@ -84,7 +84,8 @@ void NekoAnimationManager::Awake() {
 }
 
 void NekoAnimationManager::Start() {
-    CHECK_OR_DISABLE(requiredReferencesSet(), "NekoAnimationManager left unset at " + engine::unsetReferenceReport(*this));
+    CHECK_OR_DISABLE(requiredReferencesSet(),
+                     "NekoAnimationManager left unset at " + engine::unsetReferenceReport(*this));
 }
 
 bool NekoAnimationManager::lanternsSet() const {

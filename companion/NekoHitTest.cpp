@@ -60,7 +60,8 @@ void NekoHitTest::Awake() {
 
 void NekoHitTest::Start() {
     ChooseMessages();
-    CHECK_OR_DISABLE(requiredReferencesSet(), "NekoHitTest needs her balloon, its text, her reactions, the trophies and the save");
+    CHECK_OR_DISABLE(requiredReferencesSet(),
+                     "NekoHitTest needs her balloon, its text, her reactions, the trophies and the save");
 }
 
 const NekoHitTest::Set& NekoHitTest::SelectMessages(bool japanese, const engine::DateTime& today, int coins) const {

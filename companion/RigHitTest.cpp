@@ -50,7 +50,8 @@ void RigHitTest::Awake() {
 void RigHitTest::Start() {
     // The reaction controller has taken its model's renderer in its Awake.
     if (miruModel == nullptr && nekoAniMa != nullptr) miruModel = nekoAniMa->renNeko;
-    CHECK_OR_DISABLE(requiredReferencesSet(), "RigHitTest left unset at " + engine::unsetReferenceReport(*this) + ": touches are not answered");
+    CHECK_OR_DISABLE(requiredReferencesSet(),
+                     "RigHitTest left unset at " + engine::unsetReferenceReport(*this) + ": touches are not answered");
     balloonAnimator_ = fukidashi->getComponent<engine::AnimatorComponent>();
     ChooseMessages();
 }

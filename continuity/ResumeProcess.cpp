@@ -68,8 +68,9 @@ void ResumeProcess::Awake() {
 }
 
 void ResumeProcess::Start() {
-    CHECK_OR_DISABLE(requiredReferencesSet(), "ResumeProcess left unset at " + engine::unsetReferenceReport(*this) +
-                                  ": no welcome bonus is given");
+    CHECK_OR_DISABLE(requiredReferencesSet(),
+                     "ResumeProcess left unset at " + engine::unsetReferenceReport(*this) +
+                         ": no welcome bonus is given");
 }
 
 engine::DateTime ResumeProcess::readSavedTime() const {

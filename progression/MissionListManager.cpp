@@ -64,8 +64,9 @@ bool MissionListManager::wired() const {
 }
 
 void MissionListManager::Start() {
-    CHECK_OR_DISABLE(requiredReferencesSet(), "MissionListManager left unset at " + engine::unsetReferenceReport(*this) +
-                                          ": the mission list is off");
+    CHECK_OR_DISABLE(requiredReferencesSet(),
+                     "MissionListManager left unset at " + engine::unsetReferenceReport(*this) +
+                         ": the mission list is off");
     CHECK_OR_DISABLE(wired(), "MissionListManager's rowTemplate or rewardRowTemplate lacks a part: the mission list is off");
     getRewardListPanel->setActive(false);
     if (manager()) DailyLoad();

@@ -52,7 +52,8 @@ bool TrophyList::templateWhole() const {
 }
 
 void TrophyList::Refresh() {
-    CHECK_OR_RETURN(requiredReferencesSet(), "TrophyList left unset at " + engine::unsetReferenceReport(*this) + ": the list is not shown");
+    CHECK_OR_RETURN(requiredReferencesSet(),
+                    "TrophyList left unset at " + engine::unsetReferenceReport(*this) + ": the list is not shown");
     CHECK_OR_RETURN(templateWhole(), "TrophyList's rowTemplate lacks a part (TrophyCondition, TrophyText, TrophyDesc, "
                                      "TrophyImg): the list is not shown");
     std::vector<engine::GameObject*> old;

@@ -38,8 +38,8 @@ void TrophyManager::Awake() {
 }
 
 void TrophyManager::Start() {
-    CHECK_OR_DISABLE(requiredReferencesSet(), "TrophyManager left unset at " + engine::unsetReferenceReport(*this) +
-                                  ": no trophy is judged");
+    CHECK_OR_DISABLE(requiredReferencesSet(),
+                     "TrophyManager left unset at " + engine::unsetReferenceReport(*this) + ": no trophy is judged");
     trophyDisp->setActive(false);
     congratulationPanel->setActive(false);
 }

@@ -21,7 +21,8 @@ CoinCountUpManager::CoinCountUpManager() : playingStatus(&Status::playing()) {
 }
 
 void CoinCountUpManager::StartCoinCount(int add) {
-    CHECK_OR_RETURN(requiredReferencesSet(), "CoinCountUpManager needs the counter, Miru, her talk and the slot: nothing is paid");
+    CHECK_OR_RETURN(requiredReferencesSet(),
+                    "CoinCountUpManager needs the counter, Miru, her talk and the slot: nothing is paid");
     sc->benefit += add;
     if (add > 0) {
         if (seSource && coinSE) seSource->PlayOneShot(coinSE);  // none in a silent scene

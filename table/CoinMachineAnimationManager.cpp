@@ -56,7 +56,8 @@ void CoinMachineAnimationManager::play(const std::shared_ptr<const engine::Audio
 constexpr const char* kNotWired = "CoinMachineAnimationManager is not wired: the machine stays still";
 
 void CoinMachineAnimationManager::Start() {
-    CHECK_OR_DISABLE(requiredReferencesSet(), "CoinMachineAnimationManager left unset at " + engine::unsetReferenceReport(*this));
+    CHECK_OR_DISABLE(requiredReferencesSet(),
+                     "CoinMachineAnimationManager left unset at " + engine::unsetReferenceReport(*this));
 }
 
 bool CoinMachineAnimationManager::BridgeUp() {

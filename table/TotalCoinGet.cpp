@@ -38,7 +38,8 @@ TotalCoinGet::TotalCoinGet() {
 void TotalCoinGet::Start() {
     if (cg == nullptr) cg = gameObject().getComponent<engine::CanvasGroup>();
     if (mm == nullptr) mm = MissionManager::Instance();
-    CHECK_OR_DISABLE(requiredReferencesSet(), "TotalCoinGet needs its caption, record ribbon, status, talk, Miru and missions");
+    CHECK_OR_DISABLE(requiredReferencesSet(),
+                     "TotalCoinGet needs its caption, record ribbon, status, talk, Miru and missions");
     CoinReset();
 }
 

@@ -15,7 +15,9 @@ namespace {
 class Chime : public engine::Component {
 public:
     std::shared_ptr<const engine::AudioClip> chime;
-    void requiredReferences(std::vector<RequiredReference>& out) const override { out.push_back(REQUIRED_SOUND(chime)); }
+    void requiredReferences(std::vector<RequiredReference>& out) const override {
+        out.push_back(REQUIRED_SOUND(chime));
+    }
 };
 
 // A clip left unset is a wiring fault only where the engine has sound, and
@@ -32,7 +34,9 @@ TEST(SoundReference, AnUnsetClipIsNamedWhereThereIsSoundAndStopsNothing) {
         game.registerScene("S", [&](engine::Scene& s) { chime = &s.createObject("Bell").addComponent<Chime>(); });
         engine::Scene& scene = game.load("S");
         EXPECT_TRUE(chime->requiredReferencesSet());
-        EXPECT_EQ(scene.unsetReferences(), withSound ? std::vector<std::string>{"Bell: chime"} : std::vector<std::string>{});
+        std::vector<std::string> named;
+        if (withSound) named.push_back("Bell: chime");
+        EXPECT_EQ(scene.unsetReferences(), named);
     }
 }
 
