@@ -21,8 +21,9 @@ AdInterstitial::AdInterstitial() : self_(std::make_shared<AdInterstitial*>(this)
 AdInterstitial::~AdInterstitial() { *self_ = nullptr; }
 
 void AdInterstitial::Start() {
-    CHECK_OR_DISABLE(wired(), "AdInterstitial left unset at " + engine::unsetReferenceReport(*this) +
-                                  ": no advertisement loads");
+    CHECK_OR_DISABLE(requiredReferencesSet(),
+                     "AdInterstitial left unset at " + engine::unsetReferenceReport(*this) +
+                         ": no advertisement loads");
     if (isInitialized) {
         RequestReward();
         return;
@@ -35,8 +36,6 @@ void AdInterstitial::Start() {
         (*alive)->RequestReward();
     });
 }
-
-bool AdInterstitial::wired() const { return provider && pe; }
 
 void AdInterstitial::Update() {
     retired_.clear();
@@ -57,7 +56,7 @@ engine::Routine AdInterstitial::ReloadAfterDelay() {
 
 void AdInterstitial::RequestReward() {
     wasRewardFinished = false;
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     if (rewardBasedVideo_) retired_.push_back(std::move(rewardBasedVideo_));
     rewardBasedVideo_ = provider->CreateRewardedAd(adUnitId);
     RewardedAd* ad = rewardBasedVideo_.get();
@@ -94,8 +93,8 @@ void AdInterstitial::RequestReward() {
 }
 
 void AdInterstitial::ShowReward() {
-    if (!wired()) {
-        CHECK_OR_REPORT(wired(), kNotWired);
+    if (!requiredReferencesSet()) {
+        CHECK_OR_REPORT(requiredReferencesSet(), kNotWired);
         // A table controller that asked still learns that the view is over.
         if (pe != nullptr) pe->nowReward = RewardState::NotFinished;
         return;

@@ -76,7 +76,6 @@ public:
     RewardedAd* rewardedAd() const { return rewardBasedVideo_.get(); }
 
 private:
-    bool wired() const;
     engine::Routine ReloadAfterDelay();
     void finish();
     void setReward(RewardState state);

@@ -233,7 +233,7 @@ public:
     void requiredReferences(std::vector<RequiredReference>& out) const override {
         out.insert(out.end(), {REQUIRED_REF(lc), REQUIRED_REF(camera), REQUIRED_REF(layer)});
     }
-    void Start() override { CHECK_OR_DISABLE(lc != nullptr && camera != nullptr && layer != nullptr, "the lucky board's fit is unwired"); }
+    void Start() override { CHECK_OR_DISABLE(requiredReferencesSet(), "the lucky board's fit is unwired"); }
     void Update() override {
         const float w = static_cast<float>(engine().screenWidth()), h = static_cast<float>(engine().screenHeight());
         if (w <= 0 || h <= 0) return;

@@ -97,7 +97,7 @@ public:
         out.insert(out.end(), {REQUIRED_REF(hit), REQUIRED_REF(model), REQUIRED_REF(balloon)});
     }
     void Start() override {
-        CHECK_OR_DISABLE(hit != nullptr && model != nullptr && balloon != nullptr, "Miru's touch control is unwired");
+        CHECK_OR_DISABLE(requiredReferencesSet(), "Miru's touch control is unwired");
     }
     void Update() override {
         const engine::Input& in = engine().input();

@@ -71,9 +71,8 @@ void VolumeSettings::Start() {
     bgmSlider->SetValueWithoutNotify(nowBGMVolume);
 }
 
-bool VolumeSettings::panelWired() const {
-    return volumePanel && voiceSlider && seSlider && bgmSlider && prefs && miruVoiceController && onClosed;
-}
+// The panel's references are listed only where there is a panel.
+bool VolumeSettings::panelWired() const { return volumePanel && requiredReferencesSet(); }
 
 void VolumeSettings::applySlider(const engine::Slider* slider, float& now, const char* parameter) {
     CHECK_OR_RETURN(panelWired(), kNotWired);

@@ -82,11 +82,6 @@ void CandyDestroer::Start() {
 
 int CandyDestroer::coinRate() const { return sc && sc->pts ? sc->pts->coinRate : 1; }
 
-bool CandyDestroer::wired() const {
-    return candyHolder && sc && im && lc && sgm && pct && nekoAniMa && cpm && grayPanel && GetItem && itemText &&
-           coinGetTemplate && coinGetParent && coinCount && coinGetSumObject && totalCoinGet && atariNowTotalCountText;
-}
-
 // The sounds stay optional: a silent scene makes none.
 void CandyDestroer::play(const std::shared_ptr<const engine::AudioClip>& clip) {
     if (getSound && clip) getSound->PlayOneShot(clip);
@@ -109,7 +104,8 @@ void CandyDestroer::OnTriggerEnter(engine::Collider& other) {
     else if (tag == "LuckyBall") ++collected_.redBalls;
     else if (tag == "ChallengeBall") ++collected_.challengeBalls;
     else if (tag == freeCoinTag) ++collected_.freeCoins;
-    CHECK_OR_RETURN(wired(), "CandyDestroer on " + gameObject().path() + " is missing a reference: nothing is paid");
+    CHECK_OR_RETURN(requiredReferencesSet(),
+                    "CandyDestroer on " + gameObject().path() + " is missing a reference: nothing is paid");
 
     // 1. The lucky chance pays nothing.
     if (LuckyChance::ls != LuckyChance::LuckyState::STOP) {

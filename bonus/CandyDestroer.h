@@ -130,7 +130,6 @@ public:
     const Collected& collected() const { return collected_; }
 
 private:
-    bool wired() const;
     void collectCoin(engine::GameObject& piece, int value);
     void collectCapsule(engine::GameObject& piece);
     void showItem(int level);

@@ -25,7 +25,7 @@ void ChallengeBallPakkunDestroy::OnTriggerExit(engine::Collider& other) {
     if (se && destroySE) se->PlayOneShot(destroySE);
     nowCheckedBall = ball.id();
     ++passes_;
-    CHECK_OR_RETURN(lc != nullptr && bonusText != nullptr && coinGetParent != nullptr,
+    CHECK_OR_RETURN(requiredReferencesSet(),
                     "ChallengeBallPakkunDestroy left unset at " + engine::unsetReferenceReport(*this) +
                         ": the gate multiplies nothing");
     if (lc->cvc) lc->cvc->MiruSpeach(MiruVoiceController::MiRuVoiceName::BallBonus);

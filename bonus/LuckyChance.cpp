@@ -107,23 +107,14 @@ void LuckyChance::Start() {
                                   resultDispObj, syuryoObj, pushButtonObj})
         if (o != nullptr) o->setActive(false);
     // Half wired, the mode is off and the gauge simply fills.
-    CHECK_OR_DISABLE(wired(), "LuckyChance left unset at " + engine::unsetReferenceReport(*this) +
-                                  ": the lucky chance is off");
+    CHECK_OR_DISABLE(requiredReferencesSet(),
+                     "LuckyChance left unset at " + engine::unsetReferenceReport(*this) + ": the lucky chance is off");
     cameraHomePosition_ = mainCamera->transform().position();
     cameraHomeRotation_ = mainCamera->transform().rotation();
 }
 
 bool LuckyChance::labelsSet() const {
     return std::none_of(bonusText.begin(), bonusText.end(), [](const engine::Text* t) { return t == nullptr; });
-}
-
-bool LuckyChance::wired() const {
-    return mainCamera && luckyBoard && luckyBoardFace && luckyBoardLayer && bgm && challengeBall && challengeBallParent &&
-           sc && pushButtonObj && pushButton && pushButtonImg && cvc && ballPitcher && otoshidamaObj && chanceObj &&
-           totalBonusGetObj && totalBonusGetText && waitObj && kickBase && timeLimitObj && timeLimitText &&
-           resultDispObj && resultDispText && syuryoObj && ballGageCanvas && coinIcon && stoneIcon && powerIcon &&
-           coinCountObj && stoneCountObj && hpPosObj && kickPosObj && roulettePosObj && ccum && sgm && nam &&
-           useStatus && kickEnergyEffect && kickPowerEffect && pts && labelsSet() && tweensPresent();
 }
 
 bool LuckyChance::tweensPresent() const { return engine().subsystem<engine::TweenManager>() != nullptr; }
@@ -149,7 +140,7 @@ void LuckyChance::miruTrigger(const char* name) {
 }
 
 int LuckyChance::ballsInPlay() const {
-    CHECK_OR_RETURN(wired(), kNotWired, 0);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired, 0);
     int n = 0;
     for (const auto& child : challengeBallParent->children()) n += child->activeSelf();
     return n;
@@ -212,7 +203,7 @@ void LuckyChance::updateTimeLimit() {
 }
 
 void LuckyChance::ModeStart() {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     engine::TweenManager& tw = tweens();
     ++stats.modes;
     LOG_DEBUG("ラッキーチャンス開始");
@@ -287,7 +278,7 @@ engine::Routine LuckyChance::ShuffleBonus() {
 }
 
 void LuckyChance::MoveCamera(bool isMode) {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     engine::Transform& t = mainCamera->transform();
     const engine::Vec3 to = isMode ? boardCameraPosition : cameraHomePosition_;
     const engine::Quat rot = isMode ? engine::Quat::euler(boardCameraEuler) : cameraHomeRotation_;
@@ -299,7 +290,7 @@ void LuckyChance::MoveCamera(bool isMode) {
 }
 
 void LuckyChance::MoveBoard(bool isMode) {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     // The face swings open to show the board and closes over it again.
     engine::Transform& t = luckyBoardFace->transform();
     const engine::Vec3 to = isMode ? engine::Vec3{0, 90, 0} : engine::Vec3{};
@@ -312,13 +303,13 @@ LuckyChance::Bonus LuckyChance::bonusAt(int i) const {
 }
 
 void LuckyChance::setBonus(int i, Bonus b) {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     bonusTypeAlign[static_cast<size_t>(i)] = {static_cast<int>(b.type), b.grade};
     bonusText[static_cast<size_t>(i)]->setText(LabelText(b));
 }
 
 std::string LuckyChance::LabelText(Bonus b) const {
-    CHECK_OR_RETURN(wired(), kNotWired, {});
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired, {});
     const auto g = static_cast<size_t>(b.grade);
     const int m = nowMultiplier;
     const bool ja = engine().device().isJapanese();
@@ -335,7 +326,7 @@ std::string LuckyChance::LabelText(Bonus b) const {
 }
 
 void LuckyChance::ShuffleLabels() {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     for (int i = 0; i < labelCount; ++i) {
         const int type = engine::Random::Range(0, 6);
         const int grade = engine::Random::Range(0, grades);
@@ -345,7 +336,7 @@ void LuckyChance::ShuffleLabels() {
 }
 
 void LuckyChance::OnButtonDown() {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     if (!pushButton->interactable) return;
     if (ls != State::PLAY) return;
     pushButtonImg->sprite = downButtonSpr;
@@ -353,12 +344,12 @@ void LuckyChance::OnButtonDown() {
 }
 
 void LuckyChance::OnButtonUp() {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     pushButtonImg->sprite = upButtonSpr;
 }
 
 void LuckyChance::BallIn() {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     if (bgm->now_ball <= 0) return;
     bgm->BallConsume();
     if (se && shuffleSE) se->PlayOneShot(shuffleSE);
@@ -377,12 +368,12 @@ void LuckyChance::BallIn() {
 }
 
 void LuckyChance::BallOut() {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     pushButton->interactable = true;
 }
 
 void LuckyChance::TotalBonusText(int i) {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     if (i < 0 || i >= labelCount) return;
     const Bonus b = bonusAt(i);
     ++stats.awards;
@@ -491,7 +482,7 @@ void LuckyChance::showResult(const std::string& text) {
 }
 
 void LuckyChance::MultiplyBonus(int multi) {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     nowMultiplier *= multi;
     LOG_DEBUG("ラッキーチャンス 倍率: ", nowMultiplier);
     engine::TweenManager& tw = tweens();
@@ -533,7 +524,7 @@ void LuckyChance::endMode() {
 }
 
 void LuckyChance::ModeFinish() {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     ls = State::FINISHING;
     pushButton->interactable = true;
     pushButtonObj->setActive(false);
@@ -546,7 +537,7 @@ void LuckyChance::ModeFinish() {
 }
 
 void LuckyChance::HideBoard() {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     for (engine::GameObject* o : {luckyBoard, luckyBoardLayer, otoshidamaObj, chanceObj, totalBonusGetObj, resultDispObj, syuryoObj})
         o->setActive(false);
     Shooter::canShoot = true;

@@ -199,8 +199,6 @@ public:
     int ballsInPlay() const;
 
 private:
-    /// Every reference but the sounds is set, and the engine has tweens.
-    bool wired() const;
     /// Each of the eight labels is set.
     bool labelsSet() const;
     bool tweensPresent() const;

@@ -100,22 +100,13 @@ void RouletteManager::OnDisable() {
     if (rouletteCanvas == &gameObject()) CloseRoulette();
 }
 
-// What a roulette shows, Miru who kicks it, the settings that rate its
-// pockets and the slot it pays into: without any of it the roulette is
-// refused when it opens and starts, and the wheel stands still.
-bool RouletteManager::wired() const {
-    return rouletteCanvas && rouletteMatObj && rouletteMatImage && rouletteWrapperObj && rouletteCaption &&
-           rouletteCaptionMaterial && rouletteWinMaterial && rouletteWinObj && rouletteWin && kickButton && pts &&
-           nam && sc;
-}
-
 void RouletteManager::ChangeRouletteMat() {
-    if (!wired()) return;  // reported when the roulette starts
+    if (!requiredReferencesSet()) return;  // reported when the roulette starts
     rouletteMatImage->sprite = isRouletteGarapon ? rouletteMatImgGarapon : rouletteMatImgNormal;
 }
 
 void RouletteManager::OpenRoulette() {
-    CHECK_OR_RETURN(wired(), "RouletteManager cannot show the roulette: it is not opened");
+    CHECK_OR_RETURN(requiredReferencesSet(), "RouletteManager cannot show the roulette: it is not opened");
     const int rate = pts->coinRate;
     // 1. The labels, which are also the pockets' values.
     multiplier = engine::Random::Range(1, 5) * rate;
@@ -142,8 +133,8 @@ void RouletteManager::CloseRoulette() {
 void RouletteManager::StartRoulette() {
     // A roulette that cannot be shown ends at once and pays nothing, so that
     // the slot waiting for it goes on.
-    if (!wired()) rouletteStatus = RouletteStatus::END;
-    CHECK_OR_RETURN(wired(),
+    if (!requiredReferencesSet()) rouletteStatus = RouletteStatus::END;
+    CHECK_OR_RETURN(requiredReferencesSet(),
                     "RouletteManager left unset at " + engine::unsetReferenceReport(*this) + ": the roulette is skipped");
     if (auto* tweens = engine().subsystem<engine::TweenManager>())
         tweens->LocalMoveY(rouletteWrapperObj->transform(), 0, kSlideSeconds).SetTarget(*rouletteWrapperObj);
@@ -187,13 +178,13 @@ void RouletteManager::GaraponKakuteiAdd() {
 
 void RouletteManager::setWheelAngle(float angle) {
     wheelAngle_ = normalised(angle);
-    if (wired()) rouletteMatObj->transform().setLocalEulerAngles({0, 0, wheelAngle_});
+    if (requiredReferencesSet()) rouletteMatObj->transform().setLocalEulerAngles({0, 0, wheelAngle_});
 }
 
 void RouletteManager::turn() { setWheelAngle(wheelAngle_ + rouletteNowSpeed); }
 
 void RouletteManager::FixedUpdate() {
-    if (!wired()) return;  // reported when the roulette starts
+    if (!requiredReferencesSet()) return;  // reported when the roulette starts
     const auto step = static_cast<float>(engine().time().fixedDeltaTime);
     switch (rouletteStatus) {
         case RouletteStatus::START:
@@ -278,6 +269,10 @@ void RouletteManager::finishResult() {
     ccum->StartCoinCount(totalCoins);
 }
 
+// What a roulette shows, Miru who kicks it, the settings that rate its
+// pockets, the slot and the count-up it pays into: without any of it the
+// roulette is refused when it opens and starts, and the wheel stands still.
+// The sounds are played where set.
 void RouletteManager::requiredReferences(std::vector<RequiredReference>& out) const {
     out.insert(out.end(), {REQUIRED_REF(rouletteCanvas), REQUIRED_REF(rouletteMatObj), REQUIRED_REF(rouletteMatImage), REQUIRED_REF(rouletteWrapperObj), REQUIRED_REF(rouletteCaption), REQUIRED_REF(rouletteCaptionMaterial), REQUIRED_REF(rouletteWinMaterial), REQUIRED_REF(rouletteWinObj), REQUIRED_REF(rouletteWin), REQUIRED_REF(kickButton), REQUIRED_REF(ccum), REQUIRED_REF(pts), REQUIRED_REF(nam), REQUIRED_REF(sc),
                            REQUIRED_SOUND(seSource), REQUIRED_SOUND(drumSE), REQUIRED_SOUND(fanfareSE), REQUIRED_SOUND(kickSE)});

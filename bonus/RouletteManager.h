@@ -165,8 +165,6 @@ public:
     bool kickAllowed() const;
 
 private:
-    /// True when the screen's parts, the settings, Miru and the slot are set.
-    bool wired() const;
     void turn();
     void pulseGlows();
     void decideResult();

@@ -49,14 +49,13 @@ void CalendarRulePanel::requiredReferences(std::vector<RequiredReference>& out) 
 }
 
 void CalendarRulePanel::Start() {
-    CHECK_OR_DISABLE(wired(), "CalendarRulePanel left unset at " + engine::unsetReferenceReport(*this) +
-                                  ": the day's rule cannot be shown");
+    CHECK_OR_DISABLE(requiredReferencesSet(),
+                     "CalendarRulePanel left unset at " + engine::unsetReferenceReport(*this) +
+                         ": the day's rule cannot be shown");
     panel->setActive(false);
     showDay(RokuyoSystem::rokuyo);
     followPlate();
 }
-
-bool CalendarRulePanel::wired() const { return camera && plate && pressArea && plateName && panel && title && rule; }
 
 void CalendarRulePanel::LateUpdate() {
     // The day changes the moment a page is asked for; the name follows at once.
@@ -65,19 +64,19 @@ void CalendarRulePanel::LateUpdate() {
 }
 
 void CalendarRulePanel::Open() {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     showDay(RokuyoSystem::rokuyo);
     panel->setActive(true);
 }
 
 void CalendarRulePanel::Close() {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     panel->setActive(false);
 }
 
 // A question asked every frame: an unwired panel, named once at start, is
 // never open.
-bool CalendarRulePanel::isOpen() const { return wired() && panel->activeSelf(); }
+bool CalendarRulePanel::isOpen() const { return requiredReferencesSet() && panel->activeSelf(); }
 
 void CalendarRulePanel::showDay(int day) {
     shownDay_ = day;

@@ -54,7 +54,6 @@ public:
     bool isOpen() const;
 
 private:
-    bool wired() const;
     void followPlate();
     void showDay(int day);
 

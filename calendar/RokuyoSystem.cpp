@@ -49,10 +49,10 @@ void popMark(engine::GameObject& mark) {
 
 }  // namespace
 
-bool RokuyoSystem::wired() const {
-    return calendarMat && calendarUnderMat && saisenbakoTransform && saisenCollider && saisenbakoMaterial &&
-           saisenEffect && kickButton && kickBatsu;
-}
+// The pages are references; what the flips draw on is their materials, taken
+// at start from each page's renderer, so a page without one stops the
+// calendar though the scene check finds the page set.
+bool RokuyoSystem::wired() const { return requiredReferencesSet() && calendarMat && calendarUnderMat; }
 
 void RokuyoSystem::Start() {
     rokuyo = engine::Random::Range(0, dayCount);

@@ -101,6 +101,7 @@ public:
     int resizesRunning() const { return resizesRunning_; }
 
 private:
+    /// Every needed reference is set and both pages have their materials.
     bool wired() const;
     engine::Routine Flip(bool isContinued);
     engine::Routine SaisenScale(float nowScaleX, float toScaleX, engine::Color color);

@@ -88,14 +88,10 @@ void FukidashiManager::Awake() {
     // library; bound even when unwired, so that such a call is refused with a report.
     bindOperation("HPLevelUpMessage", [this](const engine::OperationArg& a) { HPLevelUpMessage(a.integer); });
     bindOperation("LoveLevelUpMessage", [this](const engine::OperationArg& a) { LoveLevelUpMessage(a.integer); });
-    CHECK_OR_DISABLE(wired(), "FukidashiManager left unset at " + engine::unsetReferenceReport(*this));
+    CHECK_OR_DISABLE(requiredReferencesSet(), "FukidashiManager left unset at " + engine::unsetReferenceReport(*this));
     // Her lines wrap and shrink inside the balloon's picture instead of spilling out.
     fukidashiText->wrap = true;
     if (fukidashiText->minFontSize == 0) fukidashiText->minFontSize = minFontSize;
-}
-
-bool FukidashiManager::wired() const {
-    return fukidashiRectTransform && fukidashi && csdm && fukidashiText && fukidashiGroup;
 }
 
 void FukidashiManager::requiredReferences(std::vector<RequiredReference>& out) const {
@@ -109,7 +105,7 @@ void FukidashiManager::OnDestroy() {
 }
 
 void FukidashiManager::RandomMessage() {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     fukidashiText->setText(csdm->RandomMessage());
     Message();
 }
@@ -121,13 +117,13 @@ void FukidashiManager::HPLevelUpMessage(int lv) { Show(HPLevelUpLine(lv)); }
 void FukidashiManager::LoveLevelUpMessage(int lv) { Show(LoveLevelUpLine(lv)); }
 
 void FukidashiManager::Show(const char* line) {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     fukidashiText->setText(line);
     Message();
 }
 
 void FukidashiManager::Message() {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     FadeGroup(1, showFadeSeconds);
     SetVoiceMouth(false);
     mouthTime = mouthSecondsPerCharacter * static_cast<float>(utf16Length(fukidashiText->text()));

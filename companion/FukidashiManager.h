@@ -96,8 +96,6 @@ public:
     void OnDestroy() override;
 
 private:
-    /// True when every required reference is set.
-    bool wired() const;
     class ModelWatch;
     friend class ModelWatch;
 

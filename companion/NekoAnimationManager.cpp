@@ -84,14 +84,8 @@ void NekoAnimationManager::Awake() {
 }
 
 void NekoAnimationManager::Start() {
-    CHECK_OR_DISABLE(wired(), "NekoAnimationManager left unset at " + engine::unsetReferenceReport(*this));
-}
-
-bool NekoAnimationManager::wired() const {
-    const bool model = neko && nekoAni && renNeko && eyeBlink && blendExp;
-    if (!isGameScene) return model;
-    return model && cpm && spawnPool && miruVoiceController && useStatus && pct && cameraAni && kickStarEffect &&
-           gateR && gateL && shimenawa && lanternsSet();
+    CHECK_OR_DISABLE(requiredReferencesSet(),
+                     "NekoAnimationManager left unset at " + engine::unsetReferenceReport(*this));
 }
 
 bool NekoAnimationManager::lanternsSet() const {
@@ -99,7 +93,7 @@ bool NekoAnimationManager::lanternsSet() const {
            std::none_of(tyotinRoot.begin(), tyotinRoot.end(), [](const engine::Rigidbody* l) { return l == nullptr; });
 }
 
-bool NekoAnimationManager::onWiredTable() const { return isGameScene && wired(); }
+bool NekoAnimationManager::onWiredTable() const { return isGameScene && requiredReferencesSet(); }
 
 void NekoAnimationManager::Update() {
     if (!isIdle() || ase) return;
@@ -167,7 +161,7 @@ void NekoAnimationManager::RouletteKick() {
 }
 
 void NekoAnimationManager::Nyaaa() {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     speak(miruVoiceController, Voice::Nnya);
 }
 
@@ -213,34 +207,34 @@ void NekoAnimationManager::OnFunFunSE() {
 // ---------------------------------------------------------------- reactions
 
 void NekoAnimationManager::Okori() {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     if (kickPlaying()) return;
     trigger("Okori");
 }
 
 void NekoAnimationManager::Mottainai() {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     if (kickPlaying()) return;
     trigger("Okori");
     speak(miruVoiceController, engine::Random::Range(0, 2) == 0 ? Voice::Mottainainya : Voice::Nnya);
 }
 
 void NekoAnimationManager::Dondon() {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     if (kickPlaying()) return;
     ExpNormal();
     trigger("Dondon");
 }
 
 void NekoAnimationManager::Buun() {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     if (kickPlaying()) return;
     ExpNormal();
     trigger("Buun");
 }
 
 void NekoAnimationManager::Kakeyoru() {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     if (kickPlaying()) return;
     ExpNormal();
     trigger("Kakeyoru");
@@ -248,7 +242,7 @@ void NekoAnimationManager::Kakeyoru() {
 }
 
 void NekoAnimationManager::Iikaimono() {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     if (kickPlaying()) return;
     ExpNormal();
     trigger("Kakeyoru");
@@ -256,14 +250,14 @@ void NekoAnimationManager::Iikaimono() {
 }
 
 void NekoAnimationManager::Korekue() {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     ExpNormal();
     trigger("Korekue");
     speak(miruVoiceController, Voice::Korewotukaunya);
 }
 
 void NekoAnimationManager::Chance() {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     if (kickPlaying()) return;
     ExpNormal();
     trigger("Chance");
@@ -271,14 +265,14 @@ void NekoAnimationManager::Chance() {
 }
 
 void NekoAnimationManager::Richi() {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     if (kickPlaying()) return;
     ExpNormal();
     trigger("Richi");
 }
 
 void NekoAnimationManager::Yatta() {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     if (kickPlaying()) return;
     ExpNormal();
     // Straight to the state, so it also cuts states that no trigger leaves.
@@ -286,7 +280,7 @@ void NekoAnimationManager::Yatta() {
 }
 
 void NekoAnimationManager::Nakanaka() {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     if (kickPlaying()) return;
     ExpNormal();
     trigger("Nakanaka");
@@ -294,7 +288,7 @@ void NekoAnimationManager::Nakanaka() {
 }
 
 void NekoAnimationManager::Madamada(bool voice) {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     if (kickPlaying()) return;
     ExpNormal();
     trigger("Madamada");
@@ -302,7 +296,7 @@ void NekoAnimationManager::Madamada(bool voice) {
 }
 
 void NekoAnimationManager::SayuPyon() {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     if (kickPlaying()) return;
     ExpNormal();
     trigger("SayuPyon");
@@ -310,14 +304,14 @@ void NekoAnimationManager::SayuPyon() {
 }
 
 void NekoAnimationManager::OatariNextTrigger() {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     if (kickPlaying()) return;
     ExpNormal();
     trigger("OoAtariNextTrigger");
 }
 
 void NekoAnimationManager::ReachReset() {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     if (kickPlaying()) return;
     ExpNormal();
     trigger("ReachResetTrigger");
@@ -325,14 +319,14 @@ void NekoAnimationManager::ReachReset() {
 }
 
 void NekoAnimationManager::RewardAction() {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     if (kickPlaying()) return;
     Egao();
     speak(miruVoiceController, Voice::Otakaragetnya);
 }
 
 void NekoAnimationManager::Onakasuita(bool voice) {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     // The hungry line is said even over a kick; only the face and motion wait.
     if (!kickPlaying()) {
         AseStart();
@@ -342,7 +336,7 @@ void NekoAnimationManager::Onakasuita(bool voice) {
 }
 
 void NekoAnimationManager::Genkai() {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     if (!kickPlaying()) {
         blendExp->ExpressionWeight = 1;
         trigger("Okoriegao");
@@ -351,7 +345,7 @@ void NekoAnimationManager::Genkai() {
 }
 
 void NekoAnimationManager::OkoriEgao() {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     if (!isIdle()) return;
     blendExp->ExpressionWeight = 1;
     trigger("Okoriegao");
@@ -359,7 +353,7 @@ void NekoAnimationManager::OkoriEgao() {
 }
 
 void NekoAnimationManager::Egao() {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     if (!isIdle()) return;
     blendExp->Blending = 1;
     blendExp->ExpressionWeight = 1;
@@ -367,13 +361,13 @@ void NekoAnimationManager::Egao() {
 }
 
 void NekoAnimationManager::ExpNormal() {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     blendExp->Blending = 0;
     blendExp->ExpressionWeight = 0;
 }
 
 void NekoAnimationManager::AseStart() {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     blendExp->Blending = 0;
     blendExp->ExpressionWeight = 1;
     trigger("Ase");
@@ -381,14 +375,14 @@ void NekoAnimationManager::AseStart() {
 }
 
 void NekoAnimationManager::AseStop() {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     ExpNormal();
     trigger("AseStop");
     ase = false;
 }
 
 void NekoAnimationManager::MiruReturn() {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     trigger("In");
 }
 

@@ -135,8 +135,6 @@ public:
     engine::Routine OpacityMiru(float waitTime, std::function<void()> action);
 
 private:
-    /// Every reference this scene kind needs is set.
-    bool wired() const;
     /// Wired, and on a table: the kick and the opening act only there.
     bool onWiredTable() const;
     /// At least one lantern, none null.

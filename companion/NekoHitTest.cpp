@@ -60,10 +60,9 @@ void NekoHitTest::Awake() {
 
 void NekoHitTest::Start() {
     ChooseMessages();
-    CHECK_OR_DISABLE(wired(), "NekoHitTest needs her balloon, its text, her reactions, the trophies and the save");
+    CHECK_OR_DISABLE(requiredReferencesSet(),
+                     "NekoHitTest needs her balloon, its text, her reactions, the trophies and the save");
 }
-
-bool NekoHitTest::wired() const { return miruText && fukidashi && nekoAniMa && tm && prefs; }
 
 const NekoHitTest::Set& NekoHitTest::SelectMessages(bool japanese, const engine::DateTime& today, int coins) const {
     if (!japanese) return messagesEn;
@@ -87,7 +86,7 @@ void NekoHitTest::ChooseMessages() {
 }
 
 void NekoHitTest::Talk() {
-    CHECK_OR_RETURN(wired(), "NekoHitTest is not wired");
+    CHECK_OR_RETURN(requiredReferencesSet(), "NekoHitTest is not wired");
     // 1. Count the touch (a trophy counts them) and save it.
     ++status->miruTouch;
     prefs->SetInt(StatusKeys::miruTouch, status->miruTouch);

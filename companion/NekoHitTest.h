@@ -65,7 +65,6 @@ public:
 
 private:
     void ChooseMessages();
-    bool wired() const;
 
     const TouchLineTable* table_;
     engine::Animator* balloonAnimator_ = nullptr;

@@ -50,12 +50,11 @@ void RigHitTest::Awake() {
 void RigHitTest::Start() {
     // The reaction controller has taken its model's renderer in its Awake.
     if (miruModel == nullptr && nekoAniMa != nullptr) miruModel = nekoAniMa->renNeko;
-    CHECK_OR_DISABLE(wired(), "RigHitTest left unset at " + engine::unsetReferenceReport(*this) + ": touches are not answered");
+    CHECK_OR_DISABLE(requiredReferencesSet(),
+                     "RigHitTest left unset at " + engine::unsetReferenceReport(*this) + ": touches are not answered");
     balloonAnimator_ = fukidashi->getComponent<engine::AnimatorComponent>();
     ChooseMessages();
 }
-
-bool RigHitTest::wired() const { return miruText && fukidashi && nekoAniMa && miruModel; }
 
 const RigHitTest::Set& RigHitTest::SelectMessages(bool japanese, int coins) const {
     if (!japanese) return messagesEn;

@@ -68,7 +68,6 @@ public:
     void Update() override;
 
 private:
-    bool wired() const;
     void ChooseMessages();
     void Say();
 

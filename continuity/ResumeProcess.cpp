@@ -68,13 +68,9 @@ void ResumeProcess::Awake() {
 }
 
 void ResumeProcess::Start() {
-    CHECK_OR_DISABLE(wired(), "ResumeProcess left unset at " + engine::unsetReferenceReport(*this) +
-                                  ": no welcome bonus is given");
-}
-
-bool ResumeProcess::wired() const {
-    return useStatus && nam && prefs && elapsedTimeBonusCanvas && elapsedTimeTitle && addCoinText && dailyBonusCanvas &&
-           setCanShoot;
+    CHECK_OR_DISABLE(requiredReferencesSet(),
+                     "ResumeProcess left unset at " + engine::unsetReferenceReport(*this) +
+                         ": no welcome bonus is given");
 }
 
 engine::DateTime ResumeProcess::readSavedTime() const {
@@ -108,12 +104,12 @@ void ResumeProcess::OnApplicationPause(bool paused) {
 void ResumeProcess::OnApplicationFocus(bool focused) { OnApplicationPause(!focused); }
 
 void ResumeProcess::StartCheck() {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     isBonusCheck = true;
 }
 
 void ResumeProcess::DailyBonusCheck() {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     // A welcome screen closes back to the time scale found here: a dialog
     // that held the table at 0 before the player went away still holds it.
     timeScaleAtCheck = engine().time().timeScale;
@@ -174,7 +170,7 @@ void ResumeProcess::DailyBonusCheck() {
 void ResumeProcess::showDailyBonus() { dailyBonusCanvas->setActive(true); }
 
 void ResumeProcess::ElapsedTime(engine::DateTime pastTime) {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     // 1. Nothing has ever been saved: nobody was away.
     if (!prefs->HasKey(StatusKeys::nowTime)) {
         resumeProcess();
@@ -216,13 +212,13 @@ void ResumeProcess::ElapsedTime(engine::DateTime pastTime) {
 }
 
 void ResumeProcess::resumeProcess() {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     setCanShoot(true);
     if (!nam->isStartMoveEnd) nam->StartMove();
 }
 
 void ResumeProcess::CloseDailyBonusCanvas() {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     engine().time().timeScale = timeScaleAtCheck;
     dailyBonusCanvas->setActive(false);
     play(seCoin);
@@ -230,7 +226,7 @@ void ResumeProcess::CloseDailyBonusCanvas() {
 }
 
 void ResumeProcess::CloseElapsedBonusCoinCanvas() {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     engine().time().timeScale = timeScaleAtCheck;
     elapsedTimeBonusCanvas->setActive(false);
     play(seCoin);

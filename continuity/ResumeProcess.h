@@ -95,7 +95,6 @@ public:
     float timeScaleAtCheck = 1;
 
 private:
-    bool wired() const;
     engine::DateTime readSavedTime() const;
     void play(const std::shared_ptr<const engine::AudioClip>& clip);
     void showDailyBonus();

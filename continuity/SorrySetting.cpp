@@ -23,13 +23,11 @@ void SorrySetting::LoadSettings(const engine::DataNode& settings) {
 }
 
 bool SorrySetting::isGiftPending() const {
-    return wired() && stoneNum > 0 && !sorrySaveString.empty() && !prefs->HasKey(sorrySaveString);
+    return requiredReferencesSet() && stoneNum > 0 && !sorrySaveString.empty() && !prefs->HasKey(sorrySaveString);
 }
 
-bool SorrySetting::wired() const { return sorryCanvas && caption && us && prefs; }
-
 void SorrySetting::Start() {
-    CHECK_OR_DISABLE(wired(), "SorrySetting left unset at " + engine::unsetReferenceReport(*this));
+    CHECK_OR_DISABLE(requiredReferencesSet(), "SorrySetting left unset at " + engine::unsetReferenceReport(*this));
     caption->setText(CaptionText(engine().device().isJapanese(), stoneNum));
     sorryCanvas->setActive(isGiftPending());
 }
@@ -42,7 +40,7 @@ std::string SorrySetting::CaptionText(bool japanese, int stones) {
 
 void SorrySetting::GetSorry() {
     // Once per key, also if the button is reached twice before the panel hides.
-    CHECK_OR_RETURN(wired(), "SorrySetting is not wired: the gift is not given");
+    CHECK_OR_RETURN(requiredReferencesSet(), "SorrySetting is not wired: the gift is not given");
     if (!isGiftPending()) return;
     us->StoneChange(stoneNum);
     // A silent scene has no source; a scene with sound sets both.

@@ -62,9 +62,6 @@ public:
     bool isGiftPending() const;
     /// The caption for `stones` stones.
     static std::string CaptionText(bool japanese, int stones);
-
-private:
-    bool wired() const;
 };
 
 }  // namespace miru

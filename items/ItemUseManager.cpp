@@ -91,13 +91,10 @@ void ItemUseManager::play(engine::AudioSource* source, const std::shared_ptr<con
 
 void ItemUseManager::trigger(const char* name) { nekoAni->SetTrigger(name); }
 
-// What a use needs: every reference but the badges' and the sounds, and the
-// engine's tweens.
-bool ItemUseManager::wired() const {
-    return itemListCanvas && useButton && useStatus && itemManager && nekoAni && nam && pct && mm && cpm && sc && ht &&
-           st && pe && kickEngergyEffect && kickPowerEffect && emitter && itemImage && throwGroup() && grayPanel &&
-           GetItem && itemText && spawnPool && starsSet() && tweensPresent();
-}
+// What a use needs: every needed reference (the badges and the sounds are
+// not), and a CanvasGroup on `throwItemCanvasGroup`, which the scene check
+// cannot see and Start names.
+bool ItemUseManager::wired() const { return requiredReferencesSet() && throwGroup(); }
 
 bool ItemUseManager::badgesWired() const { return itemNowWorkPanel && itemNowWorkPref; }
 
@@ -451,7 +448,7 @@ int ItemUseManager::BadgeCount() const {
 }
 
 void ItemUseManager::requiredReferences(std::vector<RequiredReference>& out) const {
-    out.insert(out.end(), {REQUIRED_REF(itemListCanvas), REQUIRED_REF(useButton), REQUIRED_REF(useStatus), REQUIRED_REF(itemManager), REQUIRED_REF(nekoAni), REQUIRED_REF(nam), REQUIRED_REF(pct), REQUIRED_REF(mm), REQUIRED_REF(cpm), REQUIRED_REF(sc), REQUIRED_REF(ht), REQUIRED_REF(st), REQUIRED_REF(pe), REQUIRED_REF(kickEngergyEffect), REQUIRED_REF(kickPowerEffect), REQUIRED_REF(emitter), REQUIRED_REF(itemImage), REQUIRED_REF(throwItemCanvasGroup), REQUIRED_REF(itemNowWorkPanel), REQUIRED_REF(itemNowWorkPref), REQUIRED_REF(grayPanel), REQUIRED_REF(GetItem), REQUIRED_REF(itemText), REQUIRED_REF(spawnPool),
+    out.insert(out.end(), {REQUIRED_REF(itemListCanvas), REQUIRED_REF(useButton), REQUIRED_REF(useStatus), REQUIRED_REF(itemManager), REQUIRED_REF(nekoAni), REQUIRED_REF(nam), REQUIRED_REF(pct), REQUIRED_REF(mm), REQUIRED_REF(cpm), REQUIRED_REF(sc), REQUIRED_REF(ht), REQUIRED_REF(st), REQUIRED_REF(pe), REQUIRED_REF(kickEngergyEffect), REQUIRED_REF(kickPowerEffect), REQUIRED_REF(emitter), REQUIRED_REF(itemImage), REQUIRED_REF(throwItemCanvasGroup), OPTIONAL_REF(itemNowWorkPanel), OPTIONAL_REF(itemNowWorkPref), REQUIRED_REF(grayPanel), REQUIRED_REF(GetItem), REQUIRED_REF(itemText), REQUIRED_REF(spawnPool),
                            RequiredReference{"stars", starsSet()}, RequiredReference{"TweenManager", tweensPresent()},
                            REQUIRED_SOUND(foodSE), REQUIRED_SOUND(drinkSE), REQUIRED_SOUND(energySE), REQUIRED_SOUND(goldSE), REQUIRED_SOUND(weaponSE), REQUIRED_SOUND(normalSE), REQUIRED_SOUND(stockSE), REQUIRED_SOUND(selectSE), REQUIRED_SOUND(itemGetSE), REQUIRED_SOUND(aSource), REQUIRED_SOUND(aSource2), REQUIRED_SOUND(getItemAudioSource)});
 }

@@ -34,7 +34,7 @@ ShowStatus::ShowStatus() : status(&Status::playing()) {
 void ShowStatus::Start() {
     if (kickEnergyText == nullptr) kickEnergyText = labelText(kickEnergy);
     if (kickPowerText == nullptr) kickPowerText = labelText(kickPower);
-    CHECK_OR_REPORT(wired(), "ShowStatus left unset at " + engine::unsetReferenceReport(*this));
+    CHECK_OR_REPORT(requiredReferencesSet(), "ShowStatus left unset at " + engine::unsetReferenceReport(*this));
     if (indicatorsWired()) {
         redHP->setFillAmount(0);
         kickEnergy->setActive(status->kickEnergy < kFullEnergy);
@@ -46,8 +46,6 @@ bool ShowStatus::indicatorsWired() const {
     return coinCount && stoneCount && HP && kickEnergy && kickEnergyText && kickPower && kickPowerText &&
            bridgeStock && pushStock && kickButton && redHP && greenHP;
 }
-
-bool ShowStatus::wired() const { return prefs && indicatorsWired(); }
 
 void ShowStatus::UpdateStatus() {
     // A bar missing an indicator was reported at start; it still saves, so

@@ -62,7 +62,6 @@ public:
 
 private:
     bool indicatorsWired() const;
-    bool wired() const;
     void showIndicators();
     void write();
     engine::Routine RaiseRedGauge(float step);

@@ -56,18 +56,17 @@ void placeRow(engine::GameObject& row, size_t index, float height) {
 
 MissionManager* MissionListManager::manager() { return mm ? mm : MissionManager::Instance(); }
 
-bool MissionListManager::referencesSet() const {
-    return rowTemplate && listContent && rewardRowTemplate && getRewardListPanel && rewardContent && missionListPanel &&
-           missionListBGPanel && status;
-}
-
+// Beyond the references: every row is a copy of its template, so a template
+// missing a part would make rows missing it. The scene check names the
+// references only; Start reports a template that lacks a part.
 bool MissionListManager::wired() const {
-    return referencesSet() && rowWhole(*rowTemplate) && rewardRowWhole(*rewardRowTemplate);
+    return requiredReferencesSet() && rowWhole(*rowTemplate) && rewardRowWhole(*rewardRowTemplate);
 }
 
 void MissionListManager::Start() {
-    CHECK_OR_DISABLE(referencesSet(), "MissionListManager left unset at " + engine::unsetReferenceReport(*this) +
-                                          ": the mission list is off");
+    CHECK_OR_DISABLE(requiredReferencesSet(),
+                     "MissionListManager left unset at " + engine::unsetReferenceReport(*this) +
+                         ": the mission list is off");
     CHECK_OR_DISABLE(wired(), "MissionListManager's rowTemplate or rewardRowTemplate lacks a part: the mission list is off");
     getRewardListPanel->setActive(false);
     if (manager()) DailyLoad();

@@ -72,9 +72,8 @@ private:
     void clearRewards();
     void addRewardRow(const std::string& reward, int amount, const std::string& itemType);
     MissionManager* manager();
-    /// True when every required reference is set.
-    bool referencesSet() const;
-    /// True when they are and both row templates hold their parts.
+    /// True when every required reference is set and both row templates
+    /// hold their parts.
     bool wired() const;
     std::vector<engine::GameObject*> rewardRows_;
 };

@@ -44,8 +44,6 @@ const char* TrophyList::conditionSuffix(Trophy::KindOfValue kind, bool ja) {
 
 void TrophyList::OnEnable() { Refresh(); }
 
-bool TrophyList::wired() const { return rowTemplate && tm && trophyParent && trophyCount; }
-
 // Every row is a copy of the template: a template missing a part would make
 // rows missing it.
 bool TrophyList::templateWhole() const {
@@ -54,7 +52,8 @@ bool TrophyList::templateWhole() const {
 }
 
 void TrophyList::Refresh() {
-    CHECK_OR_RETURN(wired(), "TrophyList left unset at " + engine::unsetReferenceReport(*this) + ": the list is not shown");
+    CHECK_OR_RETURN(requiredReferencesSet(),
+                    "TrophyList left unset at " + engine::unsetReferenceReport(*this) + ": the list is not shown");
     CHECK_OR_RETURN(templateWhole(), "TrophyList's rowTemplate lacks a part (TrophyCondition, TrophyText, TrophyDesc, "
                                      "TrophyImg): the list is not shown");
     std::vector<engine::GameObject*> old;

@@ -44,8 +44,6 @@ public:
     static const char* conditionSuffix(Trophy::KindOfValue kind, bool japanese);
 
 private:
-    /// True when every reference is set.
-    bool wired() const;
     /// True when the row template holds its four parts.
     bool templateWhole() const;
 };

@@ -38,8 +38,8 @@ void TrophyManager::Awake() {
 }
 
 void TrophyManager::Start() {
-    CHECK_OR_DISABLE(wired(), "TrophyManager left unset at " + engine::unsetReferenceReport(*this) +
-                                  ": no trophy is judged");
+    CHECK_OR_DISABLE(requiredReferencesSet(),
+                     "TrophyManager left unset at " + engine::unsetReferenceReport(*this) + ": no trophy is judged");
     trophyDisp->setActive(false);
     congratulationPanel->setActive(false);
 }
@@ -63,7 +63,7 @@ const std::vector<const Trophy*>& TrophyManager::listOf(Trophy::KindOfValue kind
 }
 
 bool TrophyManager::isWon(const Trophy& t) const {
-    CHECK_OR_RETURN(wired(), kNotWired, false);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired, false);
     return prefs->HasKey(t.trophyCodeName);
 }
 
@@ -84,12 +84,8 @@ int TrophyManager::measured(Trophy::KindOfValue kind) const {
     return 0;
 }
 
-bool TrophyManager::wired() const {
-    return prefs && table && trophyDisp && tTitle && tDesc && hEmitter && congratulationPanel;
-}
-
 void TrophyManager::TrophyCheck(Trophy::KindOfValue kof) {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     const int value = measured(kof);
     if (kof == Trophy::KindOfValue::KickPower) {
         // Only the trophy of exactly this power: a 5.5 kick wins the 5, not the 3 or 4.
@@ -107,7 +103,7 @@ void TrophyManager::TrophyCheck(Trophy::KindOfValue kof) {
 
 void TrophyManager::TrophyNotYetDisplayedCheck() {
     if (showing_) return;
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     const Trophy* next = nullptr;
     for (const Trophy* t : tList)
         if (prefs->HasKey(t->trophyCodeName) && prefs->GetInt(t->trophyCodeName, 1) == 0) {
@@ -132,14 +128,14 @@ void TrophyManager::TrophyNotYetDisplayedCheck() {
 }
 
 void TrophyManager::TrophyHide() {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     showing_ = false;
     trophyDisp->setActive(false);
     TrophyNotYetDisplayedCheck();
 }
 
 void TrophyManager::CongratulationStop() {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     hEmitter->HanabiOn(false);
     congratulationPanel->setActive(false);
 }

@@ -68,7 +68,6 @@ public:
     bool showing() const { return showing_; }
 
 private:
-    bool wired() const;
     std::vector<const Trophy*>& kindList(Trophy::KindOfValue kind);
     bool showing_ = false;
 };

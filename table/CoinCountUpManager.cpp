@@ -20,10 +20,9 @@ CoinCountUpManager::CoinCountUpManager() : playingStatus(&Status::playing()) {
     bindOperation("StartCoinCount", [this](const engine::OperationArg& arg) { StartCoinCount(arg.integer); });
 }
 
-bool CoinCountUpManager::wired() const { return coinText && nam && pct && sc; }
-
 void CoinCountUpManager::StartCoinCount(int add) {
-    CHECK_OR_RETURN(wired(), "CoinCountUpManager needs the counter, Miru, her talk and the slot: nothing is paid");
+    CHECK_OR_RETURN(requiredReferencesSet(),
+                    "CoinCountUpManager needs the counter, Miru, her talk and the slot: nothing is paid");
     sc->benefit += add;
     if (add > 0) {
         if (seSource && coinSE) seSource->PlayOneShot(coinSE);  // none in a silent scene

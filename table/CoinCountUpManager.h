@@ -50,9 +50,6 @@ public:
 
     /// Credits `add` coins at once and counts the display up to the new total.
     void StartCoinCount(int add);
-
-private:
-    bool wired() const;
 };
 
 }  // namespace miru

@@ -56,17 +56,12 @@ void CoinMachineAnimationManager::play(const std::shared_ptr<const engine::Audio
 constexpr const char* kNotWired = "CoinMachineAnimationManager is not wired: the machine stays still";
 
 void CoinMachineAnimationManager::Start() {
-    CHECK_OR_DISABLE(wired(), "CoinMachineAnimationManager left unset at " + engine::unsetReferenceReport(*this));
-}
-
-// Every reference but the sounds (unset in a silent engine) and the rails,
-// which a machine without a bridge may lack.
-bool CoinMachineAnimationManager::wired() const {
-    return chochinFlushL && chochinFlushR && rankan && pusher && pushBar && chochinMatL && chochinMatR;
+    CHECK_OR_DISABLE(requiredReferencesSet(),
+                     "CoinMachineAnimationManager left unset at " + engine::unsetReferenceReport(*this));
 }
 
 bool CoinMachineAnimationManager::BridgeUp() {
-    CHECK_OR_RETURN(wired(), kNotWired, false);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired, false);
     if (!inState(rankan, kDefault)) return false;
     rankan->Play("RankanUp");
     play(bridgeSE);
@@ -75,12 +70,12 @@ bool CoinMachineAnimationManager::BridgeUp() {
 }
 
 void CoinMachineAnimationManager::BridgeDown() {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     if (inState(rankan, "RankanUp")) rankan->Play("RankanDown");
 }
 
 bool CoinMachineAnimationManager::Push() {
-    CHECK_OR_RETURN(wired(), kNotWired, false);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired, false);
     if (!inState(pusher, kDefault)) return false;
     pusher->Play("Push");
     play(pushSE);
@@ -88,13 +83,13 @@ bool CoinMachineAnimationManager::Push() {
 }
 
 void CoinMachineAnimationManager::StartChochinFlush() {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     chochinFlushL->Play("ChochinFlush");
     chochinFlushR->Play("ChochinFlush");
 }
 
 void CoinMachineAnimationManager::StopChochinFlush() {
-    CHECK_OR_RETURN(wired(), kNotWired);
+    CHECK_OR_RETURN(requiredReferencesSet(), kNotWired);
     chochinFlushL->Play(kDefault);
     chochinFlushR->Play(kDefault);
 }
@@ -126,6 +121,7 @@ void CoinMachineAnimationManager::LateUpdate() {
     glow(chochinMatR, lit(chochinFlushR));
 }
 
+// The rails are not among them: a machine without a bridge may lack them.
 void CoinMachineAnimationManager::requiredReferences(std::vector<RequiredReference>& out) const {
     out.insert(out.end(), {REQUIRED_REF(chochinFlushL), REQUIRED_REF(chochinFlushR), REQUIRED_REF(rankan), REQUIRED_REF(pusher), REQUIRED_REF(pushBar), REQUIRED_REF(chochinMatL), REQUIRED_REF(chochinMatR),
                            REQUIRED_SOUND(aSource), REQUIRED_SOUND(bridgeSE), REQUIRED_SOUND(pushSE)});

@@ -66,8 +66,6 @@ public:
     void LateUpdate() override;
 
 private:
-    /// True when every required reference is set.
-    bool wired() const;
     void play(const std::shared_ptr<const engine::AudioClip>& clip);
 };
 

@@ -26,7 +26,7 @@ void KickButtonState::requiredReferences(std::vector<RequiredReference>& out) co
 }
 
 void KickButtonState::Start() {
-    CHECK_OR_DISABLE(kickButton && refusal && refusalText && pe,
+    CHECK_OR_DISABLE(requiredReferencesSet(),
                      "KickButtonState left unset at " + engine::unsetReferenceReport(*this) + ": no refusal is shown");
     refusal->setActive(false);
     show(pe->kickReadiness());

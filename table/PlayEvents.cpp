@@ -469,16 +469,12 @@ void PlayEvents::setHelpAdLabel(const char* ja, const char* en) {
         label->setText(engine().device().isJapanese() ? ja : en);
 }
 
-// Every reference but the sounds (unset in a silent engine), the model found
-// by name on the way home and the lists of stars and other panels.
-bool PlayEvents::wired() const {
-    return fadePostProcess && useStatus && useStatus->playingStatus && miruVoiceController && pct && itemListCanvas &&
-           loadingUi && homeDialog && homeDialog2 && helpDialog && stoneVendorCanvas && volumeCanvas && cmam && nam &&
-           nekoAni && kickButtonAni && bridgeButtonAni && pushButtonAni && musicButtonAni && homeButtonAni_ && sc &&
-           adInterstitial && grayPanel && getItem && itemText && bridgeCoolTimeText && bridgeCoolTimeTMP && insert &&
-           benefit && total && insertHelp && benefitHelp && totalHelp && helpViewAdButton && prefs;
-}
+// Every needed reference, and the record the use status points at, which
+// every kick and refill reads (not a reference of this component).
+bool PlayEvents::wired() const { return requiredReferencesSet() && useStatus->playingStatus; }
 
+// Not among them: the model found by name on the way home and the lists of
+// stars and other panels.
 void PlayEvents::requiredReferences(std::vector<RequiredReference>& out) const {
     out.insert(out.end(), {REQUIRED_REF(fadePostProcess), REQUIRED_REF(useStatus), REQUIRED_REF(miruVoiceController), REQUIRED_REF(pct), REQUIRED_REF(itemListCanvas), REQUIRED_REF(loadingUi), REQUIRED_REF(homeDialog), REQUIRED_REF(homeDialog2), REQUIRED_REF(helpDialog), REQUIRED_REF(stoneVendorCanvas), REQUIRED_REF(volumeCanvas), REQUIRED_REF(cmam), REQUIRED_REF(nam), REQUIRED_REF(nekoAni), REQUIRED_REF(kickButtonAni), REQUIRED_REF(bridgeButtonAni), REQUIRED_REF(pushButtonAni), REQUIRED_REF(musicButtonAni), REQUIRED_REF(homeButtonAni_), REQUIRED_REF(sc), REQUIRED_REF(adInterstitial), REQUIRED_REF(grayPanel), REQUIRED_REF(getItem), REQUIRED_REF(itemText), REQUIRED_REF(bridgeCoolTimeText), REQUIRED_REF(bridgeCoolTimeTMP), REQUIRED_REF(insert), REQUIRED_REF(benefit), REQUIRED_REF(total), REQUIRED_REF(insertHelp), REQUIRED_REF(benefitHelp), REQUIRED_REF(totalHelp), REQUIRED_REF(helpViewAdButton), REQUIRED_REF(prefs),
                            REQUIRED_SOUND(audioSource), REQUIRED_SOUND(audioHomeSE), REQUIRED_SOUND(stoneGetSE), REQUIRED_SOUND(eatSE), REQUIRED_SOUND(energySE)});

@@ -179,7 +179,7 @@ public:
     bool PanelOpen() const;
 
 private:
-    /// True when every required reference is set.
+    /// True when every required reference is set and the use status has its record.
     bool wired() const;
     void updateBridgeCoolTime(float dt);
     void updateReward();

@@ -79,7 +79,7 @@ void SlotController::Start() {
     if (!reachEffect) reachEffect = findNamed<engine::ParticleSystem>(s, "ReachEffect");
     if (!gateL) gateL = findNamed<engine::AnimatorComponent>(s, "HidarimonPoint");
     if (!gateR) gateR = findNamed<engine::AnimatorComponent>(s, "MigimonPoint");
-    CHECK_OR_DISABLE(wired(), "SlotController left unset at " + engine::unsetReferenceReport(*this));
+    CHECK_OR_DISABLE(requiredReferencesSet(), "SlotController left unset at " + engine::unsetReferenceReport(*this));
 
     bgRestColor = bg->color;
     // 1. No roulette is promised at the start of a visit.
@@ -110,19 +110,8 @@ void SlotController::Start() {
 
 // ------------------------------------------------------------------ spins
 
-// The references every spin and payout uses without asking. The real options
-// are in the header.
-bool SlotController::wired() const {
-    return pts && rc[0] && rc[1] && rc[2] && useStatus && nekoAni && pmt && mvc && cpm && cmam && rouletteManager &&
-           itemFromGate && pool && spawnPool && coinBonusPoint && coinBonus && coinBonus2 && akadamaObj &&
-           seManager && musicButton && bg && whiteBG && slotBonusTextObj && slotBonusText && reachTextObj && atarityu &&
-           atarityuText && AtariAfterCanvas && atariAfterTotalText && atariNowTotalCountText && rouletteCanvas && rouletteKakuteiMarker && rouletteKakuteiCountObj &&
-           rouletteKakuteiCount &&
-           oatariCharacter && sakura && reachEffect;
-}
-
 void SlotController::Play() {
-    CHECK_OR_RETURN(wired(), "SlotController is not wired");
+    CHECK_OR_RETURN(requiredReferencesSet(), "SlotController is not wired");
     if (state == State::ROULETTE_WAIT) return;
     slotWaitByRoulette = false;
     cmam->StartChochinFlush();
@@ -524,7 +513,7 @@ engine::Routine SlotController::OpenRoulette() {
 }
 
 void SlotController::RouletteKakuteiAdd(int add) {
-    CHECK_OR_RETURN(wired(), "SlotController is not wired");
+    CHECK_OR_RETURN(requiredReferencesSet(), "SlotController is not wired");
     rouletteKakuteiRemain += add;
     if (rouletteKakuteiRemain <= 0) {
         isRouletteKakutei = false;
@@ -693,6 +682,8 @@ void SlotController::playSE(const char* name) {
     if (auto clip = clips->get(name)) seSource->PlayOneShot(clip);
 }
 
+// The references every spin and payout uses without asking. The real options
+// are in the header.
 void SlotController::requiredReferences(std::vector<RequiredReference>& out) const {
     out.insert(out.end(), {REQUIRED_REF(pts), REQUIRED_REF(rc[0]), REQUIRED_REF(rc[1]), REQUIRED_REF(rc[2]), REQUIRED_REF(useStatus), REQUIRED_REF(nekoAni), REQUIRED_REF(pmt), REQUIRED_REF(mvc), REQUIRED_REF(cpm), REQUIRED_REF(cmam), REQUIRED_REF(rouletteManager), REQUIRED_REF(itemFromGate), REQUIRED_REF(pool), REQUIRED_REF(spawnPool), REQUIRED_REF(coinBonusPoint), REQUIRED_REF(coinBonus), REQUIRED_REF(coinBonus2), REQUIRED_REF(akadamaObj), REQUIRED_REF(seManager), REQUIRED_REF(musicButton), REQUIRED_REF(bg), REQUIRED_REF(whiteBG), REQUIRED_REF(slotBonusTextObj), REQUIRED_REF(slotBonusText), REQUIRED_REF(reachTextObj), REQUIRED_REF(atarityu), REQUIRED_REF(atarityuText), REQUIRED_REF(AtariAfterCanvas), REQUIRED_REF(atariAfterTotalText), REQUIRED_REF(atariNowTotalCountText), REQUIRED_REF(rouletteCanvas), REQUIRED_REF(rouletteKakuteiMarker), REQUIRED_REF(rouletteKakuteiCountObj), REQUIRED_REF(rouletteKakuteiCount),
                            REQUIRED_REF(oatariCharacter), REQUIRED_REF(sakura), REQUIRED_REF(reachEffect), REQUIRED_SOUND(seSource)});

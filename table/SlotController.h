@@ -245,8 +245,6 @@ public:
     const std::vector<std::pair<ItemFromGate::ItemType, float>>& gateEvents() const { return gateEvents_; }
 
 private:
-    /// True when every reference a spin uses unasked is set.
-    bool wired() const;
     void requestStops();
     void payResult(int result);
     void followUp(int n);

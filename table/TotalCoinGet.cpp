@@ -38,14 +38,13 @@ TotalCoinGet::TotalCoinGet() {
 void TotalCoinGet::Start() {
     if (cg == nullptr) cg = gameObject().getComponent<engine::CanvasGroup>();
     if (mm == nullptr) mm = MissionManager::Instance();
-    CHECK_OR_DISABLE(wired(), "TotalCoinGet needs its caption, record ribbon, status, talk, Miru and missions");
+    CHECK_OR_DISABLE(requiredReferencesSet(),
+                     "TotalCoinGet needs its caption, record ribbon, status, talk, Miru and missions");
     CoinReset();
 }
 
-bool TotalCoinGet::wired() const { return text && coin && newRecord && us && pct && nekoAniMa && mm && cg; }
-
 void TotalCoinGet::CoinReset() {
-    CHECK_OR_RETURN(wired(), "TotalCoinGet is not wired");
+    CHECK_OR_RETURN(requiredReferencesSet(), "TotalCoinGet is not wired");
     totalCoin = 0;
     remainingTime = 0;
     text->setText("+0");
@@ -63,7 +62,7 @@ void TotalCoinGet::hideRecord() {
 }
 
 void TotalCoinGet::CoinAdd(int add) {
-    CHECK_OR_RETURN(wired(), "TotalCoinGet is not wired");
+    CHECK_OR_RETURN(requiredReferencesSet(), "TotalCoinGet is not wired");
     totalCoin += add;
     for (const Style& s : styles) {
         if (totalCoin < s.threshold) continue;

@@ -68,8 +68,6 @@ public:
     void CoinReset();
 
 private:
-    // Every reference set: a caller's credit is dropped, with a check failure, otherwise.
-    bool wired() const;
     void endStreak();
     void hideRecord();
 };

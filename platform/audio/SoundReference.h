@@ -17,6 +17,7 @@ inline bool soundExpected(const Component& c) { return c.engine().subsystem<Audi
 }  // namespace engine
 
 /// One entry of requiredReferences() for a sound source or clip: unset only
-/// counts where the engine has sound.
+/// counts where the engine has sound, and never stops the component, which
+/// plays nothing without it.
 #define REQUIRED_SOUND(field) \
-    ::engine::Component::RequiredReference{#field, (field) != nullptr || !::engine::soundExpected(*this)}
+    ::engine::Component::RequiredReference{#field, (field) != nullptr || !::engine::soundExpected(*this), false}

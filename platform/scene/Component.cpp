@@ -23,6 +23,27 @@ bool Component::isActiveAndEnabled() const {
     return enabled_ && !destroyed_ && gameObject_ && gameObject_->activeInHierarchy();
 }
 
+bool Component::requiredReferencesSet() const {
+    // Asked every frame by some components: the list goes into a buffer kept
+    // per thread (engines of a test or a simulation may run side by side), so
+    // that it allocates only while it grows. A requiredReferences() that asks
+    // another component the same finds the buffer taken and uses its own.
+    thread_local std::vector<RequiredReference> shared;
+    thread_local bool sharedTaken = false;
+    struct Lease {
+        bool held = !sharedTaken;
+        Lease() { sharedTaken = true; }
+        ~Lease() {
+            if (held) sharedTaken = false;
+        }
+    } lease;
+    std::vector<RequiredReference> own;
+    std::vector<RequiredReference>& refs = lease.held ? shared : own;
+    refs.clear();
+    requiredReferences(refs);
+    return std::all_of(refs.begin(), refs.end(), [](const RequiredReference& r) { return r.set || !r.needed; });
+}
+
 void Component::bindOperation(std::string name, std::function<void()> op) {
     for (auto& [n, o] : operations_) {
         if (n == name) {

@@ -74,14 +74,22 @@ public:
     /// its copy, so references into the template can follow.
     virtual void remapReferences(const std::function<GameObject*(GameObject*)>& /*map*/) {}
 
-    /// A reference the scene builder must set for the component to work.
+    /// A reference the scene builder must set.
     struct RequiredReference {
         const char* name;
         bool set;
+        /// False for one the component runs without (a sound, a decoration it
+        /// checks itself): the scene check still names it when unset, but
+        /// requiredReferencesSet() does not wait for it.
+        bool needed = true;
     };
     /// The references this component relies on, each with whether it is set;
     /// a scene check names every one left unset.
     virtual void requiredReferences(std::vector<RequiredReference>& /*out*/) const {}
+    /// True when every needed entry of requiredReferences() is set: the one
+    /// test a component makes before it runs. Allocates nothing once its
+    /// per-thread buffer has grown to the longest list.
+    bool requiredReferencesSet() const;
 
     // Named operations: the names by which scheduled calls, animation events and
     // messages reach this component.
@@ -154,3 +162,6 @@ protected:
 
 /// One entry of requiredReferences(): the field's name and whether it is set.
 #define REQUIRED_REF(field) ::engine::Component::RequiredReference{#field, (field) != nullptr}
+/// An entry the scene check names when unset, but without which the component
+/// still runs (requiredReferencesSet() skips it).
+#define OPTIONAL_REF(field) ::engine::Component::RequiredReference{#field, (field) != nullptr, false}

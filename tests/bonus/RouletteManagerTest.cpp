@@ -178,8 +178,8 @@ TEST(RouletteManager, GaraponKakuteiAddBringsARaffleDrumWithEmptyPockets) {
 
 namespace {
 
-// A roulette whose screen misses a part (or whose settings, Miru or slot is
-// unset) is refused when it starts, with one report naming the field: it
+// A roulette whose screen misses a part (or whose settings, Miru, slot or
+// count-up is unset) is refused when it starts, with one report naming the field: it
 // ends at once, pays nothing, and the slot goes on instead of waiting for a
 // wheel that cannot be shown.
 TEST(RouletteManager, AScreenMissingAPartIsNamedAndTheRouletteIsSkipped) {
@@ -194,6 +194,7 @@ TEST(RouletteManager, AScreenMissingAPartIsNamedAndTheRouletteIsSkipped) {
         {"pts", [](RouletteManager& rm) { rm.pts = nullptr; }},
         {"nam", [](RouletteManager& rm) { rm.nam = nullptr; }},
         {"sc", [](RouletteManager& rm) { rm.sc = nullptr; }},
+        {"ccum", [](RouletteManager& rm) { rm.ccum = nullptr; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
