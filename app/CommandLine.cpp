@@ -49,11 +49,13 @@ const std::vector<CommandSpec>& commands() {
          {{"--table", true}, {"--seconds", true}, {"--seed", true}, {"--taps-per-second", true}, {"--now", true},
           {"--coins", true}, {"--seeds", true}, {"--jobs", true}, {"--use", true},
           {"--force-roulette", false}, {"--force-lucky", false}, {"--when-hungry", true}, {"--pile", true},
-          {"--fill", true}, {"--plain-physics", false}, {"--plain-physics-part", true}},
+          {"--fill", true}, {"--reference-physics", false}, {"--plain-physics", false},
+          {"--plain-physics-part", true}},
          "miru-pusher sim --table normal|high --seconds S --seed N [--taps-per-second R] [--now TIME]\n"
          "                [--coins C] [--use CODE@SECONDS]... [--force-roulette] [--force-lucky]\n"
-         "                [--when-hungry ad|home|wait] [--pile P] [--fill N] [--plain-physics]\n"
-         "                [--plain-physics-part rest|pairs|boxes|rims]... [--save-dir DIR]\n"
+         "                [--when-hungry ad|home|wait] [--pile P] [--fill N]\n"
+         "                [--reference-physics | --plain-physics] [--plain-physics-part rest|pairs|boxes|rims]...\n"
+         "                [--save-dir DIR]\n"
          "  miru-pusher sim --seeds A-B [--jobs J] --table normal|high --seconds S [...]",
          "play a table headlessly for S simulated seconds, tapping the lane R times a second\n"
          "      (default 2), and print a JSON report; TIME (YYYY-MM-DDTHH:MM) sets the clock,\n"
@@ -68,9 +70,11 @@ const std::vector<CommandSpec>& commands() {
          "      --fill holds the table at N bodies or more with free coins dropped where the\n"
          "      shots land (not shots: neither insert nor benefit counts them, a collector pays\n"
          "      nothing for one); the report's \"fill\" says how many came and went.\n"
-         "      --plain-physics plays with Bullet's own contacts for coin pairs and coins on boxes\n"
-         "      and no resting coins: run a range of seeds with and without it to see that a\n"
-         "      change to the physics leaves the return and the pile as they were.\n"
+         "      --reference-physics plays with every coin awake and Bullet's contacts for coins\n"
+         "      on boxes and side by side (coins face on face keep their own): run a range of\n"
+         "      seeds with and without it to see that the physics leaves the return and the\n"
+         "      pile as they were. --plain-physics plays with Bullet's own contacts for coin\n"
+         "      pairs and coins on boxes and no resting coins.\n"
          "      --plain-physics-part (repeatable) turns off one part alone: rest (no resting\n"
          "      coins), pairs (Bullet's contacts for coin pairs), boxes (for coins on boxes),\n"
          "      rims (coin pairs keep only their face-on-face contacts; the rest is Bullet's).\n"

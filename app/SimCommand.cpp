@@ -684,7 +684,12 @@ int runSim(const ParsedCommandLine& cl, std::ostream& out, std::ostream& err) {
     }
     options.forceRoulette = cl.has("--force-roulette");
     options.forceLucky = cl.has("--force-lucky");
+    if (cl.has("--plain-physics") && cl.has("--reference-physics")) {
+        err << "miru-pusher: --plain-physics and --reference-physics are two different worlds; give one\n";
+        return 2;
+    }
     if (cl.has("--plain-physics")) options.physics = engine::plainBulletSettings();
+    if (cl.has("--reference-physics")) options.physics = engine::referencePhysicsSettings();
     for (const std::string& part : cl.getAll("--plain-physics-part")) {
         if (!options.physics) options.physics.emplace();
         if (part == "rest") {

@@ -67,9 +67,10 @@ struct SimOptions {
     /// Miru's HP once the table has started; none: what the table gives her.
     std::optional<int> startHP;
     /// The settings of the table's physics world; none: the defaults.
-    /// `--plain-physics` gives engine::plainBulletSettings (Bullet's own
-    /// contacts, no resting coins), the reference for a change to the
-    /// physics; `--plain-physics-part` turns off one part of it alone.
+    /// `--reference-physics` gives engine::referencePhysicsSettings, against
+    /// which a change to the physics is checked; `--plain-physics`
+    /// engine::plainBulletSettings (Bullet's own contacts, no resting coins);
+    /// `--plain-physics-part` turns off one part of the defaults alone.
     std::optional<engine::PhysicsSettings> physics;
     /// `--pile S`: every S seconds the report's "pile" counts where the pieces
     /// lie (app/SimPile.h); 0: no census.

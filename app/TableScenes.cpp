@@ -135,10 +135,13 @@ constexpr float kRailLength = kSideWallStartZ - kRailFrontZ;
 constexpr float kPushBarRestZ = -kPusherDepth / 2 + 0.5f;  // just behind the plate's front
 constexpr float kPushBarReach = 2.5f;
 // The slot pocket's opening on the plate's top, across and along the table.
-constexpr engine::Vec2 kSlotPocketSize{0.9f, 0.7f};
+// Narrower than deep: at 0.9 across, once a push ran through the whole row in
+// front of the plate, the slot's bonus coins paid back more than a player put
+// in (README "Balance").
+constexpr engine::Vec2 kSlotPocketSize{0.65f, 0.7f};
 // Both tables' big win and roulette: shorter and rarer than the defaults,
 // which alone paid back two thirds of what a player put in.
-constexpr float kBigWinSeconds = 50.0f;
+constexpr float kBigWinSeconds = 30.0f;
 constexpr float kRouletteProbability = 0.2f;
 
 // The interface's zones: where each part of the table's interface stands, in

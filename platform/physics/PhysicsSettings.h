@@ -51,6 +51,12 @@ struct PhysicsSettings {
     float restDrift = 0.02f;
     float wakeSpeed = 0.12f;
     float supportWakeSpeed = 0.12f;
+    /// A body woken by a push wakes, in the same step, the resting bodies it
+    /// is pushed against (faster than `wakeSpeed` along the touch) and those
+    /// lying on it, so that a push runs through a resting pile as it would
+    /// through a moving one. False: each resting body judges only the speed
+    /// of what touches it.
+    bool wakeAhead = true;
     /// Pairs of cylinders get their contacts from CylinderPairAlgorithm, and
     /// cylinders on boxes from CylinderBoxAlgorithm. False leaves both to
     /// Bullet's convex test (with the multipoint probing above), as Bullet
@@ -65,12 +71,24 @@ struct PhysicsSettings {
 };
 
 /// The defaults played by Bullet alone: no resting and none of the coins'
-/// own contacts. The reference against which a change to the physics shows
-/// whether the table still plays the same (`sim --plain-physics`).
+/// own contacts (`sim --plain-physics`).
 inline PhysicsSettings plainBulletSettings(PhysicsSettings s = {}) {
     s.restTime = 0;
     s.coinPairContacts = false;
     s.coinBoxContacts = false;
+    return s;
+}
+
+/// The physics the table is played against (`sim --reference-physics`):
+/// every coin awake, coins on boxes and coins side by side left to Bullet's
+/// convex test with probing, and coins lying face on face given their whole
+/// overlap, without which a pile never comes to rest. The cheap parts (resting,
+/// the rim and box contacts) are checked against it: the table should pay
+/// and hold what it does here.
+inline PhysicsSettings referencePhysicsSettings(PhysicsSettings s = {}) {
+    s.restTime = 0;
+    s.coinBoxContacts = false;
+    s.coinRimContacts = false;
     return s;
 }
 

@@ -626,16 +626,17 @@ Rigidbody* PhysicsWorld::restingBody(const btCollisionObject* o) {
 
 namespace {
 
-// Speed of `o` at the contact points of `m`, the largest of them.
-btScalar contactSpeed(const btRigidBody& o, const btPersistentManifold& m, bool isBody0) {
-    btScalar fastest = 0;
+// Velocity of `o` at the contact points of `m`, the fastest of them.
+btVector3 contactVelocity(const btRigidBody& o, const btPersistentManifold& m, bool isBody0) {
+    btVector3 fastest(0, 0, 0);
     const btVector3 centre = o.getCenterOfMassPosition();
     for (int k = 0; k < m.getNumContacts(); ++k) {
         const btManifoldPoint& pt = m.getContactPoint(k);
         const btVector3 at = isBody0 ? pt.getPositionWorldOnA() : pt.getPositionWorldOnB();
-        fastest = std::max(fastest, o.getVelocityInLocalPoint(at - centre).length2());
+        const btVector3 v = o.getVelocityInLocalPoint(at - centre);
+        if (v.length2() > fastest.length2()) fastest = v;
     }
-    return std::sqrt(fastest);
+    return fastest;
 }
 
 }  // namespace
@@ -644,28 +645,53 @@ void PhysicsWorld::wakeTouchedBodies() {
     if (restingCount_ == 0) return;
     const btScalar wake = settings_.wakeSpeed;
     const btScalar still = settings_.supportWakeSpeed;
+    const btVector3 up = toBullet(-gravity_).normalized();
     const int n = dispatcher_->getNumManifolds();
-    for (int i = 0; i < n; ++i) {
-        const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
-        if (m->getNumContacts() == 0) continue;
-        Rigidbody* r0 = restingBody(m->getBody0());
-        Rigidbody* r1 = restingBody(m->getBody1());
-        if (!r0 == !r1) continue;  // neither, or both at rest
-        const bool restingIs0 = r0 != nullptr;
-        const btRigidBody* other = btRigidBody::upcast(restingIs0 ? m->getBody1() : m->getBody0());
-        if (!other || !other->isActive()) continue;  // a static collider, or asleep
-        const btScalar speed = contactSpeed(*other, *m, !restingIs0);
-        bool wakes;
-        if (other->isKinematicObject()) {
-            wakes = speed > btScalar(1e-4);  // a moving plate pushes it
-        } else {
-            // Bullet's normal points from body 1 to body 0: whether the resting
-            // body lies on the other.
-            const btScalar up = m->getContactPoint(0).m_normalWorldOnB.dot(toBullet(-gravity_).normalized());
-            const bool liesOnIt = restingIs0 ? up > btScalar(0.3) : up < btScalar(-0.3);
-            wakes = speed > wake || (liesOnIt && speed > still);
+    // A body woken by a push presses on what lies ahead of it in the same
+    // step, before it has any speed of its own: it passes on the push that
+    // woke it, pass after pass until none wakes. Without that, the first coin
+    // of a resting row is squeezed against a held one, and the push moves on
+    // one coin a step.
+    const int passes = settings_.wakeAhead ? 64 : 1;
+    for (int pass = 0; pass < passes; ++pass) {
+        bool woke = false;
+        for (int i = 0; i < n; ++i) {
+            const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+            if (m->getNumContacts() == 0) continue;
+            Rigidbody* r0 = restingBody(m->getBody0());
+            Rigidbody* r1 = restingBody(m->getBody1());
+            if (!r0 == !r1) continue;  // neither, or both at rest
+            const bool restingIs0 = r0 != nullptr;
+            const btRigidBody* other = btRigidBody::upcast(restingIs0 ? m->getBody1() : m->getBody0());
+            if (!other || !other->isActive()) continue;  // a static collider, or asleep
+            // Bullet's normal points from body 1 to body 0.
+            const btVector3 towardsResting =
+                restingIs0 ? m->getContactPoint(0).m_normalWorldOnB : -m->getContactPoint(0).m_normalWorldOnB;
+            const bool liesOnIt = towardsResting.dot(up) > btScalar(0.3);
+            const auto* driver = other->getUserIndex() == kOwnerBody
+                                     ? static_cast<const Rigidbody*>(other->getUserPointer())
+                                     : nullptr;
+            const bool passesOn = settings_.wakeAhead && driver && driver->wokenInStep_ == stepCount_;
+            const btVector3 drive = passesOn ? toBullet(driver->wakeDrive_) : contactVelocity(*other, *m, !restingIs0);
+            const btScalar speed = drive.length();
+            bool wakes;
+            if (other->isKinematicObject()) {
+                wakes = speed > btScalar(1e-4);  // a moving plate pushes it
+            } else {
+                // A passed-on push wakes what it is pushed against, not what it brushes sideways.
+                const btScalar push = passesOn ? drive.dot(towardsResting) : speed;
+                wakes = push > wake || (liesOnIt && speed > still);
+            }
+            if (!wakes) continue;
+            Rigidbody& r = restingIs0 ? *r0 : *r1;
+            endRest(r);
+            r.wokenInStep_ = stepCount_;
+            // What it passes on: the push along the touch, when it is pressed.
+            const btScalar along = drive.dot(towardsResting);
+            r.wakeDrive_ = along > 0 ? fromBullet(towardsResting * along) : Vec3{};
+            woke = true;
         }
-        if (wakes) endRest(restingIs0 ? *r0 : *r1);
+        if (!woke) break;
     }
 }
 

@@ -152,6 +152,10 @@ private:
     bool resting_ = false;
     float stillFor_ = 0;   // seconds slow near restAnchor_
     Vec3 restAnchor_{};
+    // Woken in this step (stepCount) by something moving at `wakeDrive_` at
+    // the touch: what it then presses against wakes in the same step.
+    uint64_t wokenInStep_ = ~uint64_t{0};
+    Vec3 wakeDrive_{};
     bool hasMoveTarget_ = false;
     bool hasRotateTarget_ = false;
     Vec3 moveTarget_{};

@@ -60,6 +60,8 @@ TEST(CommandLine, BadInputIsRefusedWithAMessageThatNamesIt) {
         {{"--save-dir"}, "--save-dir"},
         {{"frobnicate"}, "frobnicate"},
         {{"sim", "--seconds", "1", "--plain-physics-part", "walls", "--save-dir", saves.path.string()}, "walls"},
+        {{"sim", "--seconds", "1", "--plain-physics", "--reference-physics", "--save-dir", saves.path.string()},
+         "--reference-physics"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front());

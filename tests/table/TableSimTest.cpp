@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -183,28 +184,35 @@ TEST(TableSim, NoTapsNoShots) {
     EXPECT_EQ(r.benefit, 0);
 }
 
-// `--plain-physics` plays the real table in a world that rests no coin and
-// leaves the coins' contacts to Bullet; by default coins rest on it.
-TEST(TableSim, PlainPhysicsPlaysTheTableWithBulletAlone) {
-    for (bool plain : {false, true}) {
-        SCOPED_TRACE(plain ? "plain" : "defaults");
+// `--reference-physics` and `--plain-physics` play the real table in a
+// world that rests no coin, with their contacts; by default coins rest on it.
+TEST(TableSim, ThePhysicsSwitchesPlayTheRealTable) {
+    struct Case {
+        const char* name;
+        std::optional<engine::PhysicsSettings> physics;
+        bool ownPairs, ownRims, rests;
+    };
+    const Case cases[] = {
+        {"defaults", std::nullopt, true, true, true},
+        {"reference", engine::referencePhysicsSettings(), true, false, false},
+        {"plain", engine::plainBulletSettings(), false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         table_test::ProcessState state;
         engine::PreferenceStore store;
         store.openInMemory();
         auto engine = std::make_unique<engine::Engine>();
         app::SimOptions o = minute(false, 5);
         o.seconds = 20;
-        if (plain) o.physics = engine::plainBulletSettings();
+        o.physics = c.physics;
         const app::SimReport r = app::runSimulation(*engine, store, o);
         const engine::PhysicsWorld* world = engine::PhysicsWorld::of(*engine);
         ASSERT_NE(world, nullptr);
         EXPECT_GT(r.shots, 5);
-        EXPECT_EQ(world->settings().coinPairContacts, !plain);
-        if (plain) {
-            EXPECT_EQ(world->restingCount(), 0u);
-        } else {
-            EXPECT_GT(world->restingCount(), 0u);
-        }
+        EXPECT_EQ(world->settings().coinPairContacts, c.ownPairs);
+        EXPECT_EQ(world->settings().coinRimContacts, c.ownRims);
+        EXPECT_EQ(world->restingCount() > 0, c.rests);
     }
 }
 

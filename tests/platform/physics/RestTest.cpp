@@ -102,4 +102,36 @@ TEST(Rest, AMovingPileRestsWhereThePlateDoesNotReach) {
     EXPECT_GT(table.world->restingCount(), 50u);
 }
 
+// A plate moves against the first coin of a resting row of three along x;
+// a coin lies on the middle one, and another beside the first, off the line
+// of the push. Waking ahead, the push runs through the row in one step and
+// carries what lies on it; the coin beside is only brushed sideways.
+TEST(Rest, APushRunsThroughARestingRow) {
+    for (const bool ahead : {true, false}) {
+        SCOPED_TRACE(ahead ? "waking ahead (the default)" : "each coin judging its own touch");
+        engine::PhysicsSettings settings;
+        settings.wakeAhead = ahead;
+        PhysicsScene s(settings);
+        s.floor();
+        GameObject& first = s.coin("First", {0, 0.06f, 0});
+        GameObject& second = s.coin("Second", {1.002f, 0.06f, 0});
+        GameObject& third = s.coin("Third", {2.004f, 0.06f, 0});
+        GameObject& onTop = s.coin("OnTop", {1.002f, 0.185f, 0});
+        GameObject& beside = s.coin("Beside", {0, 0.06f, 1.002f});
+        s.steps(150);
+        ASSERT_EQ(s.world.restingCount(), 5u);
+        GameObject& plate = s.box("Plate", {-1.03f, 0.25f, 0}, {1, 0.5f, 0.6f});
+        auto& rb = plate.addComponent<engine::Rigidbody>();
+        rb.setIsKinematic(true);
+        s.steps(1);
+        rb.MovePosition({-0.99f, 0.25f, 0});
+        s.steps(1);
+        EXPECT_FALSE(body(first).IsSleeping());
+        EXPECT_EQ(!body(second).IsSleeping(), ahead);
+        EXPECT_EQ(!body(third).IsSleeping(), ahead);
+        EXPECT_EQ(!body(onTop).IsSleeping(), ahead);
+        EXPECT_TRUE(body(beside).IsSleeping());
+    }
+}
+
 }  // namespace
