@@ -5,7 +5,6 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/NullAudioBackend.h"
-#include "platform/data/DataLoader.h"
 #include "platform/scene/Scene.h"
 #include "tests/support/GameSounds.h"
 #include "tests/support/GatedClip.h"

@@ -9,7 +9,6 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/NullAudioBackend.h"
-#include "platform/data/DataLoader.h"
 #include "tests/support/GameSounds.h"
 #include "tests/support/TestGame.h"
 

@@ -15,7 +15,6 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/core/Logger.h"
-#include "platform/data/DataLoader.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/UISystem.h"
