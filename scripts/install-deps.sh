@@ -34,3 +34,6 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 "${SUDO[@]}" apt-get update -qq
 "${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# The downloaded packages are not needed once installed; a build machine's
+# disk is better left to the build.
+"${SUDO[@]}" apt-get clean
