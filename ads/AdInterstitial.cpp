@@ -93,8 +93,9 @@ void AdInterstitial::RequestReward() {
 }
 
 void AdInterstitial::ShowReward() {
-    if (!requiredReferencesSet()) {
-        CHECK_OR_REPORT(requiredReferencesSet(), kNotWired);
+    const bool wired = requiredReferencesSet();
+    CHECK_OR_REPORT(wired, kNotWired);
+    if (!wired) {
         // A table controller that asked still learns that the view is over.
         if (pe != nullptr) pe->nowReward = RewardState::NotFinished;
         return;

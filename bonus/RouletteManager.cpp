@@ -133,8 +133,9 @@ void RouletteManager::CloseRoulette() {
 void RouletteManager::StartRoulette() {
     // A roulette that cannot be shown ends at once and pays nothing, so that
     // the slot waiting for it goes on.
-    if (!requiredReferencesSet()) rouletteStatus = RouletteStatus::END;
-    CHECK_OR_RETURN(requiredReferencesSet(),
+    const bool wired = requiredReferencesSet();
+    if (!wired) rouletteStatus = RouletteStatus::END;
+    CHECK_OR_RETURN(wired,
                     "RouletteManager left unset at " + engine::unsetReferenceReport(*this) + ": the roulette is skipped");
     if (auto* tweens = engine().subsystem<engine::TweenManager>())
         tweens->LocalMoveY(rouletteWrapperObj->transform(), 0, kSlideSeconds).SetTarget(*rouletteWrapperObj);

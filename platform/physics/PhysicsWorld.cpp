@@ -672,6 +672,9 @@ void PhysicsWorld::wakeTouchedBodies() {
                                      ? static_cast<const Rigidbody*>(other->getUserPointer())
                                      : nullptr;
             const bool passesOn = settings_.wakeAhead && driver && driver->wokenInStep_ == stepCount_;
+            // Touches of bodies that were awake before this step judged the
+            // same speeds in the first pass: later passes only pass pushes on.
+            if (pass > 0 && !passesOn) continue;
             const btVector3 drive = passesOn ? toBullet(driver->wakeDrive_) : contactVelocity(*other, *m, !restingIs0);
             const btScalar speed = drive.length();
             bool wakes;
